@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// Candidate building and the counts around it, without any window.
+namespace Candidates {
+
+// The values minimum, minimum + step, ... (accumulated as doubles) up to maximum, written as text,
+// minus those equal to the numeric value of an entry of the excluded text. The excluded text is
+// split at single spaces; an empty entry has the value 0. Empty when maximum - minimum is above
+// 10000, maximum is not above minimum, or the step is below 0.001.
+QStringList numberRange(double minimum, double maximum, double step, const QString& excluded);
+
+// The non-empty lines (split at CR LF) of a source text, unchanged.
+QStringList nonEmptyLines(const QString& text);
+
+// Removes every candidate equal, ignoring case, to one of the CR LF separated lines of blocked.
+void removeBlocked(QStringList& candidates, const QString& blocked);
+
+// Number of pieces of the excluded text split at single spaces; 0 for an empty text.
+int countExcluded(const QString& excluded);
+
+// 0 for an empty text, otherwise the number of pieces at CR LF (a trailing break counts one).
+int countBlocked(const QString& blockedText);
+
+// True when an entry of the space-separated text has the given numeric value; a set stop flag
+// ends the scan with false.
+bool foundANumInItems(double numToBeFound, const QString& str, const std::atomic_bool* stop = nullptr);
+
+// Random order; every order has the same chance.
+void shuffle(QStringList& items);
+
+// Upper-case form used for the case-insensitive comparisons of the lists.
+QString foldCase(const QString& s);
+
+} // namespace Candidates

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the dialog wrappers show real Qt dialogs.
+void InstallUiPresenters();

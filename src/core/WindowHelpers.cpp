@@ -1,0 +1,142 @@
+#include "WindowHelpers.h"
+
+#include "TextFiles.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+#include <cmath>
+
+int FindListEntry(const QAbstractItemModel* model, const QString& text, bool caseSensitive)
+{
+    if (!model)
+        return -1;
+    const int rows = model->rowCount();
+    const QString wanted = caseSensitive ? text : text.toUpper();
+    for (int i = 0; i < rows; ++i) {
+        const QString entry = model->index(i, 0).data(Qt::DisplayRole).toString();
+        if ((caseSensitive ? entry : entry.toUpper()) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+int FindListEntry(const QComboBox* combo, const QString& text, bool caseSensitive)
+{
+    return combo ? FindListEntry(combo->model(), text, caseSensitive) : -1;
+}
+
+int FindListEntry(const QAbstractItemView* view, const QString& text, bool caseSensitive)
+{
+    return view ? FindListEntry(view->model(), text, caseSensitive) : -1;
+}
+
+bool SelectListEntry(QComboBox* combo, const QString& text, bool caseSensitive)
+{
+    const int i = FindListEntry(combo, text, caseSensitive);
+    if (i < 0)
+        return false;
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    return true;
+}
+
+bool SelectListEntry(QAbstractItemView* view, const QString& text, bool caseSensitive)
+{
+    const int i = FindListEntry(view, text, caseSensitive);
+    if (i < 0)
+        return false;
+    const QModelIndex index = view->model()->index(i, 0);
+    view->setCurrentIndex(index);
+    emit view->clicked(index);
+    return true;
+}
+
+bool SaveListToFile(const QAbstractItemModel* model, const QString& path, bool numbered)
+{
+    QString text;
+    const int rows = model ? model->rowCount() : 0;
+    for (int i = 0; i < rows; ++i) {
+        QString line;
+        if (numbered)
+            line = u'(' + QString::number(i + 1) + u')';
+        line += model->index(i, 0).data(Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            text += QLatin1String("\r\n");
+        text += line;
+    }
+    SaveTextFile(text, path);
+    return true;
+}
+
+bool IsFormLoaded(const QString& name)
+{
+    const QString wanted = name.toUpper();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName().toUpper() == wanted)
+            return true;
+    }
+    return false;
+}
+
+void SetWindowTopmost(QWidget* window, bool release)
+{
+    if (!window)
+        return;
+    const bool wasVisible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, !release);
+    if (wasVisible)
+        window->setGeometry(geometry);
+    window->show();
+}
+
+bool SetClickThrough(QWidget* window)
+{
+    if (!window)
+        return false;
+    window->setWindowFlag(Qt::WindowTransparentForInput, true);
+    window->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    return true;
+}
+
+bool IsCursorInside(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const QPoint p = QCursor::pos();
+    const QRect r = window->frameGeometry();
+    return p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() && p.y() <= r.top() + r.height();
+}
+
+void MoveToScreenFraction(QWidget* window, double left, double top, double width, double height)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    window->setGeometry(s.x() + int(s.width() * left), s.y() + int(s.height() * top), int(s.width() * width),
+                        int(s.height() * height));
+}
+
+void CenterOver(QWidget* control, const QWidget* reference)
+{
+    if (!control || !reference)
+        return;
+    const int left = int(std::lround(reference->x() + (reference->width() - control->width()) / 2.0));
+    control->move(left, control->y());
+}
+
+void ShellOpen(const QString& path, bool /*wait*/)
+{
+    // The desktop opener hands the file over and returns at once, as the start command did.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

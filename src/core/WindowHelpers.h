@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QAbstractItemModel;
+class QAbstractItemView;
+class QComboBox;
+class QWidget;
+
+// List, window and opener helpers shared by every window.
+
+// Index of the first entry equal to the text (ignoring case unless caseSensitive), or -1.
+int FindListEntry(const QAbstractItemModel* model, const QString& text, bool caseSensitive);
+int FindListEntry(const QComboBox* combo, const QString& text, bool caseSensitive);
+int FindListEntry(const QAbstractItemView* view, const QString& text, bool caseSensitive);
+
+// Selects the entry found by FindListEntry (running the control's selection handling).
+bool SelectListEntry(QComboBox* combo, const QString& text, bool caseSensitive);
+bool SelectListEntry(QAbstractItemView* view, const QString& text, bool caseSensitive);
+
+// Writes the entries one per line ("(n)" before each when numbered) with SaveTextFile.
+bool SaveListToFile(const QAbstractItemModel* model, const QString& path, bool numbered);
+
+// True when a top-level window of that object name exists (ignoring case).
+bool IsFormLoaded(const QString& name);
+
+// Keeps the window above ordinary windows (release = false) or puts it back among them, and shows it.
+void SetWindowTopmost(QWidget* window, bool release);
+
+// Lets mouse input pass through the window.
+bool SetClickThrough(QWidget* window);
+
+// True when the mouse pointer is within the window's frame, edges included.
+bool IsCursorInside(const QWidget* window);
+
+// Moves and sizes the window to fractions of the screen.
+void MoveToScreenFraction(QWidget* window, double left, double top, double width, double height);
+
+// Centres the control horizontally over the reference control.
+void CenterOver(QWidget* control, const QWidget* reference);
+
+// Opens a file or folder with the desktop's default program; never through a shell.
+void ShellOpen(const QString& path, bool wait = false);
+
+// Twips: 15 to a pixel at 96 dpi.
+constexpr int TwipsPerPixel = 15;

@@ -1,0 +1,44 @@
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+TEST(NumberText, ValReadsTheLeadingNumber)
+{
+    struct Case
+    {
+        const char16_t* text;
+        double value;
+    };
+    const Case cases[] = {
+        {u"", 0},         {u"12", 12},       {u" 1 2 ", 12},     {u"3.5abc", 3.5},  {u"abc", 0},
+        {u"-7", -7},      {u"1e3", 1000},    {u"2D2", 200},      {u"&HFF", 255},    {u"&O17", 15},
+        {u".5", 0.5},     {u"1.2.3", 1.2},   {u"１", 0},         {u"0.3", 0.3},     {u"+4x", 4},
+        {u"1e", 1},       {u"&HFFFF", -1},   {u"12张", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(NumberText, NumberToTextUsesFifteenDigitsWithoutTrailingZeros)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},           {1, "1"},          {-2.5, "-2.5"},        {0.1 + 0.2, "0.3"},
+        {10000, "10000"},   {1.0 / 3, "0.333333333333333"},          {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},    {0.001, "0.001"},  {0.0001, "0.0001"},    {0.00001, "1E-05"},
+        {2.675, "2.675"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberToText(c.value).toStdString(), c.text);
+}
+
+TEST(NumberText, PrintFormPadsWithSpaces)
+{
+    EXPECT_EQ(NumberPrintForm(5).toStdString(), " 5 ");
+    EXPECT_EQ(NumberPrintForm(-3).toStdString(), "-3 ");
+    EXPECT_EQ(NumberPrintForm(0.5).toStdString(), " .5 ");
+}
