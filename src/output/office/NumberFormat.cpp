@@ -1,0 +1,1142 @@
+#include "NumberFormat.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using Token = NumberFormat::Token;
+using Section = NumberFormat::Section;
+using Compare = NumberFormat::Compare;
+
+// ---------------------------------------------------------------------------------------------
+// Decimal rounding on the 15 significant digits the spreadsheet keeps, halves away from zero.
+
+struct Digits
+{
+    QByteArray integer;  // no leading zeros; empty for 0
+    QByteArray fraction; // exactly the decimals asked for
+};
+
+Digits roundDecimal(double value, int decimals)
+{
+    Digits out;
+    value = std::fabs(value);
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 30)
+        decimals = 30;
+    if (value == 0 || !std::isfinite(value)) {
+        out.fraction = QByteArray(decimals, '0');
+        return out;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    // buf: d.dddddddddddddde[+-]XX
+    char digits[64];
+    int n = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits[n++] = *p;
+    }
+    int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+    int pointAt = exponent + 1; // digits before the decimal point
+    int keep = pointAt + decimals;
+    if (keep < 0) {
+        out.fraction = QByteArray(decimals, '0');
+        return out;
+    }
+    if (keep < n) {
+        const bool up = digits[keep] >= '5';
+        n = keep;
+        if (up) {
+            int i = n - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                std::memmove(digits + 1, digits, size_t(n));
+                digits[0] = '1';
+                ++n;
+                ++pointAt;
+            }
+        }
+    }
+    auto digitAt = [&](int i) -> char { return (i >= 0 && i < n) ? digits[i] : '0'; };
+    for (int i = 0; i < pointAt; ++i)
+        out.integer.append(digitAt(i));
+    int firstNonZero = 0;
+    while (firstNonZero < out.integer.size() && out.integer.at(firstNonZero) == '0')
+        ++firstNonZero;
+    out.integer.remove(0, firstNonZero);
+    out.fraction.reserve(decimals);
+    for (int i = 0; i < decimals; ++i)
+        out.fraction.append(digitAt(pointAt + i));
+    return out;
+}
+
+QString stripZeros(QByteArray integer, QByteArray fraction)
+{
+    while (!fraction.isEmpty() && fraction.endsWith('0'))
+        fraction.chop(1);
+    if (integer.isEmpty())
+        integer = "0";
+    QString s = QString::fromLatin1(integer);
+    if (!fraction.isEmpty()) {
+        s += u'.';
+        s += QString::fromLatin1(fraction);
+    }
+    return s;
+}
+
+int decimalExponent(double a)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", a);
+    const char* e = std::strchr(buf, 'e');
+    return e ? std::atoi(e + 1) : 0;
+}
+
+QString scientific(double a, int significant, int minExponentDigits)
+{
+    int e = decimalExponent(a);
+    double mantissa = a / std::pow(10.0, e);
+    Digits d = roundDecimal(mantissa, significant - 1);
+    if (d.integer.size() > 1) { // 9.99999 rounded up to 10
+        ++e;
+        d = roundDecimal(a / std::pow(10.0, e), significant - 1);
+    }
+    QString s = stripZeros(d.integer, d.fraction);
+    s += e < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+    s += QString::number(std::abs(e)).rightJustified(minExponentDigits, u'0');
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+bool startsWithNoCase(const QString& s, int at, QLatin1String word)
+{
+    return QStringView(s).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isDateKind(Token::Kind k)
+{
+    switch (k) {
+    case Token::Year:
+    case Token::Month:
+    case Token::Day:
+    case Token::Weekday:
+    case Token::WeekdayCn:
+    case Token::Hour:
+    case Token::Minute:
+    case Token::Second:
+    case Token::SubSecond:
+    case Token::ElapsedHours:
+    case Token::ElapsedMinutes:
+    case Token::ElapsedSeconds:
+    case Token::AmPm:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void addLiteral(QList<Token>& tokens, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!tokens.isEmpty() && tokens.last().kind == Token::Literal) {
+        tokens.last().text += text;
+        return;
+    }
+    Token t;
+    t.kind = Token::Literal;
+    t.text = text;
+    tokens.append(t);
+}
+
+void addToken(QList<Token>& tokens, Token::Kind kind, int width = 0, char placeholder = 0)
+{
+    Token t;
+    t.kind = kind;
+    t.width = width;
+    t.placeholder = placeholder;
+    tokens.append(t);
+}
+
+int runLength(const QString& s, int at, QChar c)
+{
+    int n = 0;
+    while (at + n < s.size() && s.at(at + n).toLower() == c)
+        ++n;
+    return n;
+}
+
+Section parseSection(const QString& s)
+{
+    Section sec;
+    QList<Token>& tokens = sec.tokens;
+    bool systemLongDate = false;
+    bool systemLongTime = false;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        const QChar lower = c.toLower();
+        if (c == u'"') {
+            const int end = int(s.indexOf(u'"', i + 1));
+            addLiteral(tokens, s.mid(i + 1, (end < 0 ? n : end) - i - 1));
+            i = end < 0 ? n : end + 1;
+        } else if (c == u'\\') {
+            if (i + 1 < n)
+                addLiteral(tokens, s.mid(i + 1, 1));
+            i += 2;
+        } else if (c == u'_') {
+            addLiteral(tokens, QStringLiteral(" ")); // room of the next character
+            i += 2;
+        } else if (c == u'*') {
+            i += 2; // fill up to the column width: nothing in the text
+        } else if (c == u'[') {
+            const int end = int(s.indexOf(u']', i + 1));
+            const QString inside = s.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            i = end < 0 ? n : end + 1;
+            const QString low = inside.toLower();
+            if (inside.startsWith(u'$')) {
+                const int dash = int(inside.indexOf(u'-'));
+                addLiteral(tokens, inside.mid(1, dash < 0 ? -1 : dash - 1));
+                const QString locale = dash < 0 ? QString() : inside.mid(dash + 1).toUpper();
+                if (locale.endsWith(QLatin1String("F800")))
+                    systemLongDate = true;
+                else if (locale.endsWith(QLatin1String("F400")))
+                    systemLongTime = true;
+            } else if (!low.isEmpty() && low.count(u'h') == low.size()) {
+                addToken(tokens, Token::ElapsedHours, int(low.size()));
+            } else if (!low.isEmpty() && low.count(u'm') == low.size()) {
+                addToken(tokens, Token::ElapsedMinutes, int(low.size()));
+            } else if (!low.isEmpty() && low.count(u's') == low.size()) {
+                addToken(tokens, Token::ElapsedSeconds, int(low.size()));
+            } else if (!inside.isEmpty() && (inside.at(0) == u'<' || inside.at(0) == u'>' || inside.at(0) == u'=')) {
+                int k = 0;
+                QString op;
+                while (k < inside.size() && (inside.at(k) == u'<' || inside.at(k) == u'>' || inside.at(k) == u'='))
+                    op += inside.at(k++);
+                bool ok = false;
+                const double v = inside.mid(k).trimmed().toDouble(&ok);
+                if (ok) {
+                    sec.compareValue = v;
+                    if (op == u"<")
+                        sec.compare = Compare::Less;
+                    else if (op == u"<=")
+                        sec.compare = Compare::LessEqual;
+                    else if (op == u">")
+                        sec.compare = Compare::Greater;
+                    else if (op == u">=")
+                        sec.compare = Compare::GreaterEqual;
+                    else if (op == u"=")
+                        sec.compare = Compare::Equal;
+                    else if (op == u"<>")
+                        sec.compare = Compare::NotEqual;
+                }
+            }
+            // colours, [DBNum1] and the like change no characters here
+        } else if (startsWithNoCase(s, i, QLatin1String("general"))) {
+            addToken(tokens, Token::General);
+            i += 7;
+        } else if (startsWithNoCase(s, i, QLatin1String("am/pm"))) {
+            Token t;
+            t.kind = Token::AmPm;
+            t.text = QStringLiteral("AM/PM");
+            tokens.append(t);
+            i += 5;
+        } else if (startsWithNoCase(s, i, QLatin1String("a/p"))) {
+            Token t;
+            t.kind = Token::AmPm;
+            t.text = (c == u'a') ? QStringLiteral("a/p") : QStringLiteral("A/P");
+            tokens.append(t);
+            i += 3;
+        } else if (QStringView(s).mid(i, 5) == u"上午/下午") {
+            Token t;
+            t.kind = Token::AmPm;
+            t.text = QStringLiteral("上午/下午");
+            tokens.append(t);
+            i += 5;
+        } else if (c == u'0' || c == u'#' || c == u'?') {
+            addToken(tokens, Token::Digit, 0, char(c.unicode()));
+            ++i;
+        } else if (c == u'.') {
+            // ".0" after seconds is a fraction of a second
+            bool afterSeconds = false;
+            for (int k = int(tokens.size()) - 1; k >= 0; --k) {
+                if (tokens.at(k).kind == Token::Literal)
+                    continue;
+                afterSeconds = tokens.at(k).kind == Token::Second || tokens.at(k).kind == Token::ElapsedSeconds;
+                break;
+            }
+            const int zeros = runLength(s, i + 1, u'0');
+            if (afterSeconds && zeros > 0) {
+                addLiteral(tokens, QStringLiteral("."));
+                addToken(tokens, Token::SubSecond, zeros);
+                i += 1 + zeros;
+            } else {
+                addToken(tokens, Token::Point);
+                ++i;
+            }
+        } else if (c == u',') {
+            addToken(tokens, Token::Comma);
+            ++i;
+        } else if (c == u'%') {
+            addToken(tokens, Token::Percent);
+            ++i;
+        } else if (c == u'@') {
+            addToken(tokens, Token::TextAt);
+            ++i;
+        } else if (lower == u'e' && i + 1 < n && (s.at(i + 1) == u'+' || s.at(i + 1) == u'-')) {
+            addToken(tokens, Token::Exponent, 0, char(s.at(i + 1).unicode()));
+            i += 2;
+        } else if (c == u'/') {
+            addToken(tokens, Token::Slash);
+            ++i;
+        } else if (lower == u'y' || lower == u'e') {
+            const int len = runLength(s, i, lower);
+            addToken(tokens, Token::Year, lower == u'e' ? 4 : len);
+            i += len;
+        } else if (lower == u'm') {
+            const int len = runLength(s, i, u'm');
+            addToken(tokens, Token::Month, len);
+            i += len;
+        } else if (lower == u'd') {
+            const int len = runLength(s, i, u'd');
+            addToken(tokens, len >= 3 ? Token::Weekday : Token::Day, len);
+            i += len;
+        } else if (lower == u'a' && runLength(s, i, u'a') >= 3) {
+            const int len = runLength(s, i, u'a');
+            addToken(tokens, Token::WeekdayCn, len);
+            i += len;
+        } else if (lower == u'h') {
+            const int len = runLength(s, i, u'h');
+            addToken(tokens, Token::Hour, len);
+            i += len;
+        } else if (lower == u's') {
+            const int len = runLength(s, i, u's');
+            addToken(tokens, Token::Second, len);
+            i += len;
+        } else if (lower == u'g') {
+            i += runLength(s, i, u'g'); // era names: not shown
+        } else if (lower == u'b' && i + 1 < n && (s.at(i + 1) == u'1' || s.at(i + 1) == u'2')) {
+            i += 2; // calendar switch
+        } else {
+            addLiteral(tokens, QString(c));
+            ++i;
+        }
+    }
+
+    if (systemLongDate || systemLongTime) {
+        // The system's long date or time of a Chinese desktop.
+        return parseSection(systemLongDate ? QStringLiteral("yyyy\"年\"m\"月\"d\"日\"") : QStringLiteral("h:mm:ss"));
+    }
+
+    // m and mm after hours or before seconds are minutes.
+    for (int k = 0; k < tokens.size(); ++k) {
+        if (tokens.at(k).kind != Token::Month || tokens.at(k).width > 2)
+            continue;
+        bool minute = false;
+        for (int b = k - 1; b >= 0; --b) {
+            const Token::Kind kind = tokens.at(b).kind;
+            if (kind == Token::Literal)
+                continue;
+            minute = kind == Token::Hour || kind == Token::ElapsedHours;
+            break;
+        }
+        for (int a = k + 1; !minute && a < tokens.size(); ++a) {
+            const Token::Kind kind = tokens.at(a).kind;
+            if (kind == Token::Literal)
+                continue;
+            minute = kind == Token::Second || kind == Token::ElapsedSeconds;
+            break;
+        }
+        if (minute)
+            tokens[k].kind = Token::Minute;
+    }
+
+    for (const Token& t : std::as_const(tokens)) {
+        if (isDateKind(t.kind))
+            sec.isDate = true;
+        if (t.kind == Token::AmPm)
+            sec.twelveHour = true;
+        if (t.kind == Token::SubSecond)
+            sec.subSecondDigits = std::max(sec.subSecondDigits, t.width);
+        if (t.kind == Token::TextAt)
+            sec.hasText = true;
+    }
+    if (sec.isDate) {
+        // Digits, points and slashes inside a date format are plain characters.
+        for (Token& t : tokens) {
+            if (t.kind == Token::Digit || t.kind == Token::Point || t.kind == Token::Comma || t.kind == Token::Slash
+                || t.kind == Token::Percent) {
+                const QString text = t.kind == Token::Digit ? QString(QLatin1Char(t.placeholder))
+                    : t.kind == Token::Point                ? QStringLiteral(".")
+                    : t.kind == Token::Comma                ? QStringLiteral(",")
+                    : t.kind == Token::Slash                ? QStringLiteral("/")
+                                                            : QStringLiteral("%");
+                t.kind = Token::Literal;
+                t.text = text;
+            }
+        }
+        return sec;
+    }
+
+    // Numbers: find the parts of the placeholder run.
+    int lastDigit = -1;
+    int firstDigit = -1;
+    for (int k = 0; k < tokens.size(); ++k) {
+        if (tokens.at(k).kind == Token::Digit) {
+            if (firstDigit < 0)
+                firstDigit = k;
+            lastDigit = k;
+        }
+    }
+    sec.hasDigits = firstDigit >= 0;
+    int slashAt = -1;
+    for (int k = 0; k < tokens.size(); ++k) {
+        if (tokens.at(k).kind == Token::Slash) {
+            const bool digitBefore = k > 0 && tokens.at(k - 1).kind == Token::Digit;
+            const bool digitAfter = k + 1 < tokens.size()
+                && (tokens.at(k + 1).kind == Token::Digit
+                    || (tokens.at(k + 1).kind == Token::Literal && tokens.at(k + 1).text.at(0).isDigit()));
+            if (digitBefore && digitAfter && slashAt < 0) {
+                slashAt = k;
+                sec.fraction = true;
+            } else {
+                tokens[k].kind = Token::Literal;
+                tokens[k].text = QStringLiteral("/");
+            }
+        }
+    }
+    bool seenPoint = false;
+    bool seenExponent = false;
+    for (int k = 0; k < tokens.size(); ++k) {
+        Token& t = tokens[k];
+        switch (t.kind) {
+        case Token::Point:
+            if (seenPoint || seenExponent || sec.fraction) {
+                t.kind = Token::Literal;
+                t.text = QStringLiteral(".");
+            }
+            seenPoint = true;
+            break;
+        case Token::Exponent:
+            if (seenExponent || !sec.hasDigits) {
+                t.kind = Token::Literal;
+                t.text = QStringLiteral("E") + QChar(QLatin1Char(t.placeholder));
+            } else {
+                sec.exponent = true;
+            }
+            seenExponent = true;
+            break;
+        case Token::Digit:
+            if (seenExponent)
+                ++sec.exponentDigits;
+            else if (seenPoint)
+                ++sec.decimalDigits;
+            else if (!sec.fraction)
+                ++sec.integerDigits;
+            break;
+        case Token::Percent:
+            ++sec.percent;
+            break;
+        case Token::Comma: {
+            // Between digit placeholders of the integer part: grouping. Right after the last
+            // integer placeholder (before the point or the end): thousands scaling.
+            bool digitBefore = false;
+            for (int b = k - 1; b >= 0; --b) {
+                if (tokens.at(b).kind == Token::Digit) {
+                    digitBefore = true;
+                    break;
+                }
+            }
+            int next = k + 1;
+            while (next < tokens.size() && tokens.at(next).kind == Token::Comma)
+                ++next;
+            const bool digitNext = next < tokens.size() && tokens.at(next).kind == Token::Digit;
+            if (digitBefore && digitNext && !seenPoint && !seenExponent) {
+                sec.grouping = true;
+                t.kind = Token::Literal;
+                t.text.clear();
+            } else if (digitBefore && !seenExponent && (k > lastDigit || (next < tokens.size() && tokens.at(next).kind == Token::Point))) {
+                ++sec.scaleThousands;
+                t.kind = Token::Literal;
+                t.text.clear();
+            } else {
+                t.kind = Token::Literal;
+                t.text = QStringLiteral(",");
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return sec;
+}
+
+QList<QString> splitSections(const QString& code)
+{
+    QList<QString> out;
+    QString current;
+    bool quoted = false;
+    bool bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"' && !bracket)
+            quoted = !quoted;
+        else if (!quoted && c == u'[')
+            bracket = true;
+        else if (!quoted && c == u']')
+            bracket = false;
+        if (!quoted && !bracket && c == u'\\' && i + 1 < code.size()) {
+            current += c;
+            current += code.at(++i);
+            continue;
+        }
+        if (!quoted && !bracket && c == u';') {
+            out.append(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    out.append(current);
+    return out;
+}
+
+bool compareHolds(Compare c, double v, double ref)
+{
+    switch (c) {
+    case Compare::Less:
+        return v < ref;
+    case Compare::LessEqual:
+        return v <= ref;
+    case Compare::Greater:
+        return v > ref;
+    case Compare::GreaterEqual:
+        return v >= ref;
+    case Compare::Equal:
+        return v == ref;
+    case Compare::NotEqual:
+        return v != ref;
+    case Compare::None:
+        return true;
+    }
+    return true;
+}
+
+const char16_t* const MonthNames[] = {u"January", u"February", u"March", u"April", u"May", u"June", u"July",
+                                      u"August", u"September", u"October", u"November", u"December"};
+const char16_t* const DayNames[] = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday",
+                                    u"Sunday"};
+const char16_t* const ChineseDays[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+
+QString padded(qint64 v, int width)
+{
+    return QString::number(v).rightJustified(width, u'0');
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+
+NumberFormat::NumberFormat() = default;
+
+NumberFormat::NumberFormat(const QString& code) : m_code(code)
+{
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return;
+    m_isGeneral = false;
+    const QList<QString> parts = splitSections(code);
+    for (int k = 0; k < parts.size() && k < 4; ++k)
+        m_sections.append(parseSection(parts.at(k)));
+    m_isDate = !m_sections.isEmpty() && m_sections.first().isDate;
+}
+
+QString NumberFormat::builtinCode(int id)
+{
+    switch (id) {
+    case 0: return QStringLiteral("General");
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 5: return QStringLiteral("\"¥\"#,##0;\"¥\"-#,##0");
+    case 6: return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"-#,##0");
+    case 7: return QStringLiteral("\"¥\"#,##0.00;\"¥\"-#,##0.00");
+    case 8: return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/?\?");
+    case 14: return QStringLiteral("yyyy/m/d");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("yyyy/m/d h:mm");
+    case 27: case 36: case 50: case 52: case 57: return QStringLiteral("yyyy\"年\"m\"月\"");
+    case 28: case 29: case 51: case 53: case 54: case 58: return QStringLiteral("m\"月\"d\"日\"");
+    case 30: return QStringLiteral("m-d-yy");
+    case 31: return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+    case 32: return QStringLiteral("h\"时\"mm\"分\"");
+    case 33: return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
+    case 34: case 55: return QStringLiteral("上午/下午h\"时\"mm\"分\"");
+    case 35: case 56: return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
+    case 37: return QStringLiteral("#,##0 ;(#,##0)");
+    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 41: return QStringLiteral("_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)");
+    case 42: return QStringLiteral("_(\"¥\"* #,##0_);_(\"¥\"* \\(#,##0\\);_(\"¥\"* \"-\"_);_(@_)");
+    case 43: return QStringLiteral("_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)");
+    case 44: return QStringLiteral("_(\"¥\"* #,##0.00_);_(\"¥\"* \\(#,##0.00\\);_(\"¥\"* \"-\"??_);_(@_)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mm:ss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default: return QString();
+    }
+}
+
+QString NumberFormat::general(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    const double a = std::fabs(value);
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const int e = decimalExponent(a);
+    if (e >= 11 || e <= -10)
+        return sign + scientific(a, 6, 2);
+    if (e <= -5) {
+        // Small numbers show in full only while they fit in eleven characters.
+        const Digits d = roundDecimal(a, 12);
+        const QString fixed = stripZeros(d.integer, d.fraction);
+        if (fixed.size() <= 11 && fixed != u"0")
+            return sign + fixed;
+        return sign + scientific(a, 6, 2);
+    }
+    const int decimals = 9 - std::max(e, 0);
+    const Digits d = roundDecimal(a, decimals);
+    if (d.integer.size() > 11)
+        return sign + scientific(a, 6, 2);
+    return sign + stripZeros(d.integer, d.fraction);
+}
+
+QString NumberFormat::format(double value, bool date1904) const
+{
+    if (m_isGeneral || m_sections.isEmpty())
+        return general(value);
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+
+    // Choose the section.
+    const Section* s = &m_sections.first();
+    bool sign = value < 0;
+    const int count = int(m_sections.size());
+    const bool conditional = m_sections.first().compare != Compare::None
+        || (count > 1 && m_sections.at(1).compare != Compare::None);
+    if (conditional) {
+        if (compareHolds(m_sections.first().compare, value, m_sections.first().compareValue)) {
+            s = &m_sections.first();
+            sign = value < 0 && m_sections.first().compare != Compare::Less && m_sections.first().compare != Compare::LessEqual;
+        } else if (count > 1 && (m_sections.at(1).compare == Compare::None
+                                 || compareHolds(m_sections.at(1).compare, value, m_sections.at(1).compareValue))) {
+            s = &m_sections.at(1);
+            sign = false;
+        } else if (count > 2) {
+            s = &m_sections.at(2);
+            sign = value < 0;
+        }
+    } else if (value < 0 && count > 1) {
+        s = &m_sections.at(1);
+        sign = false;
+    } else if (value == 0 && count > 2) {
+        s = &m_sections.at(2);
+    }
+    if (s->hasText && !s->hasDigits && !s->isDate) // a text-only section shows numbers plainly
+        return general(value);
+    if (s->isDate) {
+        if (value < 0 || value > 2958465.99999999)
+            return QStringLiteral("########");
+        return formatDate(*s, value, date1904);
+    }
+    return formatNumber(*s, std::fabs(value), sign);
+}
+
+QString NumberFormat::formatText(const QString& text) const
+{
+    const Section* textSection = nullptr;
+    if (m_sections.size() >= 4)
+        textSection = &m_sections.at(3);
+    else {
+        for (const Section& s : m_sections) {
+            if (s.hasText) {
+                textSection = &s;
+                break;
+            }
+        }
+    }
+    if (!textSection)
+        return text;
+    QString out;
+    for (const Token& t : textSection->tokens) {
+        if (t.kind == Token::TextAt)
+            out += text;
+        else if (t.kind == Token::Literal)
+            out += t.text;
+    }
+    return out;
+}
+
+QString NumberFormat::formatNumber(const Section& s, double value, bool negativeSign) const
+{
+    const QList<Token>& tokens = s.tokens;
+    double v = value;
+    for (int k = 0; k < s.percent; ++k)
+        v *= 100;
+    for (int k = 0; k < s.scaleThousands; ++k)
+        v /= 1000;
+
+    QString out;
+    bool anyNonZero = false;
+
+    if (!s.hasDigits) {
+        // Literals (and General) only.
+        for (const Token& t : tokens) {
+            if (t.kind == Token::General) {
+                out += general(v);
+                anyNonZero = v != 0;
+            } else if (t.kind == Token::Literal) {
+                out += t.text;
+            } else if (t.kind == Token::Percent) {
+                out += u'%';
+            } else if (t.kind == Token::Point) {
+                out += u'.';
+            }
+        }
+        if (negativeSign && anyNonZero)
+            out.prepend(u'-');
+        return out;
+    }
+
+    // Integer and decimal digits (mantissa for exponents, whole part for fractions).
+    int exponent = 0;
+    Digits digits;
+    QString numerator;
+    QString denominator;
+    if (s.exponent) {
+        const int intCount = std::max(s.integerDigits, 1);
+        if (v != 0) {
+            exponent = decimalExponent(v);
+            bool engineering = false;
+            for (const Token& t : tokens) {
+                if (t.kind == Token::Digit) {
+                    engineering = t.placeholder == '#' && s.integerDigits > 1;
+                    break;
+                }
+            }
+            if (engineering)
+                exponent = int(std::floor(double(exponent) / intCount)) * intCount;
+            else
+                exponent -= intCount - 1;
+        }
+        digits = roundDecimal(v / std::pow(10.0, exponent), s.decimalDigits);
+        if (v != 0 && digits.integer.size() > intCount) {
+            exponent += 1;
+            digits = roundDecimal(v / std::pow(10.0, exponent), s.decimalDigits);
+        }
+    } else if (s.fraction) {
+        // Fractions: the whole part (when the format has one) and numerator/denominator.
+        int numeratorDigits = 0;
+        int slash = -1;
+        for (int k = 0; k < tokens.size(); ++k) {
+            if (tokens.at(k).kind == Token::Slash) {
+                slash = k;
+                break;
+            }
+        }
+        for (int k = slash - 1; k >= 0 && tokens.at(k).kind == Token::Digit; --k)
+            ++numeratorDigits;
+        const bool wholePart = slash - numeratorDigits > 0
+            && std::any_of(tokens.begin(), tokens.begin() + (slash - numeratorDigits),
+                           [](const Token& t) { return t.kind == Token::Digit; });
+        int denominatorDigits = 0;
+        int fixedDenominator = 0;
+        for (int k = slash + 1; k < tokens.size(); ++k) {
+            if (tokens.at(k).kind == Token::Digit)
+                ++denominatorDigits;
+            else if (tokens.at(k).kind == Token::Literal && tokens.at(k).text.at(0).isDigit() && denominatorDigits == 0) {
+                fixedDenominator = tokens.at(k).text.toInt();
+                break;
+            } else
+                break;
+        }
+        double whole = wholePart ? std::floor(v) : 0;
+        double frac = v - whole;
+        qint64 bestN = 0;
+        qint64 bestD = 1;
+        if (fixedDenominator > 0) {
+            bestD = fixedDenominator;
+            bestN = qint64(std::llround(frac * fixedDenominator));
+        } else {
+            const qint64 maxD = qint64(std::pow(10.0, std::max(denominatorDigits, 1))) - 1;
+            double bestErr = 2;
+            for (qint64 d = 1; d <= maxD; ++d) {
+                const qint64 n = std::llround(frac * double(d));
+                const double err = std::fabs(frac - double(n) / double(d));
+                if (err < bestErr - 1e-12) {
+                    bestErr = err;
+                    bestN = n;
+                    bestD = d;
+                }
+            }
+        }
+        if (wholePart && bestN == bestD) {
+            whole += 1;
+            bestN = 0;
+        }
+        digits.integer = whole == 0 ? QByteArray() : QByteArray::number(qint64(whole));
+        if (bestN != 0) {
+            numerator = QString::number(bestN);
+            denominator = QString::number(bestD);
+        }
+        anyNonZero = whole != 0 || bestN != 0;
+        // Render: integer placeholders before the numerator, then n/d.
+        QString result;
+        int k = 0;
+        int numeratorStart = slash - numeratorDigits;
+        // whole part
+        QString wholeText = QString::fromLatin1(digits.integer);
+        if (!wholePart && !numerator.isEmpty())
+            wholeText.clear();
+        bool wholeDone = false;
+        for (; k < numeratorStart; ++k) {
+            const Token& t = tokens.at(k);
+            if (t.kind == Token::Digit) {
+                if (!wholeDone) {
+                    result += wholeText.isEmpty() && numerator.isEmpty() ? QStringLiteral("0") : wholeText;
+                    wholeDone = true;
+                }
+            } else if (t.kind == Token::Literal) {
+                result += (numerator.isEmpty() && wholeDone) ? QString() : t.text;
+            }
+        }
+        if (numerator.isEmpty()) {
+            if (!wholePart)
+                result += wholeText.isEmpty() ? QStringLiteral("0") : wholeText;
+        } else {
+            result += numerator.rightJustified(numeratorDigits, u' ');
+            result += u'/';
+            result += fixedDenominator > 0 ? denominator : denominator.leftJustified(denominatorDigits, u' ');
+        }
+        for (k = slash + 1; k < tokens.size(); ++k) {
+            const Token& t = tokens.at(k);
+            if (t.kind == Token::Digit)
+                continue;
+            if (t.kind == Token::Literal && k == slash + 1 && fixedDenominator > 0)
+                continue;
+            if (t.kind == Token::Literal && numerator.isEmpty() && t.text.trimmed().isEmpty())
+                continue;
+            if (t.kind == Token::Literal)
+                result += t.text;
+            else if (t.kind == Token::Percent)
+                result += u'%';
+        }
+        if (negativeSign && anyNonZero)
+            result.prepend(u'-');
+        return result;
+    } else {
+        digits = roundDecimal(v, s.decimalDigits);
+    }
+
+    // Integer placeholders get their digits, right aligned; the first one takes the overflow.
+    QList<QString> integerParts;
+    {
+        QList<char> placeholders;
+        bool seenPoint = false;
+        bool seenExponent = false;
+        for (const Token& t : tokens) {
+            if (t.kind == Token::Point)
+                seenPoint = true;
+            else if (t.kind == Token::Exponent)
+                seenExponent = true;
+            else if (t.kind == Token::Digit && !seenPoint && !seenExponent)
+                placeholders.append(t.placeholder);
+        }
+        const QByteArray& intDigits = digits.integer;
+        const int count = int(placeholders.size());
+        const int len = int(intDigits.size());
+        for (int k = 0; k < count; ++k) {
+            const int fromRight = count - 1 - k;
+            const int at = len - 1 - fromRight;
+            QString part;
+            if (k == 0 && len > count)
+                part = QString::fromLatin1(intDigits.left(len - count + 1));
+            else if (at >= 0)
+                part = QChar(QLatin1Char(intDigits.at(at)));
+            else if (placeholders.at(k) == '0')
+                part = QStringLiteral("0");
+            else if (placeholders.at(k) == '?')
+                part = QStringLiteral(" ");
+            integerParts.append(part);
+        }
+        if (s.grouping && count > 0) {
+            QString all = integerParts.join(QString());
+            int lead = 0;
+            while (lead < all.size() && all.at(lead) == u' ')
+                ++lead;
+            QString grouped;
+            const int digitsCount = int(all.size()) - lead;
+            for (int k = 0; k < digitsCount; ++k) {
+                if (k > 0 && (digitsCount - k) % 3 == 0)
+                    grouped += u',';
+                grouped += all.at(lead + k);
+            }
+            integerParts.fill(QString());
+            integerParts[0] = all.left(lead) + grouped;
+        }
+    }
+    if (!digits.integer.isEmpty() && digits.integer != "0")
+        anyNonZero = true;
+    if (digits.fraction.count('0') != digits.fraction.size())
+        anyNonZero = true;
+
+    // Decimal placeholders: trailing zeros vanish under '#', become blanks under '?'.
+    QList<QString> decimalParts;
+    {
+        QList<char> placeholders;
+        bool seenPoint = false;
+        bool seenExponent = false;
+        for (const Token& t : tokens) {
+            if (t.kind == Token::Point)
+                seenPoint = true;
+            else if (t.kind == Token::Exponent)
+                seenExponent = true;
+            else if (t.kind == Token::Digit && seenPoint && !seenExponent)
+                placeholders.append(t.placeholder);
+        }
+        for (int k = 0; k < placeholders.size(); ++k)
+            decimalParts.append(QString(QChar(QLatin1Char(k < digits.fraction.size() ? digits.fraction.at(k) : '0'))));
+        for (int k = int(placeholders.size()) - 1; k >= 0; --k) {
+            if (decimalParts.at(k) != u"0" || placeholders.at(k) == '0')
+                break;
+            decimalParts[k] = placeholders.at(k) == '?' ? QStringLiteral(" ") : QString();
+        }
+    }
+
+    // Exponent digits.
+    QString exponentText;
+    {
+        int zeros = 0;
+        bool seenExponent = false;
+        for (const Token& t : tokens) {
+            if (t.kind == Token::Exponent)
+                seenExponent = true;
+            else if (seenExponent && t.kind == Token::Digit && t.placeholder == '0')
+                ++zeros;
+        }
+        exponentText = QString::number(std::abs(exponent)).rightJustified(zeros, u'0');
+    }
+
+    int integerIndex = 0;
+    int decimalIndex = 0;
+    bool seenPoint = false;
+    bool seenExponent = false;
+    bool exponentWritten = false;
+    bool noIntegerPlaceholder = integerParts.isEmpty();
+    for (const Token& t : tokens) {
+        switch (t.kind) {
+        case Token::Literal:
+            out += t.text;
+            break;
+        case Token::Digit:
+            if (seenExponent) {
+                if (!exponentWritten) {
+                    out += exponentText;
+                    exponentWritten = true;
+                }
+            } else if (seenPoint) {
+                if (decimalIndex < decimalParts.size())
+                    out += decimalParts.at(decimalIndex++);
+            } else if (integerIndex < integerParts.size()) {
+                out += integerParts.at(integerIndex++);
+            }
+            break;
+        case Token::Point:
+            if (noIntegerPlaceholder && !digits.integer.isEmpty())
+                out += QString::fromLatin1(digits.integer);
+            out += u'.';
+            seenPoint = true;
+            break;
+        case Token::Percent:
+            out += u'%';
+            break;
+        case Token::Exponent:
+            out += u'E';
+            if (exponent < 0)
+                out += u'-';
+            else if (t.placeholder == '+')
+                out += u'+';
+            seenExponent = true;
+            break;
+        case Token::General:
+            out += general(v);
+            break;
+        case Token::TextAt:
+        case Token::Comma:
+        default:
+            break;
+        }
+    }
+    if (negativeSign && anyNonZero)
+        out.prepend(u'-');
+    return out;
+}
+
+QString NumberFormat::formatDate(const Section& s, double serial, bool date1904) const
+{
+    qint64 days = qint64(std::floor(serial));
+    const double fraction = serial - double(days);
+    qint64 ms = std::llround(fraction * 86400000.0);
+    if (s.subSecondDigits == 0)
+        ms = (ms + 500) / 1000 * 1000;
+    else if (s.subSecondDigits == 1)
+        ms = (ms + 50) / 100 * 100;
+    else if (s.subSecondDigits == 2)
+        ms = (ms + 5) / 10 * 10;
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        ++days;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int weekday = 0; // 0 = Monday
+    if (date1904) {
+        const QDate d = QDate(1904, 1, 1).addDays(days);
+        year = d.year();
+        month = d.month();
+        day = d.day();
+        weekday = d.dayOfWeek() - 1;
+    } else if (days == 60) { // the 29th of February 1900 that the spreadsheet counts
+        year = 1900;
+        month = 2;
+        day = 29;
+        weekday = 2;
+    } else if (days == 0) {
+        year = 1900;
+        month = 1;
+        day = 0;
+        weekday = 5;
+    } else {
+        const QDate d = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+        year = d.year();
+        month = d.month();
+        day = d.day();
+        weekday = d.dayOfWeek() - 1;
+    }
+    const qint64 totalSeconds = days * 86400 + ms / 1000;
+    const int hour = int(ms / 3600000);
+    const int minute = int(ms / 60000 % 60);
+    const int second = int(ms / 1000 % 60);
+    const int milli = int(ms % 1000);
+
+    QString out;
+    out.reserve(24);
+    for (const Token& t : s.tokens) {
+        switch (t.kind) {
+        case Token::Literal:
+            out += t.text;
+            break;
+        case Token::Year:
+            out += t.width <= 2 ? padded(year % 100, 2) : QString::number(year);
+            break;
+        case Token::Month:
+            if (t.width <= 2)
+                out += padded(month, t.width);
+            else if (t.width == 3)
+                out += QStringView(MonthNames[month - 1]).left(3);
+            else if (t.width == 4)
+                out += QStringView(MonthNames[month - 1]);
+            else
+                out += QStringView(MonthNames[month - 1]).left(1);
+            break;
+        case Token::Day:
+            out += padded(day, t.width);
+            break;
+        case Token::Weekday:
+            out += t.width == 3 ? QStringView(DayNames[weekday]).left(3) : QStringView(DayNames[weekday]);
+            break;
+        case Token::WeekdayCn:
+            if (t.width >= 4)
+                out += QStringLiteral("星期");
+            out += QStringView(ChineseDays[weekday]);
+            break;
+        case Token::Hour: {
+            int h = hour;
+            if (s.twelveHour) {
+                h = hour % 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += padded(h, std::min(t.width, 2));
+            break;
+        }
+        case Token::Minute:
+            out += padded(minute, std::min(t.width, 2));
+            break;
+        case Token::Second:
+            out += padded(second, std::min(t.width, 2));
+            break;
+        case Token::SubSecond:
+            out += padded(milli, 3).left(t.width);
+            break;
+        case Token::ElapsedHours:
+            out += padded(totalSeconds / 3600, t.width);
+            break;
+        case Token::ElapsedMinutes:
+            out += padded(totalSeconds / 60, t.width);
+            break;
+        case Token::ElapsedSeconds:
+            out += padded(totalSeconds, t.width);
+            break;
+        case Token::AmPm: {
+            const bool pm = hour >= 12;
+            if (t.text == u"上午/下午")
+                out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
+            else if (t.text == u"AM/PM")
+                out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            else if (t.text == u"a/p")
+                out += pm ? u'p' : u'a';
+            else
+                out += pm ? u'P' : u'A';
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,111 @@
+#include "OfficeXml.h"
+
+
+namespace OfficeXml {
+
+bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsigned int extraFlags)
+{
+    // Parse with DOCTYPE nodes recognised (never expanded) so that they can be found whatever the
+    // encoding of the bytes, then refuse the document when there is one.
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
+    if (!result) {
+        if (error)
+            *error = QStringLiteral("XML 格式错误（位置 %1）：%2").arg(result.offset).arg(QString::fromUtf8(result.description()));
+        doc.reset();
+        return false;
+    }
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_doctype) {
+            if (error)
+                *error = QStringLiteral("XML 含有不允许的 DOCTYPE 声明");
+            doc.reset();
+            return false;
+        }
+    }
+    if (!doc.document_element()) {
+        if (error)
+            *error = QStringLiteral("XML 没有根元素");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+struct ByteWriter : pugi::xml_writer
+{
+    QByteArray bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+} // namespace
+
+QByteArray Save(const pugi::xml_document& doc)
+{
+    ByteWriter writer;
+    bool hasDeclaration = doc.first_child().type() == pugi::node_declaration;
+    if (!hasDeclaration)
+        writer.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return writer.bytes;
+}
+
+namespace {
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+} // namespace
+
+QString DecodeEscapes(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            int value = 0;
+            bool ok = true;
+            for (int k = 2; k < 6; ++k) {
+                const int h = hexValue(text.at(i + k));
+                if (h < 0) {
+                    ok = false;
+                    break;
+                }
+                value = value * 16 + h;
+            }
+            if (ok) {
+                out.append(QChar(char16_t(value)));
+                i += 6;
+                continue;
+            }
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+QString EncodeEscapes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        const bool lookAlike = u == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_';
+        if (control || u == 0xFFFE || u == 0xFFFF || lookAlike)
+            out += QStringLiteral("_x%1_").arg(int(u), 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("_X"), QLatin1String("_x"));
+        else
+            out.append(QChar(u));
+    }
+    return out;
+}
+
+} // namespace OfficeXml

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+// Safe loading of the XML parts of office packages, for every reader of this layer (workbooks
+// and documents alike): always load parts through LoadOfficeXml, never pugi::xml_document::load_*
+// directly.
+//
+// A part holding a DOCTYPE is refused: office files never carry one, and refusing it means no
+// entity declared there can be expanded (pugixml expands none anyway, and knows no external ones).
+// The declaration is kept so that a changed part is written back with it; whitespace-only text is
+// kept where it is the only content of an element (<t xml:space="preserve"> </t>).
+namespace OfficeXml {
+
+inline constexpr unsigned int DefaultParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+// Loads bytes into doc; false with the reason in *error when they are not well-formed or hold a
+// DOCTYPE. extraFlags are added to DefaultParseFlags.
+bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error = nullptr, unsigned int extraFlags = 0);
+
+// The document as UTF-8 bytes, unindented, with its declaration (one is added when missing).
+QByteArray Save(const pugi::xml_document& doc);
+
+// The local part of an element or attribute name ("w:t" -> "t").
+inline const char* LocalName(const char* name)
+{
+    const char* colon = nullptr;
+    for (const char* p = name; *p; ++p) {
+        if (*p == ':')
+            colon = p;
+    }
+    return colon ? colon + 1 : name;
+}
+
+// UTF-8 text of pugixml as a QString.
+inline QString ToQString(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Decodes the _xHHHH_ escapes that spreadsheet strings use for characters XML cannot carry.
+QString DecodeEscapes(const QString& text);
+// Encodes the characters XML 1.0 cannot carry (control characters but tab, CR and LF) and a
+// literal "_x" that starts an escape look-alike, as _xHHHH_.
+QString EncodeEscapes(const QString& text);
+
+} // namespace OfficeXml

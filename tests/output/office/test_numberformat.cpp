@@ -1,0 +1,137 @@
+#include "NumberFormat.h"
+#include "OfficeTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+TEST(NumberFormat, GeneralShowsWhatTheSpreadsheetShows)
+{
+    struct Case
+    {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {-7, "-7"},
+        {69.40000000000001, "69.4"},
+        {0.1 + 0.2, "0.3"},
+        {3.14159265358979, "3.141592654"},
+        {-3.14159265358979, "-3.141592654"},
+        {1234567.891, "1234567.891"},
+        {12345678901.0, "12345678901"},
+        {123456789012.0, "1.23457E+11"},
+        {1234567890123.0, "1.23457E+12"},
+        {100000000000.0, "1E+11"},
+        {0.5, "0.5"},
+        {0.000123456789, "0.000123457"},
+        {0.00001, "0.00001"},
+        {0.0000123456789, "1.23457E-05"},
+        {1e-20, "1E-20"},
+        {2.5e15, "2.5E+15"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberFormat::general(c.value), QString::fromUtf8(c.expected)) << c.value;
+}
+
+TEST(NumberFormat, FormatsNumbersDatesAndTimes)
+{
+    struct Case
+    {
+        const char* code;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", 2.5, "3"},
+        {"0", -2.5, "-3"},
+        {"0", 0.4, "0"},
+        {"0.00", 1.005, "1.01"},
+        {"0.00", 1234.5, "1234.50"},
+        {"0.0", -0.04, "0.0"},
+        {"#,##0", 1234567.4, "1,234,567"},
+        {"#,##0", 12, "12"},
+        {"#,##0.00", 1234567.891, "1,234,567.89"},
+        {"#,##0.00", -1234.5, "-1,234.50"},
+        {"#,##0,", 1234567, "1,235"},
+        {"#.##", 0.5, ".5"},
+        {"#.##", 3, "3."},
+        {"0%", 0.256, "26%"},
+        {"0.00%", 0.12345, "12.35%"},
+        {"0.00%", 1, "100.00%"},
+        {"0.00E+00", 12345.678, "1.23E+04"},
+        {"0.00E+00", 0.00012, "1.20E-04"},
+        {"##0.0E+0", 12345, "12.3E+3"},
+        {"000-0000", 1234567, "123-4567"},
+        {"\"¥\"#,##0.00;\"¥\"-#,##0.00", -1234.5, "¥-1,234.50"},
+        {"#,##0.00_);(#,##0.00)", -5, "(5.00)"},
+        {"#,##0.00_);(#,##0.00)", 5, "5.00 "},
+        {"0.0;-0.0;\"零\"", 0, "零"},
+        {"[>=100]\"多\";[<0]\"负\";0", 150, "多"},
+        {"[>=100]\"多\";[<0]\"负\";0", -3, "负"},
+        {"[>=100]\"多\";[<0]\"负\";0", 7, "7"},
+        {"0\"分\"", 95, "95分"},
+        {"General\"元\"", 12.5, "12.5元"},
+        {"@", 12.5, "12.5"},
+        {"# ?/?", 1.5, "1 1/2"},
+        {"# ?\?/?\?", 0.75, "  3/4 "},
+        {"yyyy/m/d", 45306, "2024/1/15"},
+        {"yyyy-mm-dd", 45306, "2024-01-15"},
+        {"YYYY\\-MM\\-DD", 45306, "2024-01-15"},
+        {"m/d/yy", 45306, "1/15/24"},
+        {"d-mmm-yy", 45306, "15-Jan-24"},
+        {"mmmm d, yyyy", 45306, "January 15, 2024"},
+        {"dddd", 45306, "Monday"},
+        {"aaaa", 45306, "星期一"},
+        {"yyyy\"年\"m\"月\"d\"日\"", 45306, "2024年1月15日"},
+        {"[$-F800]dddd, mmmm dd, yyyy", 45306, "2024年1月15日"},
+        {"[$-804]yyyy/m/d", 45306, "2024/1/15"},
+        {"h:mm", 0.75, "18:00"},
+        {"h:mm:ss", 0.5 + 1.0 / 86400 * 61, "12:01:01"},
+        {"hh:mm", 45306.3125, "07:30"},
+        {"h:mm AM/PM", 0.75, "6:00 PM"},
+        {"h:mm AM/PM", 0.0, "12:00 AM"},
+        {"上午/下午h\"时\"mm\"分\"", 0.75, "下午6时00分"},
+        {"[h]:mm:ss", 1.5, "36:00:00"},
+        {"mm:ss.0", 1.0 / 86400 * 75.25, "01:15.3"},
+        {"yyyy/m/d h:mm", 45306.999999, "2024/1/16 0:00"},
+        {"yyyy/m/d", 60, "1900/2/29"},
+        {"yyyy/m/d", 61, "1900/3/1"},
+        {"yyyy/m/d", 1, "1900/1/1"},
+        {"yyyy/m/d", -1, "########"},
+    };
+    for (const Case& c : cases) {
+        const NumberFormat f(QString::fromUtf8(c.code));
+        EXPECT_EQ(f.format(c.value), QString::fromUtf8(c.expected)) << c.code << " " << c.value;
+    }
+}
+
+TEST(NumberFormat, BuiltinIdsAndTextSections)
+{
+    struct Case
+    {
+        int id;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 69.40000000000001, "69.4"}, {1, 3.6, "4"},        {2, 3.6, "3.60"},
+        {3, 12345, "12,345"},          {4, 12345, "12,345.00"}, {9, 0.5, "50%"},
+        {10, 0.5, "50.00%"},          {14, 45306, "2024/1/15"}, {20, 0.25, "6:00"},
+        {21, 0.25, "6:00:00"},        {22, 45306.5, "2024/1/15 12:00"}, {31, 45306, "2024年1月15日"},
+        {27, 45306, "2024年1月"},      {28, 45306, "1月15日"},   {32, 0.75, "18时00分"},
+        {33, 0.75, "18时00分00秒"},    {35, 0.25, "上午6时00分00秒"}, {46, 1.25, "30:00:00"},
+        {49, 12, "12"},               {58, 45306, "1月15日"},
+    };
+    for (const Case& c : cases) {
+        const NumberFormat f(NumberFormat::builtinCode(c.id));
+        EXPECT_EQ(f.format(c.value), QString::fromUtf8(c.expected)) << c.id;
+    }
+    EXPECT_TRUE(NumberFormat(NumberFormat::builtinCode(14)).isDate());
+    EXPECT_FALSE(NumberFormat(NumberFormat::builtinCode(4)).isDate());
+    EXPECT_TRUE(NumberFormat::builtinCode(23).isEmpty());
+
+    EXPECT_EQ(NumberFormat(QStringLiteral("@")).formatText(QStringLiteral("文字")), QStringLiteral("文字"));
+    EXPECT_EQ(NumberFormat(QStringLiteral("0;-0;0;\"答：\"@")).formatText(QStringLiteral("甲")), QStringLiteral("答：甲"));
+    EXPECT_EQ(NumberFormat(QStringLiteral("0.00")).formatText(QStringLiteral("abc")), QStringLiteral("abc"));
+}
