@@ -1,0 +1,85 @@
+#pragma once
+
+#include "SoundBackend.h"
+#include "SpeechBackend.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The main window's speech and sound effects: the speech engine and SpeakWord, the mute switch with its
+// file SoundSet.dat, the sound effects of the Sounds folder and the working sound that loops while a
+// draw flashes. Lives on the user-interface thread; nothing here blocks it.
+class AudioControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The two texts of the mute switch (MuteTag).
+    static constexpr char16_t Muted[] = u"无声";
+    static constexpr char16_t Unmuted[] = u"有声";
+
+    // Without a player the sounds go through Qt Multimedia.
+    explicit AudioControl(std::unique_ptr<SoundBackend> sounds = nullptr, QObject* parent = nullptr);
+    ~AudioControl() override;
+
+    // ---- Speech engine
+    using SpeechFactory = std::function<std::unique_ptr<SpeechBackend>()>;
+    // Replaces how CreateSpeechEngine makes the engine (tests; espeak-ng otherwise).
+    void setSpeechFactory(SpeechFactory factory);
+    // Start-up: releases the engine and creates it again. When that fails the user is warned and the
+    // result is false: the caller then starts the speech repair tool and ends the program.
+    bool CreateSpeechEngine();
+    // Puts an engine in place directly (null releases it).
+    void setSpeechBackend(std::unique_ptr<SpeechBackend> backend);
+    bool SpeechEngineReady() const { return m_speech != nullptr; }
+    SpeechBackend* SpeechVoice() const { return m_speech.get(); }
+    // The voices the engine has, for the options dialog; empty without an engine.
+    QList<SpeechVoiceInfo> SpeechVoices() const;
+
+    // Reads strText aloud (see PlanSpeech for the voices, rates and the language modes). Does nothing
+    // without an engine or while muted. Returns at once unless Wait is true; then it returns when the
+    // speech has ended, and processes events meanwhile. By default a new text silences the one being
+    // spoken; SpeechQueueing::After lets it finish first (e.g. a prefix and then the text it introduces).
+    void SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
+                   int BaseYuShu, int ExtendYuShu, bool Wait, SpeechQueueing queueing = SpeechQueueing::Replace);
+    void StopSpeaking();
+
+    // ---- Mute switch
+    QString MuteTag() const { return m_muteTag; }
+    void setMuteTag(const QString& tag) { m_muteTag = tag; }
+    bool isMuted() const;
+    // The click on the switch: flips between "无声" and "有声"; becoming muted silences every sound and
+    // the speech at once. Returns whether it is now muted.
+    bool ToggleMute();
+    // SoundSet.dat: read at start-up, written at exit.
+    void LoadSoundSet();
+    bool SaveSoundSet() const;
+
+    // ---- Sound effects (file names of SoundFiles.h, in the Sounds folder)
+    // Nothing while muted; a missing or unreadable file is skipped.
+    void PlaySound(QStringView fileName, bool loop = false);
+    void StopSound(QStringView fileName);
+    // Call on every tick of the working-sound timer while a draw flashes: the first tick of a draw starts
+    // Working.wav looping unless muted. Once muted during a draw it stays silent until StopWorkingSound.
+    void WorkingSoundTick();
+    // Confirm and exit: stops Working.wav and ends the draw's working sound.
+    void StopWorkingSound();
+    // Exit: stops every sound and the speech.
+    void StopAll();
+
+    static QString SoundPath(QStringView fileName);
+
+private:
+    void waitUntilSpoken(int timeoutMs);
+
+    std::unique_ptr<SoundBackend> m_sounds;
+    std::unique_ptr<SpeechBackend> m_speech;
+    SpeechFactory m_speechFactory;
+    QString m_muteTag;
+    bool m_workingRun = false;      // ticks have come since the last StopWorkingSound
+    bool m_workingSilenced = false; // muted during this draw
+    bool m_workingPlaying = false;
+};

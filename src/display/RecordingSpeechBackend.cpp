@@ -1,0 +1,23 @@
+#include "RecordingSpeechBackend.h"
+
+RecordingSpeechBackend::RecordingSpeechBackend(QList<SpeechVoiceInfo> voices) : m_voices(std::move(voices)) {}
+
+void RecordingSpeechBackend::speak(const QList<SpeechUtterance>& pieces, SpeechQueueing queueing)
+{
+    if (queueing == SpeechQueueing::Replace && m_speaking)
+        ++m_stops;
+    m_spoken += pieces;
+    m_speaking = (queueing == SpeechQueueing::After && m_speaking) || (m_keepsSpeaking && !pieces.isEmpty());
+}
+
+void RecordingSpeechBackend::stop()
+{
+    ++m_stops;
+    m_speaking = false;
+}
+
+void RecordingSpeechBackend::clear()
+{
+    m_spoken.clear();
+    m_stops = 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One voice the speech engine has.
+struct SpeechVoiceInfo
+{
+    // "<engine identifier>\<display name>"; callers name a voice by a tail of this text.
+    QString id;
+    // The voice that the default Chinese name "MSSimplifiedChineseVoice" stands for.
+    bool defaultChinese = false;
+    // The voice that the default English name "MSSam" stands for.
+    bool defaultEnglish = false;
+
+    // The display name: the last piece of the id after the final "\".
+    QString name() const { return id.mid(id.lastIndexOf(u'\\') + 1); }
+};
+
+// One piece of text with the voice, rate and volume to speak it with.
+struct SpeechUtterance
+{
+    QString text;
+    QString voiceId;
+    int rate = 0;     // -10 (slowest) to 10 (fastest), 0 the voice's normal speed
+    int volume = 100; // 0 to 100
+
+    bool operator==(const SpeechUtterance&) const = default;
+};
+
+enum class SpeechQueueing {
+    Replace, // stop what is being spoken and speak this instead
+    After,   // speak this once what is being spoken (and waiting) has ended
+};
+
+// The speech engine: speaks lists of utterances without blocking the caller.
+class SpeechBackend
+{
+public:
+    virtual ~SpeechBackend() = default;
+
+    virtual QList<SpeechVoiceInfo> voices() const = 0;
+    // Returns at once; the pieces are spoken in order.
+    virtual void speak(const QList<SpeechUtterance>& pieces, SpeechQueueing queueing) = 0;
+    // Silences the engine at once and drops what was waiting.
+    virtual void stop() = 0;
+    // True from speak() until the last piece has been heard (or dropped).
+    virtual bool isSpeaking() const = 0;
+};
