@@ -1,0 +1,125 @@
+#include "ProjectList.h"
+
+#include "Dialogs.h"
+#include "NumberText.h"
+#include "PathHelpers.h"
+
+namespace ProjectList {
+
+namespace {
+
+QString offeredNumber(double remembered, const QString& firstTime)
+{
+    return remembered == -1 ? firstTime : NumberToText(remembered);
+}
+
+double askNumber(const QString& prompt, double& remembered, const QString& firstTime)
+{
+    const std::optional<QString> answer = InputBox::ask(prompt, {}, offeredNumber(remembered, firstTime));
+    remembered = Val(answer.value_or(QString()));
+    return remembered;
+}
+
+} // namespace
+
+int FindProject(const QList<DrawProject>& records, QStringView name)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (QStringView(TrimFixedText(records.at(i).ProjectName)) == name)
+            return int(i + 1);
+    }
+    return -1;
+}
+
+NumberBoxes boxesOf(const DrawProject& project)
+{
+    return {NumberToText(project.Minimum), NumberToText(project.Maximum), NumberToText(project.Step),
+            TrimFixedText(project.ExcludedText)};
+}
+
+std::optional<NumberBoxes> ProjectChosen(const QList<DrawProject>& records, QStringView boxText)
+{
+    const int p = FindProject(records, boxText);
+    if (p == -1)
+        return std::nullopt;
+    return boxesOf(records.at(p - 1));
+}
+
+int CreateProject(QList<DrawProject>& records, EntryMemory& memory)
+{
+    const QString namePrompt = QStringLiteral("请输入项目名称：\r\n（如：高二(01)班 ）");
+    const std::optional<QString> typed =
+        InputBox::ask(namePrompt, {}, memory.name.isEmpty() ? QStringLiteral("名称") : memory.name);
+    // Cut to what Setting.lu can hold, so that the project keeps the name it is shown with; the
+    // cut may leave a space at the end, which the file's padding would swallow.
+    const QString name = TrimFixedText(cutToGbkBytes(TrimFixedText(typed.value_or(QString())), DrawProject::NameBytes));
+    memory.name = name;
+    if (name.isEmpty())
+        return -1;
+    if (FindProject(records, name) != -1) {
+        MessageBox::show(QStringLiteral("已存在同名的项目！"), MsgIcon::Error);
+        return -1;
+    }
+
+    DrawProject project;
+    project.ProjectName = name;
+    project.Minimum = askNumber(QStringLiteral("请输入最小值："), memory.minimum, QStringLiteral("1"));
+    project.Maximum = askNumber(QStringLiteral("请输入最大值："), memory.maximum, QStringLiteral("60"));
+    project.Step = askNumber(QStringLiteral("请输入步长："), memory.step, QStringLiteral("1"));
+
+    const QString excludedPrompt =
+        QStringLiteral("请输入要排除的数字，各数字之间用空间分隔：\r\n( 如果没有要排除的数字，则") +
+        (memory.excluded.isEmpty() ? QStringLiteral("直接") : QStringLiteral("清空以下输入框后")) +
+        QStringLiteral("按[确定] )");
+    memory.excluded = InputBox::ask(excludedPrompt, {}, memory.excluded).value_or(QString());
+    project.ExcludedText = memory.excluded.left(DrawProject::ExcludedChars);
+
+    records.append(project);
+    return int(records.size());
+}
+
+std::optional<Deletion> DeleteProject(QList<DrawProject>& records, int selectedEntry)
+{
+    if (selectedEntry < 0 || selectedEntry >= records.size()) {
+        MessageBox::show(QStringLiteral("未选定任何项目！"), MsgIcon::Error);
+        return std::nullopt;
+    }
+    const QString name = TrimFixedText(records.at(selectedEntry).ProjectName);
+    if (MessageBox::show(QStringLiteral("真的要删除") + name + QStringLiteral("吗？"), MsgIcon::Warning,
+                         MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
+        return std::nullopt;
+
+    const int p = FindProject(records, name);
+    records.removeAt(p != -1 ? p - 1 : selectedEntry);
+
+    Deletion d;
+    d.removedEntry = selectedEntry;
+    const int remaining = int(records.size());
+    d.selectEntry = selectedEntry < remaining ? selectedEntry : remaining - 1;
+    return d;
+}
+
+void StoreNumberBox(QList<DrawProject>& records, int selectedEntry, int box, const QString& text)
+{
+    if (selectedEntry < 0 || selectedEntry >= records.size())
+        return;
+    DrawProject& p = records[selectedEntry];
+    switch (box) {
+    case 0:
+        p.Minimum = Val(text);
+        break;
+    case 1:
+        p.Maximum = Val(text);
+        break;
+    case 2:
+        p.Step = Val(text);
+        break;
+    case 3:
+        p.ExcludedText = text.left(DrawProject::ExcludedChars);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace ProjectList

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DrawProject.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The rules of the project box, over the list of project records. The records are numbered from
+// 1 and stand in the order of the entries of the project box; the main window keeps the two in
+// step. Questions and messages go through InputBox and MessageBox.
+namespace ProjectList {
+
+// Tooltips of the project box.
+inline constexpr char16_t ChosenTooltip[] = u"已选定项目，当前编辑将被保存。";
+inline constexpr char16_t EditedTooltip[] = u"未选定任何项目，当前编辑将不被保存。";
+
+// What the last CreateProject was given, offered again by the next one. The numbers are -1 and
+// the texts empty before the first creation.
+struct EntryMemory
+{
+    QString name;
+    double minimum = -1;
+    double maximum = -1;
+    double step = -1;
+    QString excluded;
+};
+
+// 1-based position of the first record whose name equals the given one exactly (case-sensitive;
+// the padding of the stored name does not count), or -1.
+int FindProject(const QList<DrawProject>& records, QStringView name);
+
+// The texts of the four number boxes (minimum, maximum, step, excluded numbers) for a project.
+struct NumberBoxes
+{
+    QString minimum;
+    QString maximum;
+    QString step;
+    QString excluded;
+};
+NumberBoxes boxesOf(const DrawProject& project);
+
+// A project chosen in the box: the texts for the number boxes, or nothing when no project has
+// that name (the boxes then keep their texts).
+std::optional<NumberBoxes> ProjectChosen(const QList<DrawProject>& records, QStringView boxText);
+
+// Asks for a new project (name, minimum, maximum, step, excluded numbers) and appends it.
+// The name is cut at entry to what the file can hold (20 GBK bytes, never half a character),
+// so the name shown and the name stored agree. Returns the 1-based position of the new record,
+// or -1 when nothing was created: an empty name (Cancel included), or a name already used
+// ("已存在同名的项目！"). A cancelled number prompt gives 0.
+int CreateProject(QList<DrawProject>& records, EntryMemory& memory);
+
+// Result of a deletion: the entry to remove from the box and the entry to select afterwards
+// (-1: none).
+struct Deletion
+{
+    int removedEntry = -1;
+    int selectEntry = -1;
+};
+
+// Deletes the project of the selected entry (0-based, -1 for none) after asking. With no entry
+// selected, shows "未选定任何项目！" and gives nothing; Cancel gives nothing.
+std::optional<Deletion> DeleteProject(QList<DrawProject>& records, int selectedEntry);
+
+// An edit of number box 0 to 3 stored into the selected record (0-based entry, -1 for none):
+// minimum, maximum, step as numeric values, the excluded numbers as their first 500 characters.
+void StoreNumberBox(QList<DrawProject>& records, int selectedEntry, int box, const QString& text);
+
+} // namespace ProjectList

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DrawProject.h"
+#include "LockFiles.h"
+#include "WindowSettings.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The settings files saved at exit and loaded at start-up, and the order they go in.
+//
+// Saving: Setting.lu (the projects; a failure is reported and stops the save), then, each step on
+// its own and errors ignored, SettingA.lu, SoundSet.dat, pingbi.dat, zmkm.dat, LockState.dat.
+//
+// Loading: no Setting.lu, nothing is loaded. Otherwise the projects; a fault in the file is
+// reported and the load ends with the projects read so far. No SettingA.lu, the load ends.
+// Otherwise its lines 1 to 10 are applied, then pingbi.dat is loaded, then lines 11 to 20; then
+// SoundSet.dat, zmkm.dat and LockState.dat.
+namespace SettingsFiles {
+
+// ProgramFolder() + the file name.
+QString soundSetPath();
+QString blockedListPath();
+
+// SoundSet.dat: the sound tag ("无声" when the sound is off). "" when the file is missing.
+QString readSoundTag();
+bool writeSoundTag(const QString& tag);
+
+// What SaveSettings writes.
+struct SaveInput
+{
+    const QList<DrawProject>* projects = nullptr; // in the order of the project box
+    WindowSettings window;
+    QString soundTag;
+    LockPassword* password = nullptr;
+    int lockState = 0;
+    // Saves the blocked list as pingbi.dat (rich text, written by its own writer).
+    std::function<void()> saveBlockedList;
+};
+
+// Writes the files in order. When Setting.lu cannot be written, shows "保存设置时遇到错误！" with the
+// reason, writes nothing else and returns false.
+bool saveAll(const SaveInput& input);
+
+// Steps 1 and 2 of loading.
+struct ProjectsLoad
+{
+    bool fileFound = false; // false: nothing at all is to be loaded
+    bool complete = false;  // false: the file was faulty; the load ends after taking the projects
+    QList<DrawProject> projects;
+};
+
+// Reads Setting.lu; a fault shows "读取设置时遇到错误！" with its description (error icon).
+ProjectsLoad loadProjects();
+
+} // namespace SettingsFiles

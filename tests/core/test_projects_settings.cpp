@@ -1,0 +1,277 @@
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "LockFiles.h"
+#include "ProjectStore.h"
+#include "SettingsFiles.h"
+#include "TestSupport.h"
+#include "TextFiles.h"
+#include "WindowSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+QByteArray crlfLines(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines)
+        out += toGbk(line) + "\r\n";
+    return out;
+}
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    TempProgramFolder dir;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, WindowSettingsAreWrittenLineByLineInPrintForm)
+{
+    WindowSettings w;
+    w.resultAlignment = 2;
+    w.resultBoxHeight = 2400;
+    w.separatorLeft = 9000;
+    w.savedAt = QStringLiteral("2026/12/13 9:30");
+    const QByteArray expected = crlfLines({
+        QStringLiteral("3"),      QStringLiteral("3"),   QStringLiteral(" 5 "),
+        QStringLiteral("0"),      QStringLiteral("-1 "), QStringLiteral(" 1 "),
+        QStringLiteral("4"),      QStringLiteral(" 0 "), QStringLiteral(" 0 "),
+        QStringLiteral(" 0 "),    QStringLiteral(" 0 "), QString(),
+        QStringLiteral(" 1 "),    QStringLiteral(" 2 "), QStringLiteral(" 2400 "),
+        QStringLiteral(" 9000 "), QStringLiteral(" 0 "), QStringLiteral(" 1 "),
+        QStringLiteral("3"),      QStringLiteral(" 1 "), QStringLiteral("2026/12/13 9:30"),
+    });
+    EXPECT_EQ(WindowSettingsFile::encode(w), expected);
+}
+
+TEST_F(SettingsTest, WindowSettingsRoundTrip)
+{
+    WindowSettings w;
+    w.batchCount = QStringLiteral("12");
+    w.resultsPerLine = QStringLiteral("6");
+    w.batchInterval = 3;
+    w.advancedPanelOpen = true;
+    w.projectIndex = 4;
+    w.autoExclude = 0;
+    w.cloneCount = QStringLiteral("2");
+    w.forbidTwoConsecutive = 1;
+    w.forbidThreeConsecutive = 0;
+    w.consecutiveRange = 1;
+    w.drawMode = 1;
+    w.sourceFile = s(u"高二(01)班名单.txt");
+    w.excludeBlocked = false;
+    w.resultAlignment = 0;
+    w.resultBoxHeight = 3000;
+    w.separatorLeft = -15;
+    w.numberResults = true;
+    w.pauseAfterEach = false;
+    w.pauseSeconds = QStringLiteral("10");
+    w.actionAfterDraw = false;
+    w.savedAt = QStringLiteral("2026-12-13 09:30:00");
+    ASSERT_TRUE(WindowSettingsFile::write(WindowSettingsFile::filePath(), w));
+    EXPECT_EQ(WindowSettingsFile::read(WindowSettingsFile::filePath()), w);
+    EXPECT_FALSE(WindowSettingsFile::read(dir.file(QStringLiteral("missing.lu"))));
+}
+
+TEST_F(SettingsTest, SavedAtIsTheTimeOfWritingWhenNotGiven)
+{
+    const QStringList lines =
+        QString::fromLatin1(WindowSettingsFile::encode(WindowSettings{})).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 22); // 21 lines, each ended by CR LF
+    EXPECT_FALSE(lines[20].isEmpty());
+    EXPECT_TRUE(lines[21].isEmpty());
+}
+
+TEST_F(SettingsTest, BadWindowSettingsLinesKeepTheDefaults)
+{
+    const WindowSettings d;
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        std::function<void(const WindowSettings&)> check;
+    } cases[] = {
+        {"empty file", QByteArray(), [&](const WindowSettings& w) { EXPECT_EQ(w, d); }},
+        {"only five lines",
+         crlfLines({QStringLiteral("7"), QStringLiteral("2"), QStringLiteral(" 1 "), QStringLiteral("1"),
+                    QStringLiteral(" 2 ")}),
+         [&](const WindowSettings& w) {
+             EXPECT_EQ(w.batchCount, QStringLiteral("7"));
+             EXPECT_EQ(w.batchInterval, 1);
+             EXPECT_TRUE(w.advancedPanelOpen);
+             EXPECT_EQ(w.projectIndex, 2);
+             EXPECT_EQ(w.autoExclude, d.autoExclude);
+             EXPECT_EQ(w.pauseSeconds, d.pauseSeconds);
+             EXPECT_TRUE(w.actionAfterDraw);
+         }},
+        {"empty lines", QByteArray("\r\n").repeated(21), [&](const WindowSettings& w) { EXPECT_EQ(w, d); }},
+        {"words everywhere", QByteArray("abc\r\n").repeated(21),
+         [&](const WindowSettings& w) {
+             WindowSettings expect = d;
+             expect.sourceFile = QStringLiteral("abc");
+             expect.savedAt = QStringLiteral("abc");
+             EXPECT_EQ(w, expect);
+         }},
+        {"numbers out of range",
+         QByteArray("-5\r\n1e300\r\n7\r\n9\r\n-2\r\n3\r\n-1\r\n5\r\n-1\r\n2\r\n4\r\nx\r\n"
+                    "2\r\n3\r\n-100\r\n1e9\r\n0\r\n2\r\n-\r\n1\r\n"),
+         [&](const WindowSettings& w) {
+             EXPECT_EQ(w.batchCount, QStringLiteral("-5")); // a number, as typed
+             EXPECT_EQ(w.resultsPerLine, QStringLiteral("1E+300"));
+             EXPECT_EQ(w.batchInterval, -1);    // no such button
+             EXPECT_FALSE(w.advancedPanelOpen); // only 1 opens it
+             EXPECT_EQ(w.projectIndex, -1);
+             EXPECT_EQ(w.autoExclude, d.autoExclude);
+             EXPECT_EQ(w.cloneCount, QStringLiteral("-1"));
+             EXPECT_EQ(w.forbidTwoConsecutive, 0);
+             EXPECT_EQ(w.forbidThreeConsecutive, 0);
+             EXPECT_EQ(w.consecutiveRange, 0);
+             EXPECT_EQ(w.drawMode, 0);
+             EXPECT_FALSE(w.excludeBlocked); // 2 is not 1
+             EXPECT_FALSE(w.resultAlignment);
+             EXPECT_FALSE(w.resultBoxHeight);
+             EXPECT_FALSE(w.separatorLeft);
+             EXPECT_FALSE(w.numberResults);
+             EXPECT_FALSE(w.pauseAfterEach);
+             EXPECT_EQ(w.pauseSeconds, QStringLiteral("3")); // "-" is no number
+             EXPECT_TRUE(w.actionAfterDraw);
+         }},
+        {"numbers with trailing text and odd line ends", QByteArray("  5abc\n4\r 2.6 \r\n1\r\n&H3\r\n.\r\n1.5e1x\r\n"),
+         [&](const WindowSettings& w) {
+             EXPECT_EQ(w.batchCount, QStringLiteral("5"));
+             EXPECT_EQ(w.resultsPerLine, QStringLiteral("4"));
+             EXPECT_EQ(w.batchInterval, 3); // 2.6 rounds to 3
+             EXPECT_TRUE(w.advancedPanelOpen);
+             EXPECT_EQ(w.projectIndex, 3);
+             EXPECT_EQ(w.autoExclude, d.autoExclude);
+             EXPECT_EQ(w.cloneCount, QStringLiteral("15"));
+         }},
+        {"pause seconds kept as typed", crlfLines(QStringList(18, QString()) << s(u"5秒")),
+         [&](const WindowSettings& w) { EXPECT_EQ(w.pauseSeconds, s(u"5秒")); }},
+        {"binary garbage", QByteArray(4000, '\x9f'), [&](const WindowSettings& w) { EXPECT_EQ(w.drawMode, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check(WindowSettingsFile::decode(c.bytes));
+    }
+}
+
+TEST_F(SettingsTest, LockPasswordIsStoredAsAHash)
+{
+    LockPassword p = LockPassword::fromPlainText(QStringLiteral("Secret1"));
+    EXPECT_FALSE(p.needsRewrite());
+    ASSERT_TRUE(LockFiles::writePassword(LockFiles::passwordPath(), p));
+    const QByteArray file = dir.readBytes(QStringLiteral("zmkm.dat"));
+    EXPECT_TRUE(file.startsWith("$argon2id$"));
+    EXPECT_TRUE(file.endsWith("\r\n"));
+    EXPECT_EQ(file.count("\r\n"), 1);
+    EXPECT_FALSE(file.contains("Secret1"));
+
+    const LockPassword back = LockFiles::readPassword(LockFiles::passwordPath());
+    EXPECT_FALSE(back.needsRewrite());
+    EXPECT_TRUE(back.matches(QStringLiteral("Secret1")));
+    EXPECT_FALSE(back.matches(QStringLiteral("secret1"))); // case counts
+    EXPECT_FALSE(back.matches(QString()));
+}
+
+TEST_F(SettingsTest, OldPlainPasswordStillWorksAndIsHashedAtTheNextSave)
+{
+    dir.writeGbk(QStringLiteral("zmkm.dat"), s(u"老师Pw\r\n"));
+    LockPassword p = LockFiles::readPassword(LockFiles::passwordPath());
+    EXPECT_TRUE(p.needsRewrite());
+    EXPECT_TRUE(p.matches(s(u"老师Pw")));
+    EXPECT_FALSE(p.matches(s(u"老师pw")));
+
+    ASSERT_TRUE(LockFiles::writePassword(LockFiles::passwordPath(), p));
+    EXPECT_FALSE(p.needsRewrite());
+    EXPECT_TRUE(dir.readBytes(QStringLiteral("zmkm.dat")).startsWith("$argon2id$"));
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(s(u"老师Pw")));
+}
+
+TEST_F(SettingsTest, MissingOrEmptyPasswordFileGivesTheEmptyPassword)
+{
+    const LockPassword missing = LockFiles::readPassword(LockFiles::passwordPath());
+    EXPECT_TRUE(missing.matches(QString()));
+    EXPECT_FALSE(missing.matches(QStringLiteral(" ")));
+    EXPECT_TRUE(missing.needsRewrite());
+
+    dir.writeBytes(QStringLiteral("zmkm.dat"), "\r\n");
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QString()));
+    // A broken hash line counts as an old password, not as a hash.
+    dir.writeBytes(QStringLiteral("zmkm.dat"), "$argon2id$v=19$broken\r\n");
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QStringLiteral("$argon2id$v=19$broken")));
+}
+
+TEST_F(SettingsTest, LockStateFile)
+{
+    struct Case
+    {
+        const char* content;
+        int state;
+    } cases[] = {{nullptr, 0}, {"1\r\n", 1},     {"0\r\n", 0},   {"abc\r\n", 0}, {"7\r\n", 7},
+                 {"-3", -3},   {"99999\r\n", 0}, {"1.5\r\n", 2}, {" 1 \r\n", 1}, {"", 0}};
+    for (const Case& c : cases) {
+        QFile::remove(LockFiles::lockStatePath());
+        if (c.content)
+            dir.writeBytes(QStringLiteral("LockState.dat"), c.content);
+        EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), c.state) << (c.content ? c.content : "missing");
+    }
+    ASSERT_TRUE(LockFiles::writeLockState(LockFiles::lockStatePath(), 1));
+    EXPECT_EQ(dir.readBytes(QStringLiteral("LockState.dat")), QByteArray("1\r\n"));
+}
+
+TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
+{
+    const QList<DrawProject> projects = {{s(u"高二(01)班"), 1, 45, 1, QStringLiteral("13")}};
+    LockPassword password;
+    QStringList presentWhenBlockedListSaved;
+    SettingsFiles::SaveInput in;
+    in.projects = &projects;
+    in.window.projectIndex = 0;
+    in.soundTag = s(u"无声");
+    in.password = &password;
+    in.lockState = 1;
+    in.saveBlockedList = [&] {
+        for (const char* f : {"Setting.lu", "SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
+            if (QFileInfo::exists(dir.file(QString::fromLatin1(f))))
+                presentWhenBlockedListSaved << QString::fromLatin1(f);
+        SaveTextFile(QStringLiteral("{\\rtf1 }"), SettingsFiles::blockedListPath());
+    };
+    ASSERT_TRUE(SettingsFiles::saveAll(in));
+    EXPECT_EQ(presentWhenBlockedListSaved, (QStringList{QStringLiteral("Setting.lu"), QStringLiteral("SettingA.lu"),
+                                                        QStringLiteral("SoundSet.dat")}));
+    EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
+    EXPECT_EQ(WindowSettingsFile::read(WindowSettingsFile::filePath())->projectIndex, 0);
+    EXPECT_EQ(SettingsFiles::readSoundTag(), s(u"无声"));
+    EXPECT_TRUE(QFileInfo::exists(SettingsFiles::blockedListPath()));
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QString()));
+    EXPECT_FALSE(password.needsRewrite());
+    EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), 1);
+    EXPECT_TRUE(MessageBox::history().isEmpty());
+}
+
+TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
+{
+    // A folder where Setting.lu should be: the file cannot be replaced.
+    QDir().mkpath(dir.file(QStringLiteral("Setting.lu")));
+    bool blockedListSaved = false;
+    SettingsFiles::SaveInput in;
+    in.soundTag = QStringLiteral("x");
+    in.saveBlockedList = [&] { blockedListSaved = true; };
+    EXPECT_FALSE(SettingsFiles::saveAll(in));
+    ASSERT_EQ(MessageBox::history().size(), 1);
+    EXPECT_TRUE(MessageBox::history()[0].startsWith(s(u"保存设置时遇到错误！")));
+    EXPECT_FALSE(blockedListSaved);
+    for (const char* f : {"SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QString::fromLatin1(f)))) << f;
+}
