@@ -1,0 +1,299 @@
+#include "OfficeTestHelpers.h"
+#include "OfficeXml.h"
+#include "OoxmlPackage.h"
+#include "TestSupport.h"
+#include "XlsxWorkbook.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A workbook written part by part, the way other generators lay one out: shared strings with
+// rich runs, number formats, an absolute relationship target, a formula with a calculation chain.
+void writeForeignWorkbook(const QString& path)
+{
+    OoxmlPackage p = OoxmlPackage::create();
+    p.writePart(QStringLiteral("[Content_Types].xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+                "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
+                "</Types>");
+    p.writePart(QStringLiteral("_rels/.rels"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"/xl/workbook.xml\"/>"
+                "</Relationships>");
+    p.writePart(QStringLiteral("xl/workbook.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                "<sheets><sheet name=\"学生\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"其它\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"
+                "</workbook>");
+    p.writePart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
+                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+                "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+                "</Relationships>");
+    p.writePart(QStringLiteral("xl/styles.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/><numFmt numFmtId=\"165\" formatCode=\"0.0\"/></numFmts>"
+                "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"宋体\"/></font>"
+                "<font><b/><i/><u/><sz val=\"14\"/><color rgb=\"FFFF0000\"/><name val=\"黑体\"/></font></fonts>"
+                "<cellXfs count=\"6\"><xf numFmtId=\"0\" fontId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\"/>"
+                "<xf numFmtId=\"10\" fontId=\"0\"/><xf numFmtId=\"4\" fontId=\"0\"/><xf numFmtId=\"165\" fontId=\"0\"/>"
+                "<xf numFmtId=\"0\" fontId=\"1\"/></cellXfs>"
+                "</styleSheet>");
+    p.writePart(QStringLiteral("xl/sharedStrings.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"4\" uniqueCount=\"4\">"
+                "<si><t>姓名</t></si>"
+                "<si><r><t>张</t></r><r><rPr><b/><color rgb=\"FF0000FF\"/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">三 </t></r>"
+                "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
+                "<si><t>第一行\n第二行</t></si>"
+                "<si><t>a_x000D_b</t></si>"
+                "</sst>");
+    p.writePart(QStringLiteral("xl/worksheets/sheet1.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<dimension ref=\"A1:F3\"/><cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/></cols>"
+                "<sheetData>"
+                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>69.40000000000001</v></c>"
+                "<c r=\"C1\" s=\"1\"><v>45306</v></c><c r=\"D1\" s=\"2\"><v>0.12345</v></c>"
+                "<c r=\"E1\" s=\"3\"><v>1234567.891</v></c><c r=\"F1\" s=\"4\"><f>B1*2</f><v>138.80000000000001</v></c></row>"
+                "<row r=\"2\"><c r=\"A2\" t=\"s\" s=\"5\"><v>1</v></c><c r=\"B2\" t=\"inlineStr\"><is><r><t>内</t></r><r><t>联</t></r></is></c>"
+                "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E2\" t=\"str\"><f>\"x\"</f><v>x</v></c>"
+                "<c r=\"F2\" t=\"s\"><v>99</v></c></row>"
+                "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"s\"><v>3</v></c><c r=\"C3\" s=\"5\"><v>7</v></c></row>"
+                "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"
+                "</worksheet>");
+    p.writePart(QStringLiteral("xl/worksheets/sheet2.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                "<x:sheetData><x:row><x:c t=\"inlineStr\"><x:is><x:t>无引用</x:t></x:is></x:c><x:c><x:v>2</x:v></x:c></x:row></x:sheetData>"
+                "</x:worksheet>");
+    p.writePart(QStringLiteral("xl/calcChain.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"F1\" i=\"1\"/></calcChain>");
+    ASSERT_TRUE(p.save(path));
+}
+
+} // namespace
+
+TEST(XlsxWorkbook, ReadsShownTextsValuesAndRichText)
+{
+    TempProgramFolder dir;
+    const QString path = dir.file(QStringLiteral("foreign.xlsx"));
+    writeForeignWorkbook(path);
+    QString error;
+    auto wb = XlsxWorkbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    EXPECT_EQ(wb->sheetNames(), (QStringList{QStringLiteral("学生"), QStringLiteral("其它")}));
+    EXPECT_EQ(wb->sheetIndex(QStringLiteral("其它")), 1);
+    EXPECT_EQ(wb->sheetIndex(QStringLiteral("missing")), -1);
+    XlsxSheet* s = wb->sheet(0, &error);
+    ASSERT_NE(s, nullptr) << error.toStdString();
+    EXPECT_EQ(s->lastRow(), 3);
+    EXPECT_EQ(s->lastColumn(), 6);
+
+    struct Case
+    {
+        int row;
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, "姓名"},      {1, 2, "69.4"},      {1, 3, "2024/1/15"}, {1, 4, "12.35%"},
+        {1, 5, "1,234,567.89"}, {1, 6, "138.8"}, {2, 1, "张三 "},     {2, 2, "内联"},
+        {2, 3, "TRUE"},      {2, 4, "#DIV/0!"},   {2, 5, "x"},        {2, 6, ""},
+        {3, 1, "第一行\n第二行"}, {3, 2, "a\rb"}, {3, 3, "7"},        {4, 1, ""},
+        {1, 7, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s->text(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+
+    EXPECT_EQ(s->value(1, 2).toDouble(), 69.40000000000001);
+    EXPECT_EQ(s->value(1, 3).toDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+    EXPECT_EQ(s->value(1, 1).toString(), QStringLiteral("姓名"));
+    EXPECT_EQ(s->value(2, 3).typeId(), QMetaType::Bool);
+    EXPECT_FALSE(s->value(5, 5).isValid());
+
+    const QString rich = s->html(2, 1);
+    EXPECT_TRUE(rich.contains(QStringLiteral("font-weight:bold"))) << rich.toStdString();
+    EXPECT_TRUE(rich.contains(QStringLiteral("color:#0000ff"))) << rich.toStdString();
+    EXPECT_TRUE(rich.contains(QStringLiteral("font-size:12pt"))) << rich.toStdString();
+    EXPECT_FALSE(rich.contains(QStringLiteral("zhang")));
+    const QString styled = s->html(3, 3);
+    EXPECT_TRUE(styled.contains(QStringLiteral("font-style:italic")));
+    EXPECT_TRUE(styled.contains(QStringLiteral("text-decoration:underline")));
+    EXPECT_TRUE(styled.contains(QStringLiteral("color:#ff0000")));
+    EXPECT_TRUE(s->html(3, 1).contains(QStringLiteral("<br />")));
+
+    XlsxSheet* other = wb->sheet(QStringLiteral("其它"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(1, 1), QStringLiteral("无引用"));
+    EXPECT_EQ(other->text(1, 2), QStringLiteral("2"));
+}
+
+TEST(XlsxWorkbook, EditKeepsUntouchedPartsAndDropsStaleCalcChain)
+{
+    TempProgramFolder dir;
+    const QString path = dir.file(QStringLiteral("foreign.xlsx"));
+    writeForeignWorkbook(path);
+    auto wb = XlsxWorkbook::open(path);
+    ASSERT_TRUE(wb);
+    XlsxSheet* s = wb->sheet(0);
+    ASSERT_NE(s, nullptr);
+    s->setText(1, 7, QStringLiteral("抽中次数"));
+    s->setNumber(2, 7, 3);
+    s->setNumber(1, 6, 5); // overwrites the formula
+    s->setText(5, 2, QStringLiteral(" 前后空格 "));
+    ASSERT_TRUE(wb->save(dir.file(QStringLiteral("edited.xlsx"))));
+
+    auto before = OoxmlPackage::open(path);
+    auto after = OoxmlPackage::open(dir.file(QStringLiteral("edited.xlsx")));
+    ASSERT_TRUE(before && after);
+    for (const QString& part : before->partNames()) {
+        if (part == u"xl/worksheets/sheet1.xml" || part == u"xl/calcChain.xml" || part == u"[Content_Types].xml"
+            || part == u"xl/_rels/workbook.xml.rels")
+            continue;
+        EXPECT_EQ(before->readPart(part), after->readPart(part)) << part.toStdString();
+    }
+    EXPECT_FALSE(after->hasPart(QStringLiteral("xl/calcChain.xml")));
+    EXPECT_FALSE(after->readPart(QStringLiteral("[Content_Types].xml"))->contains("calcChain"));
+    EXPECT_FALSE(after->readPart(QStringLiteral("xl/_rels/workbook.xml.rels"))->contains("calcChain"));
+    const QByteArray sheetXml = *after->readPart(QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheetXml.contains("<mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"));
+    EXPECT_TRUE(sheetXml.contains("<dimension ref=\"A1:G5\"/>"));
+
+    auto back = XlsxWorkbook::open(dir.file(QStringLiteral("edited.xlsx")));
+    ASSERT_TRUE(back);
+    XlsxSheet* b = back->sheet(0);
+    EXPECT_EQ(b->text(1, 7), QStringLiteral("抽中次数"));
+    EXPECT_EQ(b->text(2, 7), QStringLiteral("3"));
+    EXPECT_EQ(b->text(1, 6), QStringLiteral("5.0")); // keeps the cell's format
+    EXPECT_EQ(b->text(5, 2), QStringLiteral(" 前后空格 "));
+    EXPECT_EQ(b->text(1, 1), QStringLiteral("姓名"));
+    EXPECT_EQ(b->lastRow(), 5);
+}
+
+TEST(XlsxWorkbook, NewWorkbookRoundTrip)
+{
+    TempProgramFolder dir;
+    XlsxWorkbook wb = XlsxWorkbook::create({QStringLiteral("题目"), QStringLiteral("A&B <2>")});
+    XlsxSheet* s = wb.sheet(0);
+    ASSERT_NE(s, nullptr);
+    s->setText(1, 1, QStringLiteral("题号"));
+    s->setStyle(1, 1, XlsxWorkbook::BoldStyle);
+    s->setText(2, 1, QStringLiteral("1"));
+    s->setText(2, 2, QStringLiteral("多行\n文本 & <标记>"));
+    s->setNumber(2, 5, 69.40000000000001);
+    s->setNumber(2, 6, -0.5);
+    s->setValue(3, 1, QVariant(true));
+    s->setValue(3, 2, QVariant(QDate(2024, 1, 15)));
+    s->setText(3, 3, QStringLiteral("控制\x01字符"));
+    s->setText(3, 4, QStringLiteral("_x0041_"));
+    s->setColumnWidth(2, 40);
+    wb.sheet(1)->setNumber(1, 1, 1e20);
+    ASSERT_TRUE(wb.save(dir.file(QStringLiteral("new.xlsx"))));
+
+    QString error;
+    auto back = XlsxWorkbook::open(dir.file(QStringLiteral("new.xlsx")), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->sheetNames(), (QStringList{QStringLiteral("题目"), QStringLiteral("A&B <2>")}));
+    XlsxSheet* b = back->sheet(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(1, 1), QStringLiteral("题号"));
+    EXPECT_TRUE(b->html(1, 1).contains(QStringLiteral("font-weight:bold")));
+    EXPECT_EQ(b->text(2, 2), QStringLiteral("多行\n文本 & <标记>"));
+    EXPECT_EQ(b->value(2, 5).toDouble(), 69.40000000000001);
+    EXPECT_EQ(b->text(2, 5), QStringLiteral("69.4"));
+    EXPECT_EQ(b->text(2, 6), QStringLiteral("-0.5"));
+    EXPECT_EQ(b->text(3, 1), QStringLiteral("TRUE"));
+    EXPECT_EQ(b->value(3, 2).toDouble(), 45306.0);
+    EXPECT_EQ(b->text(3, 3), QStringLiteral("控制\x01字符"));
+    EXPECT_EQ(b->text(3, 4), QStringLiteral("_x0041_"));
+    EXPECT_EQ(back->sheet(1)->text(1, 1), QStringLiteral("1E+20"));
+}
+
+TEST(XlsxWorkbook, BadWorkbooksGiveErrors)
+{
+    TempProgramFolder dir;
+    struct Case
+    {
+        const char* what;
+        QList<QPair<const char*, QByteArray>> parts;
+    };
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "</Relationships>";
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QList<Case> cases = {
+        {"no workbook part", {{"[Content_Types].xml", "<Types/>"}}},
+        {"workbook not XML", {{"xl/workbook.xml", "<workbook"}}},
+        {"no sheets", {{"xl/workbook.xml", "<workbook><sheets/></workbook>"}}},
+        {"shared strings with entities",
+         {{"xl/workbook.xml", workbook},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/sharedStrings.xml",
+           "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+           "<sst><si><t>&b;</t></si></sst>"}}},
+    };
+    for (const Case& c : cases) {
+        OoxmlPackage p = OoxmlPackage::create();
+        for (const auto& [name, bytes] : c.parts)
+            p.writePart(QString::fromUtf8(name), bytes);
+        const QString path = dir.file(QStringLiteral("bad.xlsx"));
+        ASSERT_TRUE(p.save(path));
+        QString error;
+        EXPECT_FALSE(XlsxWorkbook::open(path, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+
+    // A sheet part that is not XML: the workbook opens, the sheet gives an error.
+    OoxmlPackage p = OoxmlPackage::create();
+    p.writePart(QStringLiteral("xl/workbook.xml"), workbook);
+    p.writePart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
+    p.writePart(QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData><row>");
+    ASSERT_TRUE(p.save(dir.file(QStringLiteral("badsheet.xlsx"))));
+    auto wb = XlsxWorkbook::open(dir.file(QStringLiteral("badsheet.xlsx")));
+    ASSERT_TRUE(wb);
+    QString error;
+    EXPECT_EQ(wb->sheet(0, &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(wb->sheet(3, &error), nullptr);
+}
+
+TEST(OfficeXml, RefusesDoctypeAndKeepsSignificantBlanks)
+{
+    pugi::xml_document doc;
+    QString error;
+    EXPECT_FALSE(OfficeXml::Load(doc, "<!DOCTYPE a [<!ENTITY x \"boom\">]><a>&x;</a>", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(OfficeXml::Load(doc, "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>", &error));
+    EXPECT_FALSE(OfficeXml::Load(doc, "<a><b></a>", &error));
+    EXPECT_FALSE(OfficeXml::Load(doc, "", &error));
+    ASSERT_TRUE(OfficeXml::Load(doc, "<?xml version=\"1.0\"?><a>\n  <t> </t>\n</a>", &error));
+    EXPECT_STREQ(doc.child("a").child("t").child_value(), " ");
+    EXPECT_TRUE(OfficeXml::Save(doc).startsWith("<?xml version=\"1.0\"?>"));
+    EXPECT_EQ(OfficeXml::DecodeEscapes(QStringLiteral("a_x000D_b_x005F_x")), QStringLiteral("a\rb_x"));
+    EXPECT_EQ(OfficeXml::EncodeEscapes(QStringLiteral("a\x01_x0041_")), QStringLiteral("a_x0001__x005F_x0041_"));
+}
