@@ -1,0 +1,30 @@
+#include "AudioControl.h"
+#include "Dialogs.h"
+#include "EspeakSpeechBackend.h"
+#include "EspeakSynthesizer.h"
+#include "RecordingSoundBackend.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs alone in its process: the engine is loaded once per process.
+TEST(EspeakMissing, EngineWithoutDataFailsWithoutEndingTheProgram)
+{
+    QTemporaryDir empty;
+    qputenv("ESPEAK_DATA_PATH", empty.path().toLocal8Bit());
+    TempProgramFolder folder;
+    EXPECT_FALSE(EspeakSynthesizer::initialize());
+    EXPECT_TRUE(EspeakSynthesizer::voices().isEmpty());
+    EXPECT_FALSE(EspeakSpeechBackend::create());
+
+    AudioControl audio(std::make_unique<RecordingSoundBackend>());
+    EXPECT_FALSE(audio.CreateSpeechEngine());
+    EXPECT_EQ(MessageBox::history().size(), 1);
+    audio.SpeakWord(QStringLiteral("张三"), {}, {}, 0, 100, 0, 0, true);
+}
+
+} // namespace
