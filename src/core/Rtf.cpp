@@ -45,7 +45,7 @@ void appendEscapedText(QByteArray& out, QStringView text)
                 len = 2;
             const QStringView cp = text.mid(i, len);
             const QByteArray bytes = toGbk(cp);
-            if (bytes.isEmpty() || bytes == "?") {
+            if (bytes.isEmpty() || fromGbk(bytes) != cp) {
                 // Not in the code page: the Unicode value with '?' for readers that do not know \u.
                 for (QChar unit : cp) {
                     out += "\\u";
@@ -66,6 +66,28 @@ void appendEscapedText(QByteArray& out, QStringView text)
 
 // ---------------------------------------------------------------------------------------------
 // Reading
+
+// Line breaks of every kind become '\n'; other control characters have no place in a list entry.
+QString cleanText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                continue;
+            out += u'\n';
+        } else if (c == 0x2028 || c == 0x2029) {
+            out += u'\n';
+        } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0x7F) {
+            continue;
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
 
 int codepageOfCharset(int charset)
 {
@@ -365,8 +387,9 @@ private:
         appendText(text, m_pendingColor);
     }
 
-    void appendText(QStringView text, const std::optional<quint32>& color)
+    void appendText(QStringView raw, const std::optional<quint32>& color)
     {
+        const QString text = cleanText(raw);
         if (text.isEmpty())
             return;
         if (m_runs.isEmpty() || m_runs.last().color != color)
@@ -656,8 +679,7 @@ RtfRuns readPlainText(QByteArrayView data)
         if (ascii || utf8.hasError())
             text = fromGbk(data);
     }
-    text = normalizeLineBreaks(text);
-    text.remove(QChar(0));
+    text = cleanText(text);
     if (text.endsWith(u'\n'))
         text.chop(1);
     if (text.isEmpty())

@@ -188,7 +188,7 @@ TEST(RtfReader, FileThatIsNotRichTextReadsAsItsLines)
         {"GBK with LF and CR", toGbk(u("张三\n李四\r王五")), "张三\r\n李四\r\n王五"},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + u("张三\r\n").toUtf8(), "张三"},
         {"UTF-8 without BOM", u("张三\r\n李四").toUtf8(), "张三\r\n李四"},
-        {"binary", QByteArray("\x00\xff\x01\x80\xfe", 5), "\uf8f5\x01€\xef\xbf\xbd"},
+        {"binary", QByteArray("\x00\xff\x01\x80\xfe", 5), "\uf8f5€\xef\xbf\xbd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
