@@ -6,8 +6,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sortilo"));
     InstallUiPresenters();
+
+    Form1::Startup startup;
+    startup.arguments = QApplication::arguments().mid(1);
     Form1 w;
-    w.show();
+    w.Load(startup);
+    if (!w.isLoadedOk())
+        return 1;
     return app.exec();
 }
