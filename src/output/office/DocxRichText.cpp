@@ -10,8 +10,10 @@ using DocxXml::Is;
 
 namespace {
 
-// Nested tables deeper than this are shown as their paragraphs only.
+// Nested tables deeper than this are shown as their paragraphs only; content controls and
+// custom XML nested deeper than MaxDepth are left out (only a hostile file nests so deep).
 constexpr int MaxTableDepth = 8;
+constexpr int MaxDepth = 40;
 constexpr long long EmuPerPixel = 9525; // 914400 EMU per inch, 96 pixels per inch
 
 void appendEscaped(std::string& out, const char* text)
@@ -69,6 +71,8 @@ QString DocxRichText::containerHtml(pugi::xml_node container) const
 
 void DocxRichText::appendBlocks(pugi::xml_node container, std::string& out, int depth) const
 {
+    if (depth > MaxDepth)
+        return;
     for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
         if (Is(child, "w:p")) {
             appendParagraph(child, out);
@@ -82,9 +86,9 @@ void DocxRichText::appendBlocks(pugi::xml_node container, std::string& out, int 
                 });
             }
         } else if (Is(child, "w:sdt")) {
-            appendBlocks(child.child("w:sdtContent"), out, depth);
+            appendBlocks(child.child("w:sdtContent"), out, depth + 1);
         } else if (Is(child, "w:customXml") || Is(child, "w:ins") || Is(child, "w:moveTo")) {
-            appendBlocks(child, out, depth);
+            appendBlocks(child, out, depth + 1);
         }
     }
 }
@@ -92,14 +96,16 @@ void DocxRichText::appendBlocks(pugi::xml_node container, std::string& out, int 
 void DocxRichText::appendTable(pugi::xml_node table, std::string& out, int depth) const
 {
     out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">";
-    std::function<void(pugi::xml_node)> rows = [&](pugi::xml_node parent) {
+    std::function<void(pugi::xml_node, int)> rows = [&](pugi::xml_node parent, int nesting) {
+        if (nesting > MaxDepth)
+            return;
         for (pugi::xml_node tr = parent.first_child(); tr; tr = tr.next_sibling()) {
             if (Is(tr, "w:sdt")) {
-                rows(tr.child("w:sdtContent"));
+                rows(tr.child("w:sdtContent"), nesting + 1);
                 continue;
             }
             if (Is(tr, "w:customXml")) {
-                rows(tr);
+                rows(tr, nesting + 1);
                 continue;
             }
             if (!Is(tr, "w:tr"))
@@ -117,13 +123,13 @@ void DocxRichText::appendTable(pugi::xml_node table, std::string& out, int depth
                 if (span > 1 && span <= 64)
                     out += " colspan=\"" + std::to_string(span) + '"';
                 out += '>';
-                appendBlocks(tc, out, depth);
+                appendBlocks(tc, out, depth + nesting);
                 out += "</td>";
             }
             out += "</tr>";
         }
     };
-    rows(table);
+    rows(table, 0);
     out += "</table>";
 }
 
