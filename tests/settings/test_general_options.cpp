@@ -1,0 +1,299 @@
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "GeneralOptions.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray gbkLines(const QStringList& lines) { return toGbk(lines.join(QLatin1String("\r\n")) + u("\r\n")); }
+
+// A file as our writer makes it, every key away from its initial value.
+const QStringList FullFile = {
+    u("RandomWaitingList=True"),
+    u("RandomFlashing=True"),
+    u("RandomFlashingStyle=3"),
+    u("RandomFlashing_Wei_1=2"),
+    u("RandomFlashing_Wei_2=5"),
+    u("RandomFlashing_Wei_3=2"),
+    u("RandomFlashing_Wei_4=-7"),
+    u("RandomFlashing_CharStyle=1"),
+    u("RandomFlashing_MyChar=="),
+    u("DeleteHistoryWhenExit=True"),
+    u("AutoSetFontSize=True"),
+    u("ShowAnswerFrameAfterDone_ChouTi=True"),
+    u("TiMuStyle_ChouTi=1"),
+    u("AlltheTimeBringMeToTop=True"),
+    u("DefaultReadPic=True"),
+    u("AutoClickOKAfterStart=True"),
+    u("AutoClickOKAfterStart_Time=99"),
+    u("SetDifferentFolderForPics=True"),
+    u("FullScreenPic_Path=/home/老师/图片/a=b.jpg"),
+    u("FullScreenPic_LeftBL=0.25"),
+    u("FullScreenPic_TopBL=0.1"),
+    u("FullScreenPic_WidthBL=0.3333333333333333"),
+    u("FullScreenPic_HeightBL=1e-05"),
+    u("FullScreenPic_Use=True"),
+    u("FullScreenShowHaoXuanList=True"),
+    u("ChouTiShouDongStartTime=True"),
+    u("ReadafterChou_NotTiMu=True"),
+    u("ReadafterChou_TiMu=True"),
+    u("ReadafterChou_TiMu_Style=2"),
+    u("MaxTime_PublicDaoJiShi_Second=36000"),
+    u("TTS_CnVoice=普通话 女声"),
+    u("TTS_EnVoice=MSSam"),
+    u("TTS_Speed=-5"),
+};
+
+struct Captured
+{
+    QString text;
+    QString title;
+};
+
+// Records what the message boxes show, titles included.
+QList<Captured>& captureMessages()
+{
+    static QList<Captured> shown;
+    shown.clear();
+    MessageBox::setPresenter([](const QString& text, const QString& title, MsgIcon, MsgButtons, MsgAnswer def) {
+        shown.append({text, title});
+        return def;
+    });
+    return shown;
+}
+
+} // namespace
+
+TEST(GeneralOptionsKeys, AllKeysInFileOrderStartOffZeroOrEmpty)
+{
+    EXPECT_EQ(GeneralOptionKeys(),
+              (QStringList{u("RandomWaitingList"), u("RandomFlashing"), u("RandomFlashingStyle"),
+                           u("RandomFlashing_Wei_1"), u("RandomFlashing_Wei_2"), u("RandomFlashing_Wei_3"),
+                           u("RandomFlashing_Wei_4"), u("RandomFlashing_CharStyle"), u("RandomFlashing_MyChar"),
+                           u("DeleteHistoryWhenExit"), u("AutoSetFontSize"), u("ShowAnswerFrameAfterDone_ChouTi"),
+                           u("TiMuStyle_ChouTi"), u("AlltheTimeBringMeToTop"), u("DefaultReadPic"),
+                           u("AutoClickOKAfterStart"), u("AutoClickOKAfterStart_Time"),
+                           u("SetDifferentFolderForPics"), u("FullScreenPic_Path"), u("FullScreenPic_LeftBL"),
+                           u("FullScreenPic_TopBL"), u("FullScreenPic_WidthBL"), u("FullScreenPic_HeightBL"),
+                           u("FullScreenPic_Use"), u("FullScreenShowHaoXuanList"), u("ChouTiShouDongStartTime"),
+                           u("ReadafterChou_NotTiMu"), u("ReadafterChou_TiMu"), u("ReadafterChou_TiMu_Style"),
+                           u("MaxTime_PublicDaoJiShi_Second"), u("TTS_CnVoice"), u("TTS_EnVoice"),
+                           u("TTS_Speed")}));
+    const GeneralOptions o;
+    EXPECT_FALSE(o.RandomFlashing);
+    EXPECT_EQ(o.RandomFlashingStyle, 0);
+    EXPECT_EQ(o.MaxTime_PublicDaoJiShi_Second, 0);
+    EXPECT_EQ(o.FullScreenPic_WidthBL, 0.0);
+    EXPECT_TRUE(o.TTS_CnVoice.isEmpty());
+    EXPECT_EQ(GeneralOptionsText(o).count(QLatin1String("=False")), 14);
+    EXPECT_TRUE(GeneralOptionsText(o).startsWith(u("RandomWaitingList=False\r\nRandomFlashing=False\r\n"
+                                                   "RandomFlashingStyle=0\r\n")));
+    EXPECT_TRUE(GeneralOptionsText(o).endsWith(u("TTS_EnVoice=\r\nTTS_Speed=0")));
+}
+
+TEST(GeneralOptionsFile, RoundTripsByteForByte)
+{
+    TempProgramFolder folder;
+    captureMessages();
+    const QByteArray original = gbkLines(FullFile);
+    folder.writeBytes(u("GeneralSet.dat"), original);
+
+    GeneralOptions o;
+    ASSERT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
+    EXPECT_TRUE(MessageBox::history().isEmpty()) << MessageBox::history().join(u'\n').toStdString();
+    EXPECT_EQ(o.RandomFlashing_MyChar, u("="));
+    EXPECT_EQ(o.FullScreenPic_Path, u("/home/老师/图片/a=b.jpg"));
+    EXPECT_EQ(o.FullScreenPic_LeftBL, 0.25);
+    EXPECT_EQ(o.TTS_Speed, -5);
+    EXPECT_EQ(o.MaxTime_PublicDaoJiShi_Second, 36000);
+
+    QFile::remove(GeneralOptionsPath());
+    ASSERT_TRUE(SaveGeneralOptions(o));
+    EXPECT_EQ(folder.readBytes(u("GeneralSet.dat")), original);
+
+    // The initial values survive the trip as well.
+    ASSERT_TRUE(SaveGeneralOptions(GeneralOptions()));
+    GeneralOptions back = o;
+    ASSERT_TRUE(LoadGeneralOptions(back, GeneralOptionsPath()));
+    EXPECT_EQ(back, GeneralOptions());
+    MessageBox::setPresenter({});
+}
+
+TEST(GeneralOptionsFile, ReadsWhatItCanAndReportsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        bool complete;
+        QStringList problems;
+        std::function<void(const GeneralOptions&)> check;
+    };
+    // Every case starts from options that differ from the initial values.
+    GeneralOptions previous;
+    previous.RandomFlashing = true;
+    previous.RandomFlashingStyle = 2;
+    previous.TTS_Speed = 3;
+    previous.MaxTime_PublicDaoJiShi_Second = 60;
+    previous.TTS_CnVoice = u("旧");
+
+    const QList<Case> cases = {
+        {"unknown keys are reported and skipped",
+         {u("Foo=1"), u("randomflashing=False"), u("TTS_Speed=-2")},
+         true,
+         {u("Foo=1无法识别！"), u("randomflashing=False无法识别！")},
+         [](const GeneralOptions& o) {
+             EXPECT_TRUE(o.RandomFlashing);
+             EXPECT_EQ(o.TTS_Speed, -2);
+         }},
+        {"bad and out-of-range values keep the previous value",
+         {u("RandomFlashing=yes"), u("RandomFlashingStyle=7"), u("TTS_Speed=abc"), u("TTS_Speed=6"),
+          u("MaxTime_PublicDaoJiShi_Second=-1"), u("RandomFlashing_Wei_1=40000"), u("RandomFlashing=True "),
+          u("TTS_CnVoice=新")},
+         true,
+         {u("RandomFlashing=yes无法识别！"), u("RandomFlashingStyle=7无法识别！"), u("TTS_Speed=abc无法识别！"),
+          u("TTS_Speed=6无法识别！"), u("MaxTime_PublicDaoJiShi_Second=-1无法识别！"),
+          u("RandomFlashing_Wei_1=40000无法识别！"), u("RandomFlashing=True 无法识别！")},
+         [](const GeneralOptions& o) {
+             EXPECT_TRUE(o.RandomFlashing);
+             EXPECT_EQ(o.RandomFlashingStyle, 2);
+             EXPECT_EQ(o.TTS_Speed, 3);
+             EXPECT_EQ(o.MaxTime_PublicDaoJiShi_Second, 60);
+             EXPECT_EQ(o.RandomFlashing_Wei_1, 0);
+             EXPECT_EQ(o.TTS_CnVoice, u("新"));
+         }},
+        {"numbers are the leading number rounded halves to even",
+         {u("RandomFlashing_Wei_1=2.5"), u("RandomFlashing_Wei_2=3.5"), u("RandomFlashing_Wei_3=  4abc"),
+          u("AutoClickOKAfterStart_Time=-0.5"), u("FullScreenPic_TopBL=.5x"), u("MaxTime_PublicDaoJiShi_Second=&H10")},
+         true,
+         {},
+         [](const GeneralOptions& o) {
+             EXPECT_EQ(o.RandomFlashing_Wei_1, 2);
+             EXPECT_EQ(o.RandomFlashing_Wei_2, 4);
+             EXPECT_EQ(o.RandomFlashing_Wei_3, 4);
+             EXPECT_EQ(o.AutoClickOKAfterStart_Time, 0);
+             EXPECT_EQ(o.FullScreenPic_TopBL, 0.5);
+             EXPECT_EQ(o.MaxTime_PublicDaoJiShi_Second, 16);
+         }},
+        {"an empty line stops reading there",
+         {u("TTS_Speed=1"), u(""), u("RandomFlashing=False")},
+         false,
+         {u("第2行缺少“=”，从这一行起的设置没有读取。")},
+         [](const GeneralOptions& o) {
+             EXPECT_EQ(o.TTS_Speed, 1);
+             EXPECT_TRUE(o.RandomFlashing);
+         }},
+        {"a known key without = stops reading there",
+         {u("RandomFlashing"), u("TTS_Speed=1")},
+         false,
+         {u("第1行缺少“=”，从这一行起的设置没有读取。")},
+         [](const GeneralOptions& o) { EXPECT_EQ(o.TTS_Speed, 3); }},
+        {"leading empty lines are no lines",
+         {u(""), u(""), u("TTS_Speed=1")},
+         true,
+         {},
+         [](const GeneralOptions& o) { EXPECT_EQ(o.TTS_Speed, 1); }},
+        {"any order, the last one wins",
+         {u("TTS_Speed=1"), u("RandomFlashing=False"), u("TTS_Speed=-1")},
+         true,
+         {},
+         [](const GeneralOptions& o) {
+             EXPECT_EQ(o.TTS_Speed, -1);
+             EXPECT_FALSE(o.RandomFlashing);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneralOptions o = previous;
+        QStringList problems;
+        EXPECT_EQ(ReadGeneralOptions(gbkLines(c.lines), o, &problems), c.complete);
+        EXPECT_EQ(problems, c.problems);
+        c.check(o);
+    }
+}
+
+TEST(GeneralOptionsFile, OtherEncodingsAndLineEnds)
+{
+    GeneralOptions o;
+    QStringList problems;
+    // CR only.
+    EXPECT_TRUE(ReadGeneralOptions("TTS_Speed=2\rRandomFlashing=True\r", o, &problems));
+    EXPECT_EQ(o.TTS_Speed, 2);
+    EXPECT_TRUE(o.RandomFlashing);
+    // UTF-8, with and without BOM.
+    EXPECT_TRUE(ReadGeneralOptions(u("TTS_CnVoice=普通话女声\r\n").toUtf8(), o, &problems));
+    EXPECT_EQ(o.TTS_CnVoice, u("普通话女声"));
+    EXPECT_TRUE(ReadGeneralOptions("\xEF\xBB\xBF" + u("TTS_EnVoice=英语\n").toUtf8(), o, &problems));
+    EXPECT_EQ(o.TTS_EnVoice, u("英语"));
+    EXPECT_TRUE(problems.isEmpty());
+    // Binary: whatever it reads, it ends.
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 131) % 256);
+    problems.clear();
+    ReadGeneralOptions(binary, o, &problems);
+    EXPECT_FALSE(problems.isEmpty());
+}
+
+TEST(GeneralOptionsFile, LoadShowsOneBoxAndMissingFileChangesNothing)
+{
+    TempProgramFolder folder;
+    QList<Captured>& shown = captureMessages();
+    GeneralOptions o;
+    o.TTS_Speed = 4;
+    EXPECT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
+    EXPECT_EQ(o.TTS_Speed, 4);
+    EXPECT_TRUE(shown.isEmpty());
+
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many.append(u("Unknown%1=x").arg(i));
+    folder.writeBytes(u("GeneralSet.dat"), gbkLines(many));
+    EXPECT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, u("读取选项设置错误！"));
+    EXPECT_TRUE(shown[0].text.startsWith(u("Unknown0=x无法识别！\nUnknown1=x无法识别！")));
+    EXPECT_TRUE(shown[0].text.endsWith(u("……（共30处）")));
+    MessageBox::setPresenter({});
+}
+
+TEST(GeneralOptionsFile, FailedSaveLeavesTheFileAndSaysSo)
+{
+    TempProgramFolder folder;
+    QList<Captured>& shown = captureMessages();
+    const QString blocked = folder.file(u("sub/GeneralSet.dat"));
+    QDir().mkpath(blocked); // a folder where the file should be
+    EXPECT_FALSE(SaveGeneralOptions(GeneralOptions(), blocked));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, u("保存设置时遇到错误！"));
+    EXPECT_FALSE(shown[0].text.isEmpty());
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+    // Line breaks inside texts cannot break the file.
+    GeneralOptions o;
+    o.TTS_CnVoice = u("a\r\nb\nc");
+    ASSERT_TRUE(SaveGeneralOptions(o));
+    GeneralOptions back;
+    EXPECT_TRUE(LoadGeneralOptions(back, GeneralOptionsPath()));
+    EXPECT_EQ(back.TTS_CnVoice, u("a b c"));
+    MessageBox::setPresenter({});
+}
+
+TEST(GeneralOptionsFile, OptionKeysOutOfRangeAreNotWritten)
+{
+    GeneralOptions o;
+    o.RandomFlashingStyle = -1;
+    o.RandomFlashing_CharStyle = 2;
+    o.ReadafterChou_TiMu_Style = 3;
+    const QString text = GeneralOptionsText(o);
+    EXPECT_FALSE(text.contains(u("RandomFlashingStyle=")));
+    EXPECT_FALSE(text.contains(u("RandomFlashing_CharStyle=")));
+    EXPECT_TRUE(text.contains(u("\r\nReadafterChou_TiMu_Style=3\r\n")));
+}
