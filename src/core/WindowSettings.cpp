@@ -20,24 +20,32 @@ namespace {
 // More than any real settings file holds; a larger file is read only this far.
 constexpr qint64 MaxFileBytes = 64 * 1024;
 
-// True when the numeric reading of the line finds a number: after blanks, an optional sign and
-// then a digit, or a decimal point followed by a digit, or an &H / &O prefix with a digit.
+// True when the numeric reading of the line (Val, which skips blanks anywhere) finds a number:
+// an optional sign and then a digit, or a decimal point followed by a digit, or an &H / &O prefix
+// with a digit of its base.
 bool startsWithNumber(QStringView line)
 {
-    qsizetype i = 0;
-    const auto at = [&](qsizetype k) -> char16_t { return k < line.size() ? line[k].unicode() : u'\0'; };
+    QString head;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t' || u == u'\n' || u == 0x3000)
+            continue;
+        head += c;
+        if (head.size() == 3)
+            break;
+    }
+    const auto at = [&](qsizetype k) -> char16_t { return k < head.size() ? head[k].unicode() : u'\0'; };
     const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    while (at(i) == u' ' || at(i) == u'\t' || at(i) == u'\n' || at(i) == 0x3000)
-        ++i;
-    if (at(i) == u'&') {
-        const char16_t kind = at(i + 1);
+    if (at(0) == u'&') {
+        const char16_t kind = at(1);
+        const char16_t d = at(2);
         if (kind == u'H' || kind == u'h')
-            return isDigit(at(i + 2)) || (at(i + 2) >= u'A' && at(i + 2) <= u'F') ||
-                   (at(i + 2) >= u'a' && at(i + 2) <= u'f');
+            return isDigit(d) || (d >= u'A' && d <= u'F') || (d >= u'a' && d <= u'f');
         if (kind == u'O' || kind == u'o')
-            return at(i + 2) >= u'0' && at(i + 2) <= u'7';
+            return d >= u'0' && d <= u'7';
         return false;
     }
+    qsizetype i = 0;
     if (at(i) == u'+' || at(i) == u'-')
         ++i;
     if (at(i) == u'.')

@@ -156,6 +156,11 @@ TEST_F(SettingsTest, BadWindowSettingsLinesKeepTheDefaults)
              EXPECT_EQ(w.autoExclude, d.autoExclude);
              EXPECT_EQ(w.cloneCount, QStringLiteral("15"));
          }},
+        {"blanks inside a number", crlfLines({QStringLiteral(" - 5"), QStringLiteral("1 2")}),
+         [&](const WindowSettings& w) {
+             EXPECT_EQ(w.batchCount, QStringLiteral("-5"));
+             EXPECT_EQ(w.resultsPerLine, QStringLiteral("12"));
+         }},
         {"pause seconds kept as typed", crlfLines(QStringList(18, QString()) << s(u"5秒")),
          [&](const WindowSettings& w) { EXPECT_EQ(w.pauseSeconds, s(u"5秒")); }},
         {"binary garbage", QByteArray(4000, '\x9f'), [&](const WindowSettings& w) { EXPECT_EQ(w.drawMode, 0); }},
