@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,8 +35,9 @@ Digits roundDecimal(double value, int decimals)
         out.fraction = QByteArray(decimals, '0');
         return out;
     }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
+    char buf[48];
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+    *written.ptr = 0;
     // buf: d.dddddddddddddde[+-]XX
     char digits[64];
     int n = 0;
@@ -99,8 +101,9 @@ QString stripZeros(QByteArray integer, QByteArray fraction)
 
 int decimalExponent(double a)
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", a);
+    char buf[48];
+    const auto written = std::to_chars(buf, buf + sizeof buf - 1, a, std::chars_format::scientific, 14);
+    *written.ptr = 0;
     const char* e = std::strchr(buf, 'e');
     return e ? std::atoi(e + 1) : 0;
 }
@@ -625,6 +628,8 @@ QString NumberFormat::general(double value)
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
     const double a = std::fabs(value);
+    if (a < 1e11 && a == std::floor(a))
+        return QString::number(qint64(value));
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     const int e = decimalExponent(a);
     if (e >= 11 || e <= -10)

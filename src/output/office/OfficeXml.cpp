@@ -3,12 +3,29 @@
 
 namespace OfficeXml {
 
+namespace {
+bool checkLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result, QString* error);
+}
+
 bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
     // Parse with DOCTYPE nodes recognised (never expanded) so that they can be found whatever the
     // encoding of the bytes, then refuse the document when there is one.
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
+    return checkLoaded(doc, result, error);
+}
+
+bool LoadInPlace(pugi::xml_document& doc, QByteArray& bytes, QString* error, unsigned int extraFlags)
+{
+    const pugi::xml_parse_result result = doc.load_buffer_inplace(
+        bytes.data(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
+    return checkLoaded(doc, result, error);
+}
+
+namespace {
+bool checkLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result, QString* error)
+{
     if (!result) {
         if (error)
             *error = QStringLiteral("XML 格式错误（位置 %1）：%2").arg(result.offset).arg(QString::fromUtf8(result.description()));
@@ -30,6 +47,7 @@ bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsi
     }
     return true;
 }
+} // namespace
 
 namespace {
 struct ByteWriter : pugi::xml_writer

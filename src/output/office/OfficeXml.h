@@ -22,6 +22,9 @@ inline constexpr unsigned int DefaultParseFlags =
 // DOCTYPE. extraFlags are added to DefaultParseFlags.
 bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error = nullptr, unsigned int extraFlags = 0);
 
+// The same, parsing in place: bytes are modified and must outlive doc (saves a copy of big parts).
+bool LoadInPlace(pugi::xml_document& doc, QByteArray& bytes, QString* error = nullptr, unsigned int extraFlags = 0);
+
 // The document as UTF-8 bytes, unindented, with its declaration (one is added when missing).
 QByteArray Save(const pugi::xml_document& doc);
 

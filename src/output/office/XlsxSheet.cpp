@@ -142,13 +142,14 @@ QString XlsxSheet::reference(int row, int column)
     return letters + QString::number(row);
 }
 
-std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const QByteArray& xml, const XlsxBookData* book,
+std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, const XlsxBookData* book,
                                            QString* error)
 {
     std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
     sheet->m_name = name;
     sheet->m_book = book;
-    if (!OfficeXml::Load(sheet->m_doc, xml, error))
+    sheet->m_bytes = std::move(xml);
+    if (!OfficeXml::LoadInPlace(sheet->m_doc, sheet->m_bytes, error))
         return nullptr;
     pugi::xml_node root = sheet->m_doc.document_element();
     if (!isNamed(root, "worksheet")) {

@@ -18,7 +18,7 @@ class XlsxSheet
 {
 public:
     // Parses a worksheet part; nothing (and *error) when it is not a worksheet.
-    static std::unique_ptr<XlsxSheet> load(const QString& name, const QByteArray& xml, const XlsxBookData* book,
+    static std::unique_ptr<XlsxSheet> load(const QString& name, QByteArray xml, const XlsxBookData* book,
                                            QString* error = nullptr);
     ~XlsxSheet();
 
@@ -86,6 +86,7 @@ private:
 
     QString m_name;
     const XlsxBookData* m_book = nullptr;
+    QByteArray m_bytes; // the part's text, parsed in place
     pugi::xml_document m_doc;
     pugi::xml_node m_sheetData;
     std::vector<RowRef> m_rows; // by row

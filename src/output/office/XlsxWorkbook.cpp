@@ -342,7 +342,7 @@ XlsxSheet* XlsxWorkbook::sheet(int index, QString* error)
         QString why;
         const auto bytes = d->package.readPart(entry.part, &why);
         if (bytes)
-            entry.sheet = XlsxSheet::load(entry.name, *bytes, d->book.get(), &why);
+            entry.sheet = XlsxSheet::load(entry.name, std::move(*bytes), d->book.get(), &why);
         if (!entry.sheet)
             entry.error = QStringLiteral("无法读取工作表 ") + entry.name + QStringLiteral("：") + why;
     }
