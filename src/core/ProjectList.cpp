@@ -4,6 +4,8 @@
 #include "NumberText.h"
 #include "PathHelpers.h"
 
+#include <cmath>
+
 namespace ProjectList {
 
 namespace {
@@ -13,10 +15,17 @@ QString offeredNumber(double remembered, const QString& firstTime)
     return remembered == -1 ? firstTime : NumberToText(remembered);
 }
 
+// The numeric value of a typed number; one too large for a double counts as 0.
+double numberOf(const QString& text)
+{
+    const double v = Val(text);
+    return std::isfinite(v) ? v : 0.0;
+}
+
 double askNumber(const QString& prompt, double& remembered, const QString& firstTime)
 {
     const std::optional<QString> answer = InputBox::ask(prompt, {}, offeredNumber(remembered, firstTime));
-    remembered = Val(answer.value_or(QString()));
+    remembered = numberOf(answer.value_or(QString()));
     return remembered;
 }
 
@@ -106,13 +115,13 @@ void StoreNumberBox(QList<DrawProject>& records, int selectedEntry, int box, con
     DrawProject& p = records[selectedEntry];
     switch (box) {
     case 0:
-        p.Minimum = Val(text);
+        p.Minimum = numberOf(text);
         break;
     case 1:
-        p.Maximum = Val(text);
+        p.Maximum = numberOf(text);
         break;
     case 2:
-        p.Step = Val(text);
+        p.Step = numberOf(text);
         break;
     case 3:
         p.ExcludedText = text.left(DrawProject::ExcludedChars);

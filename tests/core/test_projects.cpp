@@ -249,11 +249,14 @@ TEST_F(ProjectListTest, NumberBoxEditsGoIntoTheSelectedRecord)
     StoreNumberBox(records, 1, 0, QStringLiteral("5"));
     StoreNumberBox(records, 1, 1, QStringLiteral("7x"));
     StoreNumberBox(records, 1, 2, QString());
+    StoreNumberBox(records, 0, 2, QStringLiteral("1e999")); // beyond a double: 0
     StoreNumberBox(records, 1, 3, QString(600, u'9'));
     EXPECT_EQ(records[1].Minimum, 5);
     EXPECT_EQ(records[1].Maximum, 7);
     EXPECT_EQ(records[1].Step, 0);
     EXPECT_EQ(records[1].ExcludedText.size(), 500);
+    EXPECT_EQ(records[0].Step, 0);
+    StoreNumberBox(records, 0, 2, QStringLiteral("1"));
     StoreNumberBox(records, -1, 0, QStringLiteral("9"));
     StoreNumberBox(records, 2, 0, QStringLiteral("9"));
     EXPECT_EQ(records[0], project(QStringLiteral("A")));
