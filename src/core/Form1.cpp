@@ -1,3 +1,675 @@
 #include "Form1.h"
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("Form1")); }
+#include "Dialogs.h"
+#include "NumberText.h"
+#include "PathHelpers.h"
+#include "ProgramFolder.h"
+#include "SharedState.h"
+#include "WindowHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+template <typename W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// Members of a control array share one name; the object name carries the index.
+QString indexed(const QString& name, int i) { return name + u'_' + QString::number(i); }
+
+QFrame* frame(const QString& name, QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(ApplicationTitle());
+    CandidateList = new CandidateModel(this);
+    buildControls();
+    buildMenus();
+    buildTimers();
+    connectSignals();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::ModeButtonCaption(int mode)
+{
+    static const char16_t* captions[] = {u"抽数字", u"抽文本(名字)", u"抽组合数据", u"抽题目"};
+    return mode >= 0 && mode < 4 ? QString::fromUtf16(captions[mode]) : QString();
+}
+
+QString Form1::ModeMenuCaption(int mode)
+{
+    static const char16_t* captions[] = {u"抽数字", u"抽名字(文本)", u"抽组合数据", u"抽题目"};
+    return mode >= 0 && mode < 4 ? QString::fromUtf16(captions[mode]) : QString();
+}
+
+void Form1::buildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    auto* root = new QVBoxLayout(central);
+
+    // Result display: the flashing label and the confirmed label share one place.
+    auto* resultBox = frame(QStringLiteral("Frame结果"), central);
+    auto* resultGrid = new QGridLayout(resultBox);
+    Label结果 = named(new QLabel(QStringLiteral("----"), resultBox), QStringLiteral("Label结果"));
+    Label结果2 = named(new QLabel(resultBox), QStringLiteral("Label结果2"));
+    for (QLabel* l : {Label结果, Label结果2}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumHeight(120);
+        QFont f = l->font();
+        f.setPointSize(48);
+        f.setBold(true);
+        l->setFont(f);
+        resultGrid->addWidget(l, 0, 0);
+    }
+    Label结果2->hide();
+    Image图片 = named(new QLabel(resultBox), QStringLiteral("Image图片"));
+    Image图片->setFixedSize(120, 120);
+    Image图片->setScaledContents(true);
+    resultGrid->addWidget(Image图片, 0, 1);
+    resultGrid->setColumnStretch(0, 1);
+    root->addWidget(resultBox, 3);
+
+    // Buttons.
+    auto* buttons = new QHBoxLayout;
+    Command开始 = named(new QPushButton(QStringLiteral("○开始"), central), QStringLiteral("Command开始"));
+    Command开始->setToolTip(QStringLiteral("快捷键是F5或空格键"));
+    Command确定 = named(new QPushButton(QStringLiteral("□确定"), central), QStringLiteral("Command确定"));
+    Command确定->setToolTip(QStringLiteral("快捷键是F6或空格键"));
+    Command确定->setEnabled(false);
+    CommandReset = named(new QPushButton(QStringLiteral("重置候选列表"), central), QStringLiteral("CommandReset"));
+    Command显示批量抽取 =
+        named(new QPushButton(QStringLiteral("高级"), central), QStringLiteral("Command显示批量抽取"));
+    Command显示批量抽取->setProperty("Tag", QStringLiteral("0"));
+    CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
+    Label单步自动按确定的剩余时间 = named(new QLabel(central), QStringLiteral("Label单步自动按确定的剩余时间"));
+    Label批量本此剩余时间 = named(new QLabel(central), QStringLiteral("Label批量本此剩余时间"));
+    Image声音控制 = named(new QLabel(QStringLiteral("♪"), central), QStringLiteral("Image声音控制"));
+    Image声音控制->setProperty("Tag", QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{Command开始, Command确定, CommandReset, Command显示批量抽取,
+                                                      Label单步自动按确定的剩余时间, Label批量本此剩余时间,
+                                                      Image声音控制, CommandExit})
+        buttons->addWidget(w);
+    for (QPushButton* b : {Command开始, Command确定})
+        b->setMinimumHeight(40);
+    root->addLayout(buttons);
+
+    auto* lower = new QHBoxLayout;
+    root->addLayout(lower, 4);
+
+    // Left: mode and source settings.
+    auto* left = new QVBoxLayout;
+    lower->addLayout(left, 3);
+    auto* modeRow = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        Option抽取方式[i] =
+            named(new QRadioButton(ModeButtonCaption(i), central), indexed(QStringLiteral("Option抽取方式"), i));
+        modeRow->addWidget(Option抽取方式[i]);
+    }
+    Option抽取方式[1]->setToolTip(QStringLiteral("可以抽图片"));
+    Option抽取方式[3]->setToolTip(QStringLiteral("这种模式最好全屏"));
+    Option抽取方式[0]->setChecked(true);
+    Label抽取模式标示 = named(new QLabel(QStringLiteral("抽姓名(文本)"), central), QStringLiteral("Label抽取模式标示"));
+    Label抽取模式标示->setToolTip(QStringLiteral("点击切换抽取模式"));
+    modeRow->addWidget(Label抽取模式标示);
+    left->addLayout(modeRow);
+
+    Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), central);
+    auto* numbers = new QGridLayout(Frame抽取数字);
+    Combo项目 = named(new QComboBox(Frame抽取数字), QStringLiteral("Combo项目"));
+    Combo项目->setEditable(true);
+    Combo项目->setEditText(QStringLiteral("选择项目"));
+    Combo项目->setInsertPolicy(QComboBox::NoInsert);
+    numbers->addWidget(Combo项目, 0, 0, 1, 4);
+    Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), Frame抽取数字),
+                                   indexed(QStringLiteral("Command删增数字项目"), 0));
+    Command删增数字项目[1] = named(new QPushButton(QStringLiteral("添加项目"), Frame抽取数字),
+                                   indexed(QStringLiteral("Command删增数字项目"), 1));
+    numbers->addWidget(Command删增数字项目[1], 0, 4);
+    numbers->addWidget(Command删增数字项目[0], 0, 5);
+    static const char16_t* setLabels[] = {u"最小值", u"最大值", u"步长", u"排除"};
+    static const char16_t* setDefaults[] = {u"1", u"60", u"1", u""};
+    for (int i = 0; i < 4; ++i) {
+        TextSet[i] = named(new QLineEdit(QString::fromUtf16(setDefaults[i]), Frame抽取数字),
+                           indexed(QStringLiteral("TextSet"), i));
+        TextSet[i]->setToolTip(i < 3 ? QStringLiteral("修改过后记得要重置一次候选取列表...")
+                                     : QStringLiteral("请用空格分隔各个数字，修改过后记得要重置一次候选取列表..."));
+        auto* label = new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字);
+        if (i < 3) {
+            numbers->addWidget(label, 1, i * 2);
+            numbers->addWidget(TextSet[i], 1, i * 2 + 1);
+        } else {
+            numbers->addWidget(label, 2, 0);
+            numbers->addWidget(TextSet[i], 2, 1, 1, 4);
+        }
+    }
+    Command清除排除数字 =
+        named(new QPushButton(QStringLiteral("清除排除数字"), Frame抽取数字), QStringLiteral("Command清除排除数字"));
+    Command清除排除数字->setEnabled(false);
+    numbers->addWidget(Command清除排除数字, 2, 5);
+    Check自动排除 = named(new QCheckBox(QStringLiteral("自动屏蔽已抽"), Frame抽取数字), QStringLiteral("Check自动排除"));
+    Check自动排除->setChecked(true);
+    numbers->addWidget(Check自动排除, 3, 0, 1, 6);
+    left->addWidget(Frame抽取数字);
+
+    Frame抽取姓名 = frame(QStringLiteral("Frame抽取姓名"), central);
+    auto* names = new QHBoxLayout(Frame抽取姓名);
+    Combo选择姓名文件 = named(new QComboBox(Frame抽取姓名), QStringLiteral("Combo选择姓名文件"));
+    Combo选择姓名文件->setEditable(true);
+    Combo选择姓名文件->setInsertPolicy(QComboBox::NoInsert);
+    Combo选择姓名文件->setMinimumContentsLength(16);
+    names->addWidget(new QLabel(QStringLiteral("文件"), Frame抽取姓名));
+    names->addWidget(Combo选择姓名文件, 1);
+    Command查看图片列表 =
+        named(new QPushButton(QStringLiteral("图片列表"), Frame抽取姓名), QStringLiteral("Command查看图片列表"));
+    names->addWidget(Command查看图片列表);
+    Frame抽取姓名->hide();
+    left->addWidget(Frame抽取姓名);
+
+    Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), central);
+    auto* combined = new QHBoxLayout(Frame抽组合数据);
+    Check自动排除已抽2_抽组合数据的副本 = named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame抽组合数据),
+                                                 QStringLiteral("Check自动排除已抽2_抽组合数据的副本"));
+    Check自动排除已抽2_抽组合数据的副本->setChecked(true);
+    Check抽中后执行动作_组合数据 = named(new QCheckBox(QStringLiteral("抽中后执行动作"), Frame抽组合数据),
+                                         QStringLiteral("Check抽中后执行动作_组合数据"));
+    Check抽中后执行动作_组合数据->setChecked(true);
+    combined->addWidget(Check自动排除已抽2_抽组合数据的副本);
+    combined->addWidget(Check抽中后执行动作_组合数据);
+    Frame抽组合数据->hide();
+    left->addWidget(Frame抽组合数据);
+
+    Check自动排除已抽2 =
+        named(new QCheckBox(QStringLiteral("自动排除历史已抽"), central), QStringLiteral("Check自动排除已抽2"));
+    Check自动排除已抽2->setChecked(true);
+    left->addWidget(Check自动排除已抽2);
+    Label候选屏蔽提示 = named(new QLabel(central), QStringLiteral("Label候选屏蔽提示"));
+    left->addWidget(Label候选屏蔽提示);
+
+    // Question display (question mode).
+    Frame题目 = frame(QStringLiteral("Frame题目"), central);
+    auto* question = new QGridLayout(Frame题目);
+    static const char16_t* questionLabels[] = {u"题号", u"分值", u"时间"};
+    for (int i = 0; i < 3; ++i) {
+        Text题目信息[i] = named(new QLineEdit(QStringLiteral("待定"), Frame题目), indexed(QStringLiteral("Text题目信息"), i));
+        Text题目信息[i]->setReadOnly(true);
+        question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame题目), 0, i * 2);
+        question->addWidget(Text题目信息[i], 0, i * 2 + 1);
+    }
+    Label答题剩余时间 = named(new QLabel(QStringLiteral("-1"), Frame题目), QStringLiteral("Label答题剩余时间"));
+    question->addWidget(Label答题剩余时间, 0, 6);
+    Command抽题倒计时开始 =
+        named(new QPushButton(QStringLiteral("开始计时"), Frame题目), QStringLiteral("Command抽题倒计时开始"));
+    Command抽题倒计时开始->setEnabled(false);
+    question->addWidget(Command抽题倒计时开始, 0, 7);
+    for (int i = 0; i < 3; ++i) {
+        RichTextBox题目信息[i] =
+            named(new QTextEdit(Frame题目), indexed(QStringLiteral("RichTextBox题目信息"), i));
+        RichTextBox题目信息[i]->setReadOnly(true);
+    }
+    question->addWidget(RichTextBox题目信息[2], 1, 0, 1, 8);
+    Frame正确答案及解析 = frame(QStringLiteral("Frame正确答案及解析"), Frame题目);
+    auto* answers = new QHBoxLayout(Frame正确答案及解析);
+    answers->addWidget(RichTextBox题目信息[0]);
+    answers->addWidget(RichTextBox题目信息[1]);
+    Frame正确答案及解析->hide();
+    question->addWidget(Frame正确答案及解析, 2, 0, 1, 8);
+    Frame抽题后的答案解析等公布 = frame(QStringLiteral("Frame抽题后的答案解析等公布"), Frame题目);
+    Label抽题时的附加信息 = named(new QLabel(Frame题目), QStringLiteral("Label抽题时的附加信息"));
+    question->addWidget(Label抽题时的附加信息, 3, 0, 1, 8);
+    Frame题目->hide();
+    left->addWidget(Frame题目);
+    left->addStretch(1);
+
+    // Right: candidates and the blocked list in one place.
+    auto* right = new QVBoxLayout;
+    lower->addLayout(right, 2);
+    auto* listRow = new QHBoxLayout;
+    Option列表显示[0] = named(new QRadioButton(QStringLiteral("候选"), central), indexed(QStringLiteral("Option列表显示"), 0));
+    Option列表显示[1] = named(new QRadioButton(QStringLiteral("屏蔽"), central), indexed(QStringLiteral("Option列表显示"), 1));
+    Option列表显示[0]->setChecked(true);
+    Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), central), QStringLiteral("Label1候选列表"));
+    Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), central), QStringLiteral("Label姓名候选个数"));
+    listRow->addWidget(Option列表显示[0]);
+    listRow->addWidget(Option列表显示[1]);
+    listRow->addStretch(1);
+    listRow->addWidget(Label1候选列表);
+    listRow->addWidget(Label姓名候选个数);
+    right->addLayout(listRow);
+    List抽我 = named(new QListView(central), QStringLiteral("List抽我"));
+    List抽我->setModel(CandidateList);
+    List抽我->setUniformItemSizes(true);
+    List抽我->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List抽我->setContextMenuPolicy(Qt::CustomContextMenu);
+    right->addWidget(List抽我, 1);
+    Frame屏蔽 = frame(QStringLiteral("Frame屏蔽"), central);
+    auto* blocked = new QVBoxLayout(Frame屏蔽);
+    RichTextBox屏蔽列表 = named(new QTextEdit(Frame屏蔽), QStringLiteral("RichTextBox屏蔽列表"));
+    RichTextBox屏蔽列表->setAcceptRichText(false);
+    RichTextBox屏蔽列表->setContextMenuPolicy(Qt::CustomContextMenu);
+    blocked->addWidget(RichTextBox屏蔽列表, 1);
+    auto* blockedButtons = new QHBoxLayout;
+    Command清除屏蔽名单 = named(new QPushButton(QStringLiteral("清除"), Frame屏蔽), QStringLiteral("Command清除屏蔽名单"));
+    Command导出屏蔽名单 = named(new QPushButton(QStringLiteral("导出"), Frame屏蔽), QStringLiteral("Command导出屏蔽名单"));
+    Command导入屏蔽名单 = named(new QPushButton(QStringLiteral("导入"), Frame屏蔽), QStringLiteral("Command导入屏蔽名单"));
+    for (QPushButton* b : {Command清除屏蔽名单, Command导出屏蔽名单, Command导入屏蔽名单})
+        blockedButtons->addWidget(b);
+    blocked->addLayout(blockedButtons);
+    Frame屏蔽->hide();
+    right->addWidget(Frame屏蔽, 1);
+    auto* clearRow = new QHBoxLayout;
+    Command清除屏蔽列表2 =
+        named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command清除屏蔽列表2"));
+    Command已抽姓名 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command已抽姓名"));
+    Command1 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command1"));
+    for (QPushButton* b : {Command清除屏蔽列表2, Command已抽姓名}) {
+        b->setEnabled(false);
+    }
+    clearRow->addWidget(Command清除屏蔽列表2);
+    Command已抽姓名->hide();
+    Command1->hide();
+    right->addLayout(clearRow);
+
+    // Advanced panel: results log and batch settings.
+    Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), central);
+    auto* batch = new QGridLayout(Frame批量抽取);
+    Text高级结果 = named(new QTextEdit(Frame批量抽取), QStringLiteral("Text高级结果"));
+    Text高级结果->setAcceptRichText(false);
+    batch->addWidget(Text高级结果, 0, 0, 6, 1);
+    Text要出多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text要出多少个号码"));
+    Text每行放多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每行放多少个号码"));
+    Text分身个数 = named(new QLineEdit(QStringLiteral("4"), Frame批量抽取), QStringLiteral("Text分身个数"));
+    Text每抽完一个暂停多少秒 =
+        named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每抽完一个暂停多少秒"));
+    batch->addWidget(new QLabel(QStringLiteral("抽取个数"), Frame批量抽取), 0, 1);
+    batch->addWidget(Text要出多少个号码, 0, 2);
+    batch->addWidget(new QLabel(QStringLiteral("每行个数"), Frame批量抽取), 0, 3);
+    batch->addWidget(Text每行放多少个号码, 0, 4);
+    auto* intervalRow = new QHBoxLayout;
+    static const char16_t* intervals[] = {u"0秒", u"1秒", u"2秒", u"3秒"};
+    for (int i = 0; i < 4; ++i) {
+        Option时间间隔[i] = named(new QRadioButton(QString::fromUtf16(intervals[i]), Frame批量抽取),
+                                 indexed(QStringLiteral("Option时间间隔"), i));
+        intervalRow->addWidget(Option时间间隔[i]);
+    }
+    batch->addLayout(intervalRow, 1, 1, 1, 4);
+    Check禁止2连号 = named(new QCheckBox(QStringLiteral("禁止2连号"), Frame批量抽取), QStringLiteral("Check禁止2连号"));
+    Check禁止3连号 = named(new QCheckBox(QStringLiteral("禁止3连号"), Frame批量抽取), QStringLiteral("Check禁止3连号"));
+    batch->addWidget(Check禁止2连号, 2, 1);
+    batch->addWidget(Check禁止3连号, 2, 2);
+    Option禁止范围[0] = named(new QRadioButton(QStringLiteral("当前行"), Frame批量抽取), indexed(QStringLiteral("Option禁止范围"), 0));
+    Option禁止范围[1] =
+        named(new QRadioButton(QStringLiteral("所有已抽数字"), Frame批量抽取), indexed(QStringLiteral("Option禁止范围"), 1));
+    Option禁止范围[0]->setChecked(true);
+    auto* rangeBox = new QWidget(Frame批量抽取); // its own group, apart from the other option buttons
+    auto* rangeRow = new QHBoxLayout(rangeBox);
+    rangeRow->setContentsMargins(0, 0, 0, 0);
+    rangeRow->addWidget(Option禁止范围[0]);
+    rangeRow->addWidget(Option禁止范围[1]);
+    Option禁止范围[0]->setParent(rangeBox);
+    Option禁止范围[1]->setParent(rangeBox);
+    batch->addWidget(rangeBox, 2, 3, 1, 2);
+    auto* kindBox = new QWidget(Frame批量抽取);
+    auto* kindRow = new QHBoxLayout(kindBox);
+    kindRow->setContentsMargins(0, 0, 0, 0);
+    Option批量抽取的方式[0] =
+        named(new QRadioButton(QStringLiteral("单组批量"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 0));
+    Option批量抽取的方式[1] =
+        named(new QRadioButton(QStringLiteral("多组复合"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 1));
+    Option批量抽取的方式[0]->setChecked(true);
+    kindRow->addWidget(Option批量抽取的方式[0]);
+    kindRow->addWidget(Option批量抽取的方式[1]);
+    batch->addWidget(kindBox, 3, 1, 1, 4);
+    Check抽取结果添加序号 =
+        named(new QCheckBox(QStringLiteral("结果添加序号"), Frame批量抽取), QStringLiteral("Check抽取结果添加序号"));
+    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停"), Frame批量抽取),
+                                        QStringLiteral("Check批量抽取每抽完一个暂停"));
+    Check批量抽取每抽完一个暂停->setChecked(true);
+    batch->addWidget(Check抽取结果添加序号, 4, 1);
+    batch->addWidget(Check批量抽取每抽完一个暂停, 4, 2);
+    batch->addWidget(Text每抽完一个暂停多少秒, 4, 3);
+    batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 5, 1);
+    batch->addWidget(Text分身个数, 5, 2);
+    Command开始批量抽取 =
+        named(new QPushButton(QStringLiteral("开始批量抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
+    batch->addWidget(Command开始批量抽取, 5, 3, 1, 2);
+    Frame批量抽取->hide();
+    root->addWidget(Frame批量抽取, 3);
+}
+
+void Form1::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("menu文件"));
+    menu_清除高级抽取记录文本文件 = file->addAction(QStringLiteral("清除高级抽取记录文本文件"));
+    menu_清除高级抽取记录文本文件->setObjectName(QStringLiteral("menu_清除高级抽取记录文本文件"));
+    file->addSeparator();
+    menu退出 = file->addAction(QStringLiteral("退出"));
+    menu退出->setObjectName(QStringLiteral("menu退出"));
+
+    QMenu* draw = menuBar()->addMenu(QStringLiteral("抽取(&D)"));
+    draw->setObjectName(QStringLiteral("menu抽取"));
+    menu_开始抽取 = draw->addAction(QStringLiteral("开始抽取"));
+    menu_开始抽取->setObjectName(QStringLiteral("menu_开始抽取"));
+    menu_开始抽取->setShortcut(QKeySequence(Qt::Key_F5));
+    menu_确定抽取 = draw->addAction(QStringLiteral("确定抽取"));
+    menu_确定抽取->setObjectName(QStringLiteral("menu_确定抽取"));
+    menu_确定抽取->setShortcut(QKeySequence(Qt::Key_F6));
+    menu_撤消 = draw->addAction(QStringLiteral("撤消"));
+    menu_撤消->setObjectName(QStringLiteral("menu_撤消"));
+    menu_撤消->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    draw->addSeparator();
+    menu_重置候选列表 = draw->addAction(QStringLiteral("重置候选列表"));
+    menu_重置候选列表->setObjectName(QStringLiteral("menu_重置候选列表"));
+    menu_重置候选列表->setShortcut(QKeySequence(Qt::Key_F11));
+    draw->addSeparator();
+    menu_切换抽取模式 = draw->addMenu(QStringLiteral("抽取模式(&A)"));
+    menu_切换抽取模式->setObjectName(QStringLiteral("menu_切换抽取模式"));
+    for (int i = 0; i < 4; ++i) {
+        menu_切换抽取模式_sub[i] = menu_切换抽取模式->addAction(ModeMenuCaption(i));
+        menu_切换抽取模式_sub[i]->setObjectName(indexed(QStringLiteral("menu_切换抽取模式_sub"), i));
+        menu_切换抽取模式_sub[i]->setCheckable(true);
+    }
+    menu_切换抽取模式_sub[0]->setChecked(true);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    tools->setObjectName(QStringLiteral("menu设置"));
+    menu锁定 = tools->addAction(QStringLiteral("锁定"));
+    menu锁定->setObjectName(QStringLiteral("menu锁定"));
+    menu锁定->setCheckable(true);
+    menu锁定->setEnabled(false);
+
+    menu_从候选设为屏蔽菜单 = new QMenu(this);
+    menu_从候选设为屏蔽菜单->setObjectName(QStringLiteral("menu_从候选设为屏蔽菜单"));
+    menu_设为屏蔽 = menu_从候选设为屏蔽菜单->addAction(QStringLiteral("设为屏蔽"));
+    menu_设为屏蔽->setObjectName(QStringLiteral("menu_设为屏蔽"));
+}
+
+void Form1::buildTimers()
+{
+    auto make = [this](const QString& name, int interval, bool on) {
+        auto* t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(interval);
+        if (on)
+            t->start();
+        return t;
+    };
+    // Started in the order of the design so that equal intervals keep their order.
+    TimerCreating = make(QStringLiteral("TimerCreating"), 40, false);
+    Timer闪 = make(QStringLiteral("Timer闪"), 500, false);
+    Timer候选个数 = make(QStringLiteral("Timer候选个数"), 500, false);
+    Timer检测候选及屏蔽个数 = make(QStringLiteral("Timer检测候选及屏蔽个数"), 300, false);
+    TimerShowTime = make(QStringLiteral("TimerShowTime"), 1000, false);
+    TimerShowAdvance = make(QStringLiteral("TimerShowAdvance"), 1, false);
+    Timer一次性AutoUpdate = make(QStringLiteral("Timer一次性AutoUpdate"), 300, false);
+    Timer播放抽取中声音 = make(QStringLiteral("Timer播放抽取中声音"), 2274, false);
+    Timer答题计时 = make(QStringLiteral("Timer答题计时"), 1000, false);
+    Timer专门的倒计时器 = make(QStringLiteral("Timer专门的倒计时器"), 1000, false);
+    Timer批量抽取 = make(QStringLiteral("Timer批量抽取"), 1, false);
+    Timer检测要不要自动伸缩窗口 = make(QStringLiteral("Timer检测要不要自动伸缩窗口"), 400, false);
+    Timer隐藏后等候再现的标记 = make(QStringLiteral("Timer隐藏后等候再现的标记"), 80, false);
+}
+
+void Form1::connectSignals()
+{
+    connect(Command开始, &QPushButton::clicked, this, &Form1::Command开始_Click);
+    connect(Command确定, &QPushButton::clicked, this, &Form1::Command确定_Click);
+    connect(CommandReset, &QPushButton::clicked, this, &Form1::ResetCandidateList);
+    connect(CommandExit, &QPushButton::clicked, this, &Form1::CommandExit_Click);
+    connect(Command显示批量抽取, &QPushButton::clicked, this, &Form1::toggleAdvancedPanel);
+    connect(menu退出, &QAction::triggered, this, [this] { CommandExit_Click(); });
+    connect(menu_重置候选列表, &QAction::triggered, this, &Form1::ResetCandidateList);
+    // The menu items act only while their button does.
+    connect(menu_开始抽取, &QAction::triggered, this, [this] {
+        if (Command开始->isEnabled())
+            Command开始_Click();
+    });
+    connect(menu_确定抽取, &QAction::triggered, this, [this] {
+        if (Command确定->isEnabled())
+            Command确定_Click();
+    });
+    connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
+    for (int i = 0; i < 4; ++i) {
+        connect(Option抽取方式[i], &QRadioButton::clicked, this, [this, i] { SwitchDrawMode(i); });
+        connect(menu_切换抽取模式_sub[i], &QAction::triggered, this, [this, i] { SelectDrawModeFromMenu(i); });
+    }
+    Label抽取模式标示->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        connect(TextSet[i], &QLineEdit::textChanged, this, [this, i] { TextSet_Change(i); });
+    connect(RichTextBox屏蔽列表, &QTextEdit::textChanged, this, &Form1::RichTextBox屏蔽列表_Change);
+    connect(Option列表显示[0], &QRadioButton::toggled, this, [this](bool on) {
+        List抽我->setVisible(on);
+        Frame屏蔽->setVisible(!on);
+    });
+    connect(List抽我, &QListView::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (List抽我->indexAt(p).isValid())
+            List抽我->setCurrentIndex(List抽我->indexAt(p));
+        menu_从候选设为屏蔽菜单->popup(List抽我->viewport()->mapToGlobal(p));
+    });
+    connect(menu_设为屏蔽, &QAction::triggered, this, &Form1::SetAsBlocked);
+    for (QPushButton* b : {Command清除屏蔽名单, Command清除屏蔽列表2, Command已抽姓名, Command1})
+        connect(b, &QPushButton::clicked, this, &Form1::ClearBlockedList);
+    connect(Command清除排除数字, &QPushButton::clicked, this, &Form1::ClearExcludedNumbers);
+    connect(Command导出屏蔽名单, &QPushButton::clicked, this, &Form1::ExportBlockedList);
+    connect(Command导入屏蔽名单, &QPushButton::clicked, this, &Form1::ImportBlockedList);
+    connect(Check自动排除已抽2, &QCheckBox::clicked, this,
+            [this](bool on) { Check自动排除已抽2_抽组合数据的副本->setChecked(on); });
+    connect(Check自动排除已抽2_抽组合数据的副本, &QCheckBox::clicked, this,
+            [this](bool on) { Check自动排除已抽2->setChecked(on); });
+    connect(Check禁止2连号, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            Check禁止3连号->setChecked(false);
+    });
+    connect(Check禁止3连号, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            Check禁止2连号->setChecked(false);
+    });
+    connect(Combo选择姓名文件, &QComboBox::activated, this, [this] { ResetCandidateList(); });
+    connect(Combo项目, &QComboBox::activated, this, &Form1::ProjectChosen);
+    connect(Combo项目->lineEdit(), &QLineEdit::textEdited, this, &Form1::ProjectBoxEdited);
+    connect(Command删增数字项目[1], &QPushButton::clicked, this, &Form1::CreateProject);
+    connect(Command删增数字项目[0], &QPushButton::clicked, this, &Form1::DeleteProject);
+
+    connect(TimerCreating, &QTimer::timeout, this, &Form1::TimerCreating_Timer);
+    connect(Timer闪, &QTimer::timeout, this, &Form1::Timer闪_Timer);
+    connect(Timer候选个数, &QTimer::timeout, this, &Form1::Timer候选个数_Timer);
+    connect(Timer检测候选及屏蔽个数, &QTimer::timeout, this, &Form1::Timer检测候选及屏蔽个数_Timer);
+    connect(TimerShowTime, &QTimer::timeout, this, &Form1::TimerShowTime_Timer);
+    connect(TimerShowAdvance, &QTimer::timeout, this, &Form1::TimerShowAdvance_Timer);
+    connect(Timer一次性AutoUpdate, &QTimer::timeout, this, [this] { Timer一次性AutoUpdate->stop(); });
+    connect(Timer播放抽取中声音, &QTimer::timeout, this, [this] {
+        // First tick after Start comes at once; the loop then repeats with the sound's length.
+        Timer播放抽取中声音->setInterval(2274);
+        playSound(QStringLiteral("Working.wav"));
+    });
+    connect(Timer批量抽取, &QTimer::timeout, this, [this] { Timer批量抽取->stop(); });
+}
+
+int Form1::DrawMode() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (Option抽取方式[i]->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and lifecycle
+
+void Form1::Load(const Startup& startup)
+{
+    // Office suite.
+    Module公共变量::OfficeVersionText = startup.officeProbe ? startup.officeProbe() : QString();
+    if (Module公共变量::OfficeVersionText.isEmpty())
+        MessageBox::show(QStringLiteral("经检测，您的计算系统还未安装Office(含Wrod、Excel软件)。在导入名单及导入题库时将会出现问题！"),
+                         MsgIcon::Error);
+    menu_清除高级抽取记录文本文件->setProperty("Tag", QStringLiteral("lock"));
+
+    // Program folder and its data folders.
+    CreateDataFolders();
+
+    createSpeechEngine();
+    loadGeneralOptions();
+    checkRecordFolders();
+
+    // Settings and projects select the saved project, mode and file, which fills the candidate list.
+    LoadSettings();
+    loadDisplaySettings();
+    LoadProjectInfo();
+
+    placeFromCommandLine(startup.arguments);
+
+    if (alwaysOnTopOption())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    if (startup.checkScreen && screenTooSmall()) {
+        MessageBox::show(QStringLiteral("屏幕分辨率必须在1024*768以上才能正常运行本软件！"), MsgIcon::Error);
+        m_loadedOk = false;
+        m_exiting = true;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+        return;
+    }
+
+    ListAdvancedRecords();
+
+    for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
+                      Timer一次性AutoUpdate, Timer批量抽取, Timer检测要不要自动伸缩窗口})
+        t->start();
+    TimerShowTime_Timer();
+    Timer检测候选及屏蔽个数_Timer();
+    Timer候选个数_Timer();
+}
+
+void Form1::placeFromCommandLine(const QStringList& arguments)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QString line = arguments.join(u' ').trimmed();
+    if (!line.isEmpty()) {
+        // Left and top in twips, limited so that the window stays on the screen.
+        const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+        double x = Val(parts.value(0));
+        double y = Val(parts.value(1));
+        x = std::min(x, double(area.width() * TwipsPerPixel - 800));
+        y = std::min(y, double(area.height() * TwipsPerPixel - 600));
+        move(int(x / TwipsPerPixel), int(y / TwipsPerPixel));
+    } else {
+        const QSize size = sizeHint().expandedTo(QSize(1000, 700)).boundedTo(area.size());
+        resize(size);
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+bool Form1::screenTooSmall() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const QSize s = screen->size();
+    return s.width() < 1024 || s.height() < 768;
+}
+
+void Form1::TimerShowTime_Timer()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    setWindowTitle(ApplicationTitle() + QStringLiteral(SORTILO_VERSION) + u' ' +
+                   locale.toString(now.date(), QLocale::ShortFormat) + u'(' + locale.dayName(now.date().dayOfWeek()) +
+                   QStringLiteral(") ") + locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void Form1::TimerShowAdvance_Timer()
+{
+    TimerShowAdvance->stop();
+    Command显示批量抽取->click();
+    show();
+}
+
+void Form1::toggleAdvancedPanel()
+{
+    const bool open = Command显示批量抽取->property("Tag").toString() == u"1";
+    Command显示批量抽取->setProperty("Tag", open ? QStringLiteral("0") : QStringLiteral("1"));
+    Frame批量抽取->setVisible(!open);
+}
+
+void Form1::CommandExit_Click()
+{
+    if (m_exiting && !m_loadedOk)
+        return;
+    m_exiting = true;
+    Label结果->setText(QStringLiteral("正在退出..."));
+    Label结果2->setText(QStringLiteral("正在退出..."));
+    QCoreApplication::processEvents();
+    WriteHistoryFile();
+    SaveSettings();
+    saveDisplaySettings();
+    if (deleteHistoryOnExitOption())
+        ClearHistory(false);
+    DrawStopped = true;
+    stopSound(QStringLiteral("Working.wav"));
+    closeQuestionDocument();
+    TimerCreating->stop();
+    hide();
+    QCoreApplication::quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
+        menu_切换抽取模式->popup(QCursor::pos());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    DrawStopped = true;
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    // The close box runs the same exit sequence as the button.
+    event->ignore();
+    CommandExit_Click();
+}

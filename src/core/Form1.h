@@ -1,10 +1,275 @@
 #pragma once
 
-#include <QMainWindow>
+#include "CandidateModel.h"
+#include "DrawProject.h"
+#include "DrawResult.h"
+#include "ProjectList.h"
 
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+struct GeneralOptions;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTimer;
+
+// The main window. It owns the draw state (mode, project, candidate list, blocked list, run
+// records, current pick, stop flag) and hands the work to the plain classes of the core.
+// Controls are public: other windows and the tests reach them by member and by object name.
 class Form1 : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Start-up switches that a test or a tool can change.
+    struct Startup
+    {
+        QStringList arguments;                 // the command line after the program name
+        bool checkScreen = true;               // end the program on a screen below 1024*768
+        std::function<QString()> officeProbe;  // name and version of the office suite, "" for none
+    };
+
     explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence; the window shows itself on the first tick of TimerShowAdvance.
+    void Load(const Startup& startup);
+    // False once the screen check ended the program during Load.
+    bool isLoadedOk() const { return m_loadedOk; }
+
+    // ---- draw state ----
+    enum Mode { ModeNumbers = 0, ModeText = 1, ModeCombined = 2, ModeQuestions = 3 };
+    int DrawMode() const;
+    bool DrawStopped = true;
+    QString FlashingPick;
+    ::RunRecords RunRecords;
+    CandidateModel* CandidateList = nullptr;
+
+    // ---- public procedures ----
+    void Command开始_Click();
+    void Command确定_Click();
+    void menu_撤消_Click();
+    void CommandExit_Click();
+    void ResetCandidateList();
+    void FillCandidateList(double minimum, double maximum, double step, const QString& excluded);
+    void ShuffleCandidates();
+    bool FoundANumInItems(double NumToBeFound, const QString& Str) const;
+    int CountBlocked() const;
+    void SetAsBlocked();
+    void ClearBlockedList();
+    void ClearExcludedNumbers();
+    void ExportBlockedList();
+    void ImportBlockedList();
+    QString PickRandomCandidate(bool* refused = nullptr);
+    // One flashing tick: a new pick shown in the result label.
+    void TimerCreating_Timer();
+    QString InstantDraw(int seconds);
+    void Delay(int s);
+    void SwitchDrawMode(int index);
+    void SelectDrawModeFromMenu(int index);
+
+    // The blocked list as plain text, entries separated by CR LF.
+    QString BlockedText() const;
+    void SetBlockedText(const QString& text);
+    // Appends a line to the blocked list in the given colour (0xRRGGBB, or -1 for the default).
+    void AppendBlocked(const QString& line, int rgb);
+
+    // Number projects.
+    int FindProject(const QString& name) const;
+    void ProjectChosen();
+    void ProjectBoxEdited();
+    void CreateProject();
+    void DeleteProject();
+    const QList<DrawProject>& ProjectRecords() const { return m_projects; }
+
+    // Texts of the draw-mode buttons and menu items.
+    static QString ModeButtonCaption(int mode);
+    static QString ModeMenuCaption(int mode);
+
+    // ---- controls ----
+    QLabel* Label结果 = nullptr;
+    QLabel* Label结果2 = nullptr;
+    QLabel* Image图片 = nullptr;
+    QPushButton* Command开始 = nullptr;
+    QPushButton* Command确定 = nullptr;
+    QPushButton* CommandReset = nullptr;
+    QPushButton* CommandExit = nullptr;
+    QPushButton* Command显示批量抽取 = nullptr;
+    QLabel* Label单步自动按确定的剩余时间 = nullptr;
+    QLabel* Label批量本此剩余时间 = nullptr;
+    QLabel* Label抽取模式标示 = nullptr;
+    std::array<QRadioButton*, 4> Option抽取方式{};
+
+    QFrame* Frame抽取数字 = nullptr;
+    QComboBox* Combo项目 = nullptr;
+    std::array<QPushButton*, 2> Command删增数字项目{};
+    std::array<QLineEdit*, 4> TextSet{};
+    QPushButton* Command清除排除数字 = nullptr;
+    QCheckBox* Check自动排除 = nullptr;
+
+    QFrame* Frame抽取姓名 = nullptr;
+    QComboBox* Combo选择姓名文件 = nullptr;
+    QFrame* Frame抽组合数据 = nullptr;
+    QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
+    QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
+    QCheckBox* Check自动排除已抽2 = nullptr;
+
+    std::array<QRadioButton*, 2> Option列表显示{};
+    QLabel* Label1候选列表 = nullptr;
+    QLabel* Label姓名候选个数 = nullptr;
+    QLabel* Label候选屏蔽提示 = nullptr;
+    QListView* List抽我 = nullptr;
+    QFrame* Frame屏蔽 = nullptr;
+    QTextEdit* RichTextBox屏蔽列表 = nullptr;
+    QPushButton* Command清除屏蔽名单 = nullptr;
+    QPushButton* Command导出屏蔽名单 = nullptr;
+    QPushButton* Command导入屏蔽名单 = nullptr;
+    QPushButton* Command清除屏蔽列表2 = nullptr;
+    QPushButton* Command已抽姓名 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // Advanced (batch) panel.
+    QFrame* Frame批量抽取 = nullptr;
+    QTextEdit* Text高级结果 = nullptr;
+    QLineEdit* Text要出多少个号码 = nullptr;
+    QLineEdit* Text每行放多少个号码 = nullptr;
+    std::array<QRadioButton*, 4> Option时间间隔{};
+    QLineEdit* Text分身个数 = nullptr;
+    QCheckBox* Check禁止2连号 = nullptr;
+    QCheckBox* Check禁止3连号 = nullptr;
+    std::array<QRadioButton*, 2> Option禁止范围{};
+    std::array<QRadioButton*, 2> Option批量抽取的方式{};
+    QCheckBox* Check抽取结果添加序号 = nullptr;
+    QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
+    QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
+    QPushButton* Command开始批量抽取 = nullptr;
+
+    // Question display.
+    QFrame* Frame题目 = nullptr;
+    std::array<QLineEdit*, 3> Text题目信息{};
+    std::array<QTextEdit*, 3> RichTextBox题目信息{};
+    QFrame* Frame正确答案及解析 = nullptr;
+    QFrame* Frame抽题后的答案解析等公布 = nullptr;
+    QLabel* Label答题剩余时间 = nullptr;
+    QLabel* Label抽题时的附加信息 = nullptr;
+    QPushButton* Command抽题倒计时开始 = nullptr;
+    QPushButton* Command查看图片列表 = nullptr;
+    QLabel* Image声音控制 = nullptr;
+
+    // Menus.
+    QAction* menu退出 = nullptr;
+    QAction* menu_重置候选列表 = nullptr;
+    QAction* menu_开始抽取 = nullptr;
+    QAction* menu_确定抽取 = nullptr;
+    QAction* menu_撤消 = nullptr;
+    QAction* menu_清除高级抽取记录文本文件 = nullptr;
+    QAction* menu锁定 = nullptr;
+    QMenu* menu_切换抽取模式 = nullptr;
+    std::array<QAction*, 4> menu_切换抽取模式_sub{};
+    QMenu* menu_从候选设为屏蔽菜单 = nullptr;
+    QAction* menu_设为屏蔽 = nullptr;
+
+    // Timers.
+    QTimer* TimerCreating = nullptr;
+    QTimer* Timer闪 = nullptr;
+    QTimer* Timer候选个数 = nullptr;
+    QTimer* Timer检测候选及屏蔽个数 = nullptr;
+    QTimer* TimerShowTime = nullptr;
+    QTimer* TimerShowAdvance = nullptr;
+    QTimer* Timer一次性AutoUpdate = nullptr;
+    QTimer* Timer播放抽取中声音 = nullptr;
+    QTimer* Timer答题计时 = nullptr;
+    QTimer* Timer专门的倒计时器 = nullptr;
+    QTimer* Timer批量抽取 = nullptr;
+    QTimer* Timer检测要不要自动伸缩窗口 = nullptr;
+    QTimer* Timer隐藏后等候再现的标记 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildTimers();
+    void connectSignals();
+
+    // Start-up and lifecycle.
+    void placeFromCommandLine(const QStringList& arguments);
+    bool screenTooSmall() const;
+    void TimerShowTime_Timer();
+    void TimerShowAdvance_Timer();
+    void toggleAdvancedPanel();
+
+    // Candidate list and counts.
+    void TextSet_Change(int index);
+    void RichTextBox屏蔽列表_Change();
+    void Timer候选个数_Timer();
+    void Timer检测候选及屏蔽个数_Timer();
+    QString sourceTextForMode(int mode);
+
+    // Draw cycle.
+    void Timer闪_Timer();
+    QString currentSourceName() const;
+    void clearQuestionDisplay();
+
+    // Settings, history and the services of the other subsystems, reached through these calls.
+    void createSpeechEngine();
+    void loadGeneralOptions();
+    void checkRecordFolders();
+    void LoadSettings();
+    void SaveSettings();
+    void loadDisplaySettings();
+    void saveDisplaySettings();
+    void LoadProjectInfo();
+    void ListAdvancedRecords();
+    void WriteHistoryFile();
+    void ClearHistory(bool ask);
+    void closeQuestionDocument();
+    bool alwaysOnTopOption() const;
+    bool deleteHistoryOnExitOption() const;
+    QStringList questionKeys(const QString& path);
+    void playSound(const QString& fileName);
+    void stopSound(const QString& fileName);
+    void speakResult(const QString& text);
+    bool soundMuted() const;
+    void showPictureFor(const QString& name);
+
+    QString pictureFor(const QString& item) const;
+    void showDrawnQuestion(const QString& key);
+    void runCombinedDataAction(const QString& result);
+    void loadPictureList();
+    void storeIntoSelectedProject(int textSetIndex);
+    const GeneralOptions& opts() const;
+    int resultAlignmentCode() const;
+    int resultBoxHeightTwips() const;
+    void applyResultAlignment(int code);
+    void applyResultBoxHeight(int twips);
+
+public:
+    // The picture list of the current names file is loaded / a reset must not load it.
+    bool CurHasLoadedPicList = false;
+    bool DoNotLoadPicList = false;
+
+private:
+    QList<DrawProject> m_projects;
+    ProjectList::EntryMemory m_entryMemory;
+    bool m_loadedOk = true;
+    bool m_exiting = false;
+    bool m_blinkState = false;
+    QString m_lastBlockedCaption;
+    int m_lastCandidateCount = -1;
+    bool m_updatingBlocked = false;
 };

@@ -84,6 +84,9 @@ QString NumberToText(double value)
         return QStringLiteral("0");
     if (!std::isfinite(value))
         return std::isnan(value) ? QStringLiteral("NaN") : value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+    // Whole numbers, the common case of number ranges, need no rounding to 15 digits.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", value);
     // buf: [-]d.dddddddddddddde[+-]XX

@@ -1,0 +1,92 @@
+// Candidate building, the list view fill and the flashing tick.
+#include "Candidates.h"
+#include "Form1.h"
+#include "Gbk.h"
+#include "ProgramFolder.h"
+#include "TextFiles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString excludedHalf()
+{
+    QStringList parts;
+    for (int i = 0; i < 10000; i += 2)
+        parts.append(QString::number(i));
+    return parts.join(u' ');
+}
+
+void BM_NumberRangeWithExclusions(benchmark::State& state)
+{
+    const QString excluded = excludedHalf(); // 5,000 excluded numbers
+    for (auto _ : state) {
+        QStringList l = Candidates::numberRange(0, 10000, 1, excluded);
+        benchmark::DoNotOptimize(l);
+    }
+}
+BENCHMARK(BM_NumberRangeWithExclusions)->Unit(benchmark::kMillisecond);
+
+struct NamesFolder
+{
+    QTemporaryDir dir;
+    NamesFolder()
+    {
+        SetProgramFolder(dir.path());
+        QDir().mkpath(dir.path() + QStringLiteral("/文本[姓名]文件"));
+        QString text;
+        for (int i = 0; i < 32767; ++i)
+            text += QStringLiteral("学生%1 张三\r\n").arg(i);
+        QFile f(dir.path() + QStringLiteral("/文本[姓名]文件/名单.txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write(toGbk(text));
+    }
+};
+
+void BM_FillListFromNamesFile(benchmark::State& state)
+{
+    NamesFolder folder;
+    Form1 form;
+    form.Option抽取方式[1]->click();
+    form.Combo选择姓名文件->setCurrentIndex(0);
+    form.show();
+    for (auto _ : state) {
+        form.ResetCandidateList();
+        QCoreApplication::processEvents();
+    }
+    state.counters["items"] = form.CandidateList->count();
+}
+BENCHMARK(BM_FillListFromNamesFile)->Unit(benchmark::kMillisecond);
+
+void BM_FlashingTick(benchmark::State& state)
+{
+    NamesFolder folder;
+    Form1 form;
+    form.Option抽取方式[1]->click();
+    form.Combo选择姓名文件->setCurrentIndex(0);
+    form.ResetCandidateList();
+    form.DrawStopped = false;
+    for (auto _ : state)
+        form.TimerCreating_Timer();
+}
+BENCHMARK(BM_FlashingTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,287 @@
+// Number projects, the draw mode and the settings files of the main window.
+#include "Form1.h"
+
+#include "Dialogs.h"
+#include "NumberText.h"
+#include "PathHelpers.h"
+#include "ProgramFolder.h"
+#include "ProjectList.h"
+#include "LockFiles.h"
+#include "SettingsFiles.h"
+#include "Rtf.h"
+#include "SharedState.h"
+#include "TextDocumentRuns.h"
+#include "TextFiles.h"
+#include "WindowHelpers.h"
+#include "WindowSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+void addFiles(QComboBox* box, const QString& folder, const QStringList& patterns, bool skipTilde)
+{
+    QDir dir(folder);
+    for (const QString& pattern : patterns) {
+        const QStringList names =
+            dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
+        for (const QString& name : names) {
+            if (skipTilde && name.contains(u'~'))
+                continue;
+            box->addItem(name);
+        }
+    }
+}
+
+} // namespace
+
+void Form1::ProjectChosen()
+{
+    if (const auto boxes = ProjectList::ProjectChosen(m_projects, Combo项目->currentText())) {
+        TextSet[0]->setText(boxes->minimum);
+        TextSet[1]->setText(boxes->maximum);
+        TextSet[2]->setText(boxes->step);
+        TextSet[3]->setText(boxes->excluded);
+    }
+    Combo项目->setToolTip(QString::fromUtf16(ProjectList::ChosenTooltip));
+    ResetCandidateList();
+}
+
+void Form1::ProjectBoxEdited()
+{
+    QPalette p = Combo项目->palette();
+    p.setColor(QPalette::Base, palette().color(QPalette::Button));
+    Combo项目->setPalette(p);
+    Combo项目->setToolTip(QString::fromUtf16(ProjectList::EditedTooltip));
+}
+
+int Form1::FindProject(const QString& name) const { return ProjectList::FindProject(m_projects, name); }
+
+void Form1::CreateProject()
+{
+    SelectDrawModeFromMenu(ModeNumbers);
+    const int position = ProjectList::CreateProject(m_projects, m_entryMemory);
+    if (position < 0)
+        return;
+    Combo项目->addItem(m_projects[position - 1].ProjectName);
+    Option批量抽取的方式[0]->setChecked(true);
+    SelectListEntry(Combo项目, m_projects[position - 1].ProjectName, true);
+}
+
+void Form1::DeleteProject()
+{
+    SelectDrawModeFromMenu(ModeNumbers);
+    const int selected = Combo项目->currentIndex();
+    // An entry counts as selected only while the box shows it.
+    const int entry = selected >= 0 && Combo项目->itemText(selected) == Combo项目->currentText() ? selected : -1;
+    const auto deletion = ProjectList::DeleteProject(m_projects, entry);
+    if (!deletion)
+        return;
+    {
+        const QSignalBlocker block(Combo项目);
+        Combo项目->removeItem(deletion->removedEntry);
+        Combo项目->setCurrentIndex(-1);
+    }
+    for (QLineEdit* box : TextSet)
+        box->setText(QStringLiteral("0"));
+    if (deletion->selectEntry >= 0 && deletion->selectEntry < Combo项目->count()) {
+        Combo项目->setCurrentIndex(deletion->selectEntry);
+        ProjectChosen();
+    } else {
+        Combo项目->setEditText(QString());
+    }
+}
+
+void Form1::storeIntoSelectedProject(int textSetIndex)
+{
+    const int selected = Combo项目->currentIndex();
+    if (selected < 0 || Combo项目->itemText(selected) != Combo项目->currentText())
+        return;
+    ProjectList::StoreNumberBox(m_projects, selected, textSetIndex, TextSet[textSetIndex]->text());
+}
+
+void Form1::SwitchDrawMode(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    {
+        const QSignalBlocker block(Option抽取方式[index]);
+        Option抽取方式[index]->setChecked(true);
+    }
+    Option批量抽取的方式[0]->setChecked(true);
+    Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")
+                                                           : QStringLiteral("多组复合"));
+    Frame抽取数字->setVisible(index == ModeNumbers);
+    Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
+    Frame抽组合数据->setVisible(index == ModeCombined);
+    Frame批量抽取->setVisible(index <= ModeCombined && Command显示批量抽取->property("Tag").toString() == u"1");
+    Frame题目->setVisible(index == ModeQuestions);
+    Command查看图片列表->setVisible(index == ModeText);
+    if (index == ModeText)
+        Label抽题时的附加信息->hide();
+
+    const bool olderOffice = Module公共变量::OfficeVersionText < QStringLiteral("Office 2007") &&
+                             !Module公共变量::OfficeVersionText.startsWith(u"LibreOffice");
+    if (index == ModeText) {
+        const QSignalBlocker block(Combo选择姓名文件);
+        Combo选择姓名文件->clear();
+        CreatePath(ProgramPath(DataFolder::Names));
+        addFiles(Combo选择姓名文件, ProgramPath(DataFolder::Names), {QStringLiteral("*.txt")}, false);
+        Combo选择姓名文件->setCurrentIndex(-1);
+        Module公共变量::LibraryFileFilter =
+            olderOffice ? QStringLiteral("Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx|"
+                                         "文本文件( *.TXT)|*.txt")
+                        : QStringLiteral("Excel工作簿2007以上版本( *.xlsx)|*.xlsx|Excel工作簿97-2003( *.xls)|*.xls|"
+                                         "文本文件( *.TXT)|*.txt");
+    } else if (index == ModeQuestions) {
+        const QSignalBlocker block(Combo选择姓名文件);
+        Combo选择姓名文件->clear();
+        CreatePath(ProgramPath(DataFolder::Questions));
+        addFiles(Combo选择姓名文件, ProgramPath(DataFolder::Questions),
+                 {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.xls"),
+                  QStringLiteral("*.xlsx")},
+                 true);
+        Combo选择姓名文件->setCurrentIndex(-1);
+        Module公共变量::LibraryFileFilter =
+            olderOffice ? QStringLiteral("Word文档97-2003( *.doc)|*.doc|Word文档2007以上版本( *.docx)|*.docx|"
+                                         "Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx")
+                        : QStringLiteral("Word文档2007以上版本( *.docx)|*.docx|Word文档97-2003( *.doc)|*.doc|"
+                                         "Excel工作簿2007以上版本( *.xlsx)|*.xlsx|Excel工作簿97-2003( *.xls)|*.xls");
+    }
+    ResetCandidateList();
+}
+
+void Form1::SelectDrawModeFromMenu(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    SwitchDrawMode(index);
+    Label抽取模式标示->setText(ModeMenuCaption(index));
+    for (int i = 0; i < 4; ++i)
+        menu_切换抽取模式_sub[i]->setChecked(i == index);
+}
+
+void Form1::SaveSettings()
+{
+    WindowSettings s;
+    s.batchCount = Text要出多少个号码->text();
+    s.resultsPerLine = Text每行放多少个号码->text();
+    s.batchInterval = -1;
+    for (int i = 0; i < int(Option时间间隔.size()); ++i) {
+        if (Option时间间隔[i]->isChecked())
+            s.batchInterval = i;
+    }
+    s.advancedPanelOpen = Command显示批量抽取->property("Tag").toString() == u"1";
+    s.projectIndex = Combo项目->currentIndex();
+    if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
+        s.projectIndex = -1;
+    // The check box values of the file: 0 unticked, 1 ticked, 2 greyed.
+    s.autoExclude = Check自动排除->checkState() == Qt::Checked ? 1 : Check自动排除->checkState() == Qt::Unchecked ? 0 : 2;
+    s.cloneCount = Text分身个数->text();
+    s.forbidTwoConsecutive = Check禁止2连号->isChecked() ? 1 : 0;
+    s.forbidThreeConsecutive = Check禁止3连号->isChecked() ? 1 : 0;
+    s.consecutiveRange = Option禁止范围[1]->isChecked() ? 1 : 0;
+    s.drawMode = DrawMode();
+    s.sourceFile = Combo选择姓名文件->currentText();
+    s.excludeBlocked = Check自动排除已抽2->isChecked();
+    s.resultAlignment = resultAlignmentCode();
+    s.resultBoxHeight = resultBoxHeightTwips();
+    s.separatorLeft = (width() - 3200 / TwipsPerPixel) * TwipsPerPixel;
+    s.numberResults = Check抽取结果添加序号->isChecked();
+    s.pauseAfterEach = Check批量抽取每抽完一个暂停->isChecked();
+    s.pauseSeconds = Text每抽完一个暂停多少秒->text();
+    s.actionAfterDraw = Check抽中后执行动作_组合数据->isChecked();
+
+    SettingsFiles::SaveInput input;
+    input.projects = &m_projects;
+    input.window = s;
+    input.soundTag = Image声音控制->property("Tag").toString();
+    input.password = &Module公共变量::LockPassword;
+    input.lockState = Module公共变量::LockState;
+    input.saveBlockedList = [this] {
+        Rtf::save(SettingsFiles::blockedListPath(), RunsFromDocument(RichTextBox屏蔽列表->document()));
+    };
+    SettingsFiles::saveAll(input);
+}
+
+void Form1::LoadSettings()
+{
+    SettingsFiles::ProjectsLoad loaded = SettingsFiles::loadProjects();
+    if (!loaded.fileFound)
+        return;
+    m_projects = std::move(loaded.projects);
+    {
+        const QSignalBlocker block(Combo项目);
+        Combo项目->clear();
+        for (const DrawProject& p : m_projects)
+            Combo项目->addItem(p.ProjectName);
+        Combo项目->setCurrentIndex(-1);
+        Combo项目->setEditText(QStringLiteral("选择项目"));
+    }
+    if (!loaded.complete)
+        return;
+
+    const auto settings = WindowSettingsFile::read(WindowSettingsFile::filePath());
+    if (!settings)
+        return;
+    const WindowSettings& s = *settings;
+    Text要出多少个号码->setText(s.batchCount);
+    Text每行放多少个号码->setText(s.resultsPerLine);
+    if (s.batchInterval >= 0 && s.batchInterval < int(Option时间间隔.size()))
+        Option时间间隔[s.batchInterval]->setChecked(true);
+    // The first show presses the panel button once, which brings the saved state back.
+    Command显示批量抽取->setProperty("Tag", s.advancedPanelOpen ? QStringLiteral("0") : QStringLiteral("1"));
+    if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
+        Combo项目->setCurrentIndex(s.projectIndex);
+        ProjectChosen();
+    }
+    Check自动排除->setCheckState(s.autoExclude == 0   ? Qt::Unchecked
+                                 : s.autoExclude == 2 ? Qt::PartiallyChecked
+                                                      : Qt::Checked);
+    Text分身个数->setText(s.cloneCount);
+    Check禁止2连号->setChecked(s.forbidTwoConsecutive != 0);
+    Check禁止3连号->setChecked(s.forbidThreeConsecutive != 0);
+    Option禁止范围[std::clamp(s.consecutiveRange, 0, 1)]->setChecked(true);
+
+    bool ok = false;
+    const RtfRuns runs = Rtf::load(SettingsFiles::blockedListPath(), &ok);
+    if (ok)
+        SetDocumentRuns(RichTextBox屏蔽列表->document(), runs);
+
+    // The mode switch lists the files; the saved file is chosen afterwards.
+    DoNotLoadPicList = true;
+    SelectDrawModeFromMenu(std::clamp(s.drawMode, 0, 3));
+    DoNotLoadPicList = false;
+    if (s.drawMode == ModeText || s.drawMode == ModeQuestions) {
+        const int i = FindListEntry(Combo选择姓名文件, s.sourceFile, false);
+        if (i >= 0) {
+            Combo选择姓名文件->setCurrentIndex(i);
+            ResetCandidateList();
+        } else {
+            Combo选择姓名文件->setCurrentIndex(-1);
+            Combo选择姓名文件->setEditText(QStringLiteral("请选择"));
+        }
+    }
+    Check自动排除已抽2->setChecked(s.excludeBlocked);
+    Check自动排除已抽2_抽组合数据的副本->setChecked(s.excludeBlocked);
+    if (s.resultAlignment)
+        applyResultAlignment(*s.resultAlignment);
+    if (s.resultBoxHeight)
+        applyResultBoxHeight(*s.resultBoxHeight);
+    Check抽取结果添加序号->setChecked(s.numberResults);
+    Check批量抽取每抽完一个暂停->setChecked(s.pauseAfterEach);
+    Text每抽完一个暂停多少秒->setText(s.pauseSeconds);
+    Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
+
+    Image声音控制->setProperty("Tag", SettingsFiles::readSoundTag());
+    Module公共变量::LockPassword = LockFiles::readPassword(LockFiles::passwordPath());
+    Module公共变量::LockState = LockFiles::readLockState(LockFiles::lockStatePath());
+}

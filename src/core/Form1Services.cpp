@@ -1,0 +1,95 @@
+// The main window's calls into options, history, sounds, speech, pictures and questions.
+#include "Form1.h"
+
+#include "GeneralOptions.h"
+#include "History.h"
+#include "ProgramFolder.h"
+#include "ProjectInfo.h"
+#include "SettingsFiles.h"
+#include "SharedState.h"
+#include "WindowHelpers.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+const GeneralOptions& Form1::opts() const { return Module公共变量::Options(); }
+
+void Form1::loadGeneralOptions() { ::LoadGeneralOptions(); }
+
+bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
+
+bool Form1::deleteHistoryOnExitOption() const { return opts().DeleteHistoryWhenExit; }
+
+void Form1::createSpeechEngine()
+{
+    // The speech engine comes with the speech subsystem.
+}
+
+void Form1::checkRecordFolders() { ::CheckRecordFolders(); }
+
+void Form1::LoadProjectInfo() { Module公共变量::ProjectInformation = ::LoadProjectInfo(); }
+
+void Form1::ListAdvancedRecords()
+{
+    // The advanced-record list comes with the history viewer.
+}
+
+void Form1::WriteHistoryFile() { ::WriteHistoryFile(RunRecords); }
+
+void Form1::ClearHistory(bool ask) { ::ClearHistory(ask, RunRecords); }
+
+void Form1::loadDisplaySettings()
+{
+    // Fonts, colours and the batch and group settings come with their subsystems.
+}
+
+void Form1::saveDisplaySettings() {}
+
+void Form1::closeQuestionDocument() {}
+
+QStringList Form1::questionKeys(const QString& /*path*/)
+{
+    // Question banks are read by the question subsystem; until then a bank gives no questions.
+    return {};
+}
+
+void Form1::showDrawnQuestion(const QString& /*key*/) {}
+
+void Form1::runCombinedDataAction(const QString& /*result*/) {}
+
+void Form1::loadPictureList() { CurHasLoadedPicList = false; }
+
+QString Form1::pictureFor(const QString& /*item*/) const { return {}; }
+
+void Form1::showPictureFor(const QString& /*name*/) { Image图片->clear(); }
+
+void Form1::playSound(const QString& /*fileName*/) {}
+
+void Form1::stopSound(const QString& /*fileName*/) {}
+
+void Form1::speakResult(const QString& /*text*/) {}
+
+bool Form1::soundMuted() const { return Image声音控制->property("Tag").toString() == u"无声"; }
+
+
+int Form1::resultAlignmentCode() const
+{
+    const Qt::Alignment a = Label结果->alignment() & Qt::AlignHorizontal_Mask;
+    return a == Qt::AlignLeft ? 0 : a == Qt::AlignRight ? 1 : 2;
+}
+
+void Form1::applyResultAlignment(int code)
+{
+    const Qt::Alignment h = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    for (QLabel* l : {Label结果, Label结果2})
+        l->setAlignment(h | Qt::AlignVCenter);
+}
+
+int Form1::resultBoxHeightTwips() const { return Label结果->parentWidget()->height() * TwipsPerPixel; }
+
+void Form1::applyResultBoxHeight(int twips)
+{
+    const int pixels = twips / TwipsPerPixel;
+    if (pixels > 0)
+        Label结果->parentWidget()->setMinimumHeight(std::min(pixels, 2000));
+}

@@ -1,0 +1,270 @@
+#include "Dialogs.h"
+#include "Form1.h"
+#include "Gbk.h"
+#include "RandomSource.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+template <typename T>
+T* child(QObject* form, const char* name)
+{
+    T* w = form->findChild<T*>(QString::fromUtf8(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+Form1::Startup quietStartup()
+{
+    Form1::Startup s;
+    s.checkScreen = false;
+    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
+    return s;
+}
+
+QStringList listItems(Form1& f)
+{
+    return f.CandidateList->items();
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgramFolder>();
+        RandomSource::setSeed(7);
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void firstStartInEmptyFolder()
+    {
+        Form1::Startup startup = quietStartup();
+        startup.officeProbe = [] { return QString(); };
+        Form1 f;
+        f.Load(startup);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(MessageBox::history().first().startsWith(QStringLiteral("经检测")));
+        for (const char* folder : {"历史记录", "aqr", "文本[姓名]文件", "题目文件", "模板", "图片列表/Public", "Sounds"})
+            QVERIFY2(QDir(m_dir->file(QString::fromUtf8(folder))).exists(), folder);
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_0")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_1")->text(), QStringLiteral("60"));
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_2")->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QString());
+        QCOMPARE(f.CandidateList->count(), 0);
+        QTRY_VERIFY(f.isVisible());
+        // The close box runs the exit sequence: the settings are written.
+        f.close();
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("SettingA.lu"))));
+    }
+
+    void nameFileWithBlockedLines()
+    {
+        QString text;
+        QStringList expected;
+        for (int i = 0; i < 32767; ++i) {
+            QString line;
+            if (i % 100 == 5)
+                line = QString();
+            else if (i % 100 == 7)
+                line = QStringLiteral("  空格 ") + QString::number(i) + u' ';
+            else
+                line = QStringLiteral("学生") + QString::number(i);
+            text += line + QStringLiteral("\r\n");
+            if (!line.isEmpty())
+                expected.append(line);
+        }
+        text += QStringLiteral("Zhang San\r\nli si\r\n");
+        expected << QStringLiteral("Zhang San") << QStringLiteral("li si");
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/名单.txt"), text);
+
+        Form1 f;
+        f.Load(quietStartup());
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        QCOMPARE(files->count(), 1);
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        QCOMPARE(listItems(f), expected);
+
+        f.SetBlockedText(QStringLiteral("zhang SAN\r\n学生1"));
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/名单.txt"),
+                        QStringLiteral("Zhang San\r\nZhang San\r\nli si\r\n学生1\r\n"));
+        child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(true);
+        f.ResetCandidateList();
+        QCOMPARE(listItems(f), QStringList{QStringLiteral("li si")});
+        child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(false);
+        f.ResetCandidateList();
+        QCOMPARE(listItems(f).size(), qsizetype(4));
+
+        QTRY_COMPARE(child<QRadioButton>(&f, "Option列表显示_0")->text(), QStringLiteral("候选4个"));
+        QCOMPARE(child<QRadioButton>(&f, "Option列表显示_1")->text(), QStringLiteral("屏蔽2个"));
+        QTRY_COMPARE(child<QLabel>(&f, "Label1候选列表")->text(), QStringLiteral("(4个)"));
+    }
+
+    void numberDrawConfirmAndUndo()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        child<QLineEdit>(&f, "TextSet_0")->setText(QStringLiteral("1"));
+        child<QLineEdit>(&f, "TextSet_1")->setText(QStringLiteral("5"));
+        child<QLineEdit>(&f, "TextSet_3")->setText(QStringLiteral("3"));
+        child<QPushButton>(&f, "CommandReset")->click();
+        QCOMPARE(listItems(f), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+        QVERIFY(child<QCheckBox>(&f, "Check自动排除")->isChecked());
+
+        auto* start = child<QPushButton>(&f, "Command开始");
+        auto* confirm = child<QPushButton>(&f, "Command确定");
+        start->click();
+        QVERIFY(!start->isEnabled());
+        QVERIFY(confirm->isEnabled());
+        QTRY_VERIFY(!f.FlashingPick.isEmpty());
+        confirm->click();
+        const QString drawn = f.FlashingPick;
+        QVERIFY(child<QLabel>(&f, "Label结果2")->isVisibleTo(&f));
+        QCOMPARE(child<QLabel>(&f, "Label结果2")->text(), drawn);
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QStringLiteral("3 ") + drawn);
+        QVERIFY(!listItems(f).contains(drawn));
+        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+        QCOMPARE(f.RunRecords.first().Item, drawn);
+        QCOMPARE(f.RunRecords.first().ModeCaption, QStringLiteral("抽数字     "));
+
+        // Undo asks and puts the item back at the end.
+        MessageBox::setNextAnswer(MsgAnswer::Ok);
+        f.menu_撤消_Click();
+        QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("真的要撤消")));
+        QCOMPARE(listItems(f).last(), drawn);
+        QCOMPARE(f.RunRecords.size(), qsizetype(0));
+        f.menu_撤消_Click();
+        QCOMPARE(MessageBox::history().last(), QStringLiteral("本次抽取还没有记录可以被撤消。"));
+    }
+
+    void undoOfAnotherSourceDoesNothing()
+    {
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), QStringLiteral("甲\r\n乙\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        child<QLineEdit>(&f, "TextSet_1")->setText(QStringLiteral("5"));
+        f.ResetCandidateList();
+        f.InstantDraw(0);
+        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        const qsizetype shown = MessageBox::history().size();
+        f.menu_撤消_Click();
+        QCOMPARE(MessageBox::history().size(), shown);
+        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+    }
+
+    void textModeConfirmBlocksInRed()
+    {
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), QStringLiteral("甲\r\n甲\r\n乙\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(true);
+        f.DrawStopped = false;
+        f.FlashingPick = QStringLiteral("甲");
+        f.Command确定_Click();
+        QCOMPARE(listItems(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(f.BlockedText(), QStringLiteral("甲"));
+        QCOMPARE(f.CountBlocked(), 1);
+        QTextCursor c(child<QTextEdit>(&f, "RichTextBox屏蔽列表")->document());
+        c.movePosition(QTextCursor::End);
+        QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::red));
+    }
+
+    void emptyListRefusesStart()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        f.Command开始_Click();
+        QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("候选列表现在是空的！")));
+        QVERIFY(child<QPushButton>(&f, "Command开始")->isEnabled());
+    }
+
+    void menuActsOnlyWhileButtonEnabled()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        f.ResetCandidateList();
+        child<QPushButton>(&f, "Command确定")->setEnabled(false);
+        f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
+        QCOMPARE(f.RunRecords.size(), qsizetype(0));
+        f.findChild<QAction*>(QStringLiteral("menu_开始抽取"))->trigger();
+        QVERIFY(!f.DrawStopped);
+        f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
+        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+    }
+
+    void pickIsUniform_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("2") << 2;
+        QTest::newRow("5") << 5;
+        QTest::newRow("7") << 7;
+    }
+
+    void pickIsUniform()
+    {
+        QFETCH(int, n);
+        Form1 f;
+        QStringList items;
+        for (int i = 0; i < n; ++i)
+            items.append(QString::number(i));
+        f.CandidateList->setItems(items);
+        f.DrawStopped = false;
+        RandomSource::setSeed(2026);
+        QList<int> counts(n, 0);
+        const int picks = 100000;
+        for (int i = 0; i < picks; ++i)
+            ++counts[f.PickRandomCandidate().toInt()];
+        double chi2 = 0;
+        for (int c : counts)
+            chi2 += (c - picks / double(n)) * (c - picks / double(n)) / (picks / double(n));
+        // Critical values at p = 0.001 for 1, 4 and 6 degrees of freedom.
+        const double limit = n == 2 ? 10.83 : n == 5 ? 18.47 : 22.46;
+        QVERIFY2(chi2 < limit, qPrintable(QString::number(chi2)));
+        f.DrawStopped = true;
+        bool refused = false;
+        f.PickRandomCandidate(&refused);
+        QVERIFY(refused);
+    }
+
+    void commandLinePositionInTwips()
+    {
+        Form1 f;
+        Form1::Startup s = quietStartup();
+        s.arguments = {QStringLiteral("3000"), QStringLiteral("2000")};
+        f.Load(s);
+        QCOMPARE(f.pos(), QPoint(200, 133));
+    }
+
+private:
+    std::unique_ptr<TempProgramFolder> m_dir;
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
