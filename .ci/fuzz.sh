@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for a short time.
-# FUZZ_SECONDS sets the time per target (default 20).
+# FUZZ_SECONDS sets the time per target (default 20); FUZZ_TARGETS picks targets (default: all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
-read -r -a targets <<< "${FUZZ_TARGETS:-fuzz_rtf fuzz_textfile}"
+# Every target of fuzz/CMakeLists.txt unless FUZZ_TARGETS names some.
+default_targets=$(sed -n 's/^sortilo_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt | tr '\n' ' ')
+read -r -a targets <<< "${FUZZ_TARGETS:-$default_targets}"
 
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz.sh: clang++ not found, fuzzing skipped" >&2
