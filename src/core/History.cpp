@@ -1,0 +1,218 @@
+#include "History.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "DrawRecords.h"
+#include "PathHelpers.h"
+#include "ProgramFolder.h"
+#include "TextFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+
+// Deletes the folder with everything in it, read-only entries included, and creates it again.
+void recreateFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (dir.exists()) {
+        // Entries without write permission (read-only folders) would stop the removal half-way.
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QFileInfo(path).isSymLink())
+                QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOwner);
+        }
+        dir.removeRecursively();
+    }
+    CreatePath(folder);
+}
+
+bool askOkCancel(const QString& text, MsgIcon icon, MsgAnswer defaultAnswer)
+{
+    return MessageBox::show(text, icon, MsgButtons::OkCancel, defaultAnswer) == MsgAnswer::Ok;
+}
+
+} // namespace
+
+QString MomentFileName(const QDateTime& moment, QStringView ending)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    return QString::number(d.year()).rightJustified(4, u'0') + u'_' + twoDigits(d.month()) + u'_' +
+           twoDigits(d.day()) + u'_' + twoDigits(t.hour()) + QStringLiteral("时") + twoDigits(t.minute()) +
+           QStringLiteral("分") + twoDigits(t.second()) + QStringLiteral("秒") + ending.toString();
+}
+
+QString HistoryLine(const DrawResult& record)
+{
+    const QString number = record.Number < 0 ? u'-' + QString::number(-qint64(record.Number)).rightJustified(2, u'0')
+                                             : QString::number(record.Number).rightJustified(2, u'0');
+    return number + u'☆' + DrawRecords::dateTimeText(record.DrawnAt) + u'☆' +
+           DrawRecords::fixedWidth(record.ModeCaption, DrawRecords::ModeCaptionWidth) + u'☆' +
+           DrawRecords::fixedWidth(record.SourceName, DrawRecords::SourceNameWidth) + u'☆' + record.Item;
+}
+
+std::optional<DrawResult> ParseHistoryLine(QStringView line)
+{
+    // The item is the rest of the line: it may hold the separator itself.
+    qsizetype pos[4];
+    qsizetype from = 0;
+    for (qsizetype& p : pos) {
+        p = line.indexOf(u'☆', from);
+        if (p < 0)
+            return std::nullopt;
+        from = p + 1;
+    }
+    bool ok = false;
+    DrawResult r;
+    r.Number = line.first(pos[0]).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    r.DrawnAt = QDateTime::fromString(line.sliced(pos[0] + 1, pos[1] - pos[0] - 1).toString(),
+                                      QStringLiteral("yyyy/M/d H:mm:ss"));
+    r.ModeCaption = line.sliced(pos[1] + 1, pos[2] - pos[1] - 1).toString();
+    r.SourceName = line.sliced(pos[2] + 1, pos[3] - pos[2] - 1).toString();
+    r.Item = line.sliced(pos[3] + 1).toString();
+    return r;
+}
+
+QString HistoryFolder() { return ProgramPath(DataFolder::History); }
+
+QString AdvancedRecordFolder() { return ProgramPath(DataFolder::AdvancedRecords); }
+
+QString WriteHistoryFile(RunRecords& records)
+{
+    const QString folder = HistoryFolder();
+    CreatePath(folder);
+    if (records.isEmpty())
+        return {};
+    QString text;
+    for (const DrawResult& r : records) {
+        if (!text.isEmpty())
+            text += QLatin1String("\r\n");
+        text += HistoryLine(r);
+    }
+    // Two flushes within one second share the name; the later one replaces the earlier file.
+    const QString path = folder + CleanFileName(MomentFileName(Clock::now(), u".txt"));
+    if (!SaveTextFile(text, path))
+        return {};
+    records.clear();
+    return path;
+}
+
+bool ClearHistory(bool ask, RunRecords& records)
+{
+    if (ask && !askOkCancel(QStringLiteral("即将删掉所有抽取历史记录，并且不能恢复。确定吗？"), MsgIcon::Warning,
+                            MsgAnswer::Cancel))
+        return false;
+    recreateFolder(HistoryFolder());
+    if (!records.isEmpty()) {
+        if (!ask || MessageBox::show(QStringLiteral("要清除本次运行后,所有未保存的抽取记录吗?(在内存里的)"),
+                                     MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::No)
+            records.clear();
+    }
+    return true;
+}
+
+QString WriteAdvancedRecord(const QString& resultsLog)
+{
+    const QString folder = AdvancedRecordFolder();
+    CreatePath(folder);
+    const QString path = folder + CleanFileName(MomentFileName(Clock::now(), u".aqr"));
+    if (!SaveTextFile(resultsLog, path))
+        return {};
+    return path;
+}
+
+QStringList ListAdvancedRecords()
+{
+    QStringList entries;
+    const QByteArray folder = QFile::encodeName(AdvancedRecordFolder());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return entries;
+    // The type comes with the name; only where the file system does not tell is the entry examined.
+    while (const dirent* e = ::readdir(dir)) {
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            file = ::stat((folder + e->d_name).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (file)
+            entries.append(QFile::decodeName(e->d_name).remove(QStringLiteral(".aqr")));
+    }
+    ::closedir(dir);
+    // Sorted by name, which for these names is the order they were written in.
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+bool ClearAdvancedRecords(bool ask)
+{
+    if (ask && !askOkCancel(QStringLiteral("即将删掉所有高级抽取记录文本文件，并且不能恢复。确定吗？"),
+                            MsgIcon::Warning, MsgAnswer::Cancel))
+        return false;
+    recreateFolder(AdvancedRecordFolder());
+    return true;
+}
+
+QString AdvancedRecordPath(const QString& entry) { return AdvancedRecordFolder() + entry + QStringLiteral(".aqr"); }
+
+QString PrepareAdvancedRecordView(const QString& entry)
+{
+    const QString source = AdvancedRecordPath(entry);
+    if (entry.isEmpty() || !QFileInfo(source).isFile())
+        return {};
+    const QString copy = ScratchFolder() + CleanFileName(entry) + QStringLiteral(".txt");
+    if (!SaveTextFile(ReadTextFile(source), copy))
+        return {};
+    return copy;
+}
+
+qsizetype CountFolderEntries(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    qsizetype count = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        ++count;
+    }
+    ::closedir(dir);
+    return count;
+}
+
+bool CheckRecordFolders()
+{
+    const qsizetype history = CountFolderEntries(HistoryFolder());
+    if (history >= RecordFolderWarnCount &&
+        askOkCancel(QStringLiteral("抽取历史记录中的文件数已达到") + QString::number(history) +
+                        QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
+                    MsgIcon::Question, MsgAnswer::Ok)) {
+        RunRecords none; // nothing is drawn yet at start-up
+        ClearHistory(true, none);
+    }
+    const qsizetype advanced = CountFolderEntries(AdvancedRecordFolder());
+    if (advanced >= RecordFolderWarnCount &&
+        askOkCancel(QStringLiteral("高级抽取记录文本的文件数已达到") + QString::number(advanced) +
+                        QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
+                    MsgIcon::Question, MsgAnswer::Ok))
+        return ClearAdvancedRecords(true);
+    return false;
+}
