@@ -308,10 +308,10 @@ bool OoxmlPackage::save(const QString& path, QString* error) const
         return fail(why);
     };
 
-    // [Content_Types].xml first, as Office writes it; then the parts in their order.
+    // Parts keep their order; a new package gets [Content_Types].xml first, as Office writes it.
     QStringList order = parts;
     const QString contentTypes = QStringLiteral("[Content_Types].xml");
-    if (order.removeAll(contentTypes) > 0)
+    if (d->added.contains(contentTypes) && order.removeAll(contentTypes) > 0)
         order.prepend(contentTypes);
 
     for (const QString& name : std::as_const(order)) {

@@ -1,0 +1,294 @@
+#include "LibreOffice.h"
+#include "OfficePrinting.h"
+#include "OfficeTestHelpers.h"
+#include "OoxmlPackage.h"
+#include "TestSupport.h"
+#include "XlsxWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <csignal>
+
+namespace {
+
+// A fake soffice: a shell script, so that time limits and process groups can be tried without
+// LibreOffice.
+class FakeSoffice
+{
+public:
+    FakeSoffice(const TempProgramFolder& dir, const QByteArray& body) : m_path(dir.file(QStringLiteral("soffice")))
+    {
+        dir.writeBytes(QStringLiteral("soffice"), "#!/bin/sh\n" + body);
+        QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner);
+        LibreOffice::setProgramForTesting(m_path);
+    }
+    ~FakeSoffice() { LibreOffice::setProgramForTesting(QString()); }
+
+private:
+    QString m_path;
+};
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = int(text.lastIndexOf(')'));
+    return close > 0 && text.mid(close + 2, 1) == "Z"; // a zombie waiting for its parent is gone too
+}
+
+QByteArray rawEntry(const QString& path, const QString& name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    const QByteArray n = name.toUtf8();
+    if (zip_stat(z, n.constData(), 0, &st) == 0) {
+        out.resize(qsizetype(st.comp_size));
+        if (zip_file_t* f = zip_fopen(z, n.constData(), ZIP_FL_COMPRESSED)) {
+            zip_fread(f, out.data(), st.comp_size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return out;
+}
+
+// A spreadsheet in LibreOffice's flat text format with the cells whose shown texts are checked.
+const char FlatSpreadsheet[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:automatic-styles>
+  <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+  <number:percentage-style style:name="N2"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+  <number:number-style style:name="N3"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+  <style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
+  <style:style style:name="ce2" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N2"/>
+  <style:style style:name="ce3" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N3"/>
+ </office:automatic-styles>
+ <office:body><office:spreadsheet>
+  <table:table table:name="成绩">
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>姓名</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>日期</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>比例</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>金额</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>备注</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>分数</text:p></table:table-cell>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>张三</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="2024-01-15"><text:p>2024-01-15</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce2" office:value-type="percentage" office:value="0.1234"><text:p>12.34%</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce3" office:value-type="float" office:value="1234567.891"><text:p>1,234,567.89</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>第一行</text:p><text:p>第二行</text:p></table:table-cell>
+    <table:table-cell office:value-type="float" office:value="69.40000000000001"><text:p>69.4</text:p></table:table-cell>
+   </table:table-row>
+   <table:table-row>
+    <table:table-cell office:value-type="string"><text:p>李四</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="2023-12-31"><text:p>2023-12-31</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce2" office:value-type="percentage" office:value="1"><text:p>100.00%</text:p></table:table-cell>
+    <table:table-cell table:style-name="ce3" office:value-type="float" office:value="-5"><text:p>-5.00</text:p></table:table-cell>
+    <table:table-cell office:value-type="string"><text:p>无</text:p></table:table-cell>
+    <table:table-cell office:value-type="float" office:value="90"><text:p>90</text:p></table:table-cell>
+   </table:table-row>
+  </table:table>
+  <table:table table:name="其它"><table:table-row><table:table-cell office:value-type="string"><text:p>别动</text:p></table:table-cell></table:table-row></table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)";
+
+} // namespace
+
+TEST(LibreOfficeRunner, EndsAHangingRunAndItsWholeProcessGroup)
+{
+    TempProgramFolder dir;
+    const QByteArray pidFile = QFile::encodeName(dir.file(QStringLiteral("helper.pid")));
+    FakeSoffice fake(dir, "sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n");
+    dir.writeBytes(QStringLiteral("in.docx"), "not really a document");
+    dir.writeBytes(QStringLiteral("out.pdf"), "old");
+    QString error;
+    EXPECT_FALSE(LibreOffice::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
+                                      dir.file(QStringLiteral("out.pdf")), &error, 1500));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(dir.readBytes(QStringLiteral("out.pdf")), QByteArray("old"));
+    const qint64 helper = dir.readBytes(QStringLiteral("helper.pid")).trimmed().toLongLong();
+    ASSERT_GT(helper, 0);
+    for (int i = 0; i < 50 && !processGone(helper); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(processGone(helper));
+}
+
+TEST(LibreOfficeRunner, FailuresLeaveTheDestinationAlone)
+{
+    TempProgramFolder dir;
+    dir.writeBytes(QStringLiteral("in.xls"), "x");
+    dir.writeBytes(QStringLiteral("out.xlsx"), "old");
+    {
+        FakeSoffice fake(dir, "exit 0\n"); // exits "successfully" without writing anything
+        QString error;
+        EXPECT_FALSE(LibreOffice::convert(dir.file(QStringLiteral("in.xls")), QStringLiteral("xlsx"),
+                                          dir.file(QStringLiteral("out.xlsx")), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(LibreOffice::convert(dir.file(QStringLiteral("missing.xls")), QStringLiteral("xlsx"),
+                                          dir.file(QStringLiteral("out.xlsx")), &error));
+    }
+    {
+        FakeSoffice fake(dir, "exit 1\n");
+        EXPECT_FALSE(LibreOffice::print(dir.file(QStringLiteral("in.xls")), QStringLiteral("PDF")));
+        EXPECT_FALSE(LibreOffice::print(dir.file(QStringLiteral("in.xls")), QString()));
+    }
+    EXPECT_EQ(dir.readBytes(QStringLiteral("out.xlsx")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // in.xls, out.xlsx, soffice
+}
+
+TEST(LibreOfficeRunner, ConvertsThroughAPrivateProfileAndReadsTheVersion)
+{
+    TempProgramFolder dir;
+    // Writes the converted file the way soffice names it, and records its arguments.
+    const QByteArray argsFile = QFile::encodeName(dir.file(QStringLiteral("args.txt")));
+    FakeSoffice fake(dir, "printf '%s\\n' \"$@\" > '" + argsFile + "'\n"
+                          "case \"$*\" in *--version*) echo 'LibreOffice 7.4.7.2 40(Build:2)'; exit 0;; esac\n"
+                          "out=''; last=''; prev=''\n"
+                          "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
+                          "base=$(basename \"$last\"); echo converted > \"$out/${base%.*}.pdf\"\n");
+    dir.writeBytes(QStringLiteral("名单 (1).docx"), "doc");
+    QString error;
+    ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("名单 (1).docx")), QStringLiteral("pdf"),
+                                     dir.file(QStringLiteral("结果.pdf")), &error))
+        << error.toStdString();
+    EXPECT_EQ(dir.readBytes(QStringLiteral("结果.pdf")), QByteArray("converted\n"));
+    const QList<QByteArray> args = dir.readBytes(QStringLiteral("args.txt")).split('\n');
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_TRUE(args.first().startsWith("-env:UserInstallation=file:///"));
+    EXPECT_TRUE(args.contains("--headless"));
+    EXPECT_TRUE(args.contains("--norestore"));
+    EXPECT_EQ(LibreOffice::version(), QStringLiteral("LibreOffice 7.4"));
+    EXPECT_EQ(ProbeOfficeVersion(), QStringLiteral("LibreOffice 7.4"));
+}
+
+TEST(LibreOfficeRunner, PrinterListLeavesOutWritersAndKeepsPositions)
+{
+    EXPECT_EQ(ListPrinters(QStringList()), QString());
+    EXPECT_EQ(ListPrinters({QStringLiteral("PDF"), QStringLiteral("Microsoft XPS Document Writer"),
+                            QStringLiteral("HP_LaserJet"), QStringLiteral("pdfwriter")}),
+              QStringLiteral("\r\n0 PDF\r\n2 HP_LaserJet"));
+    QString error;
+    EXPECT_FALSE(PrintDocument(QStringLiteral("/nonexistent.docx"), QStringLiteral("no such printer"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// With the real LibreOffice: a workbook it saved reads right, and our statistics-style edit of it
+// keeps its other parts and still converts.
+class WithLibreOffice : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!LibreOffice::isAvailable())
+            return;
+        s_dir = new TempProgramFolder();
+        s_dir->writeBytes(QStringLiteral("成绩.fods"), FlatSpreadsheet);
+        s_converted = LibreOffice::convert(s_dir->file(QStringLiteral("成绩.fods")), QStringLiteral("xlsx"),
+                                           s_dir->file(QStringLiteral("成绩.xlsx")), &s_error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!LibreOffice::isAvailable())
+            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+        ASSERT_TRUE(s_converted) << s_error.toStdString();
+    }
+    static TempProgramFolder* s_dir;
+    static bool s_converted;
+    static QString s_error;
+};
+TempProgramFolder* WithLibreOffice::s_dir = nullptr;
+bool WithLibreOffice::s_converted = false;
+QString WithLibreOffice::s_error;
+
+TEST_F(WithLibreOffice, ReadsShownTextsOfAWorkbookItSaved)
+{
+    QString error;
+    auto wb = XlsxWorkbook::open(s_dir->file(QStringLiteral("成绩.xlsx")), &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    EXPECT_EQ(wb->sheetNames(), (QStringList{QStringLiteral("成绩"), QStringLiteral("其它")}));
+    XlsxSheet* s = wb->sheet(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->text(1, 1), QStringLiteral("姓名"));
+    EXPECT_EQ(s->text(2, 1), QStringLiteral("张三"));
+    EXPECT_EQ(s->text(2, 2), QStringLiteral("2024-01-15"));
+    EXPECT_EQ(s->text(2, 3), QStringLiteral("12.34%"));
+    EXPECT_EQ(s->text(2, 4), QStringLiteral("1,234,567.89"));
+    EXPECT_EQ(s->text(2, 5), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(s->text(2, 6), QStringLiteral("69.4"));
+    EXPECT_EQ(s->text(3, 3), QStringLiteral("100.00%"));
+    EXPECT_EQ(s->text(3, 4), QStringLiteral("-5.00"));
+    EXPECT_EQ(s->value(2, 2).toDateTime().date(), QDate(2024, 1, 15));
+    EXPECT_DOUBLE_EQ(s->value(2, 3).toDouble(), 0.1234);
+    EXPECT_EQ(s->lastRow(), 3);
+}
+
+TEST_F(WithLibreOffice, StatisticsEditKeepsOtherPartsAndStillConverts)
+{
+    const QString source = s_dir->file(QStringLiteral("成绩.xlsx"));
+    const QString edited = s_dir->file(QStringLiteral("统计.xlsx"));
+    auto wb = XlsxWorkbook::open(source);
+    ASSERT_TRUE(wb);
+    XlsxSheet* s = wb->sheet(0);
+    ASSERT_NE(s, nullptr);
+    int column = 1;
+    while (!s->text(1, column).isEmpty())
+        ++column;
+    s->setText(1, column, QStringLiteral("抽中次数"));
+    for (int row = 2; !s->text(row, 1).isEmpty(); ++row)
+        s->setNumber(row, column, row * 2);
+    ASSERT_TRUE(wb->save(edited));
+
+    auto before = OoxmlPackage::open(source);
+    auto after = OoxmlPackage::open(edited);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->partNames(), after->partNames());
+    int compared = 0;
+    for (const QString& part : before->partNames()) {
+        if (part == u"xl/worksheets/sheet1.xml")
+            continue;
+        EXPECT_EQ(rawEntry(source, part), rawEntry(edited, part)) << part.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 5);
+
+    auto back = XlsxWorkbook::open(edited);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sheet(0)->text(1, 7), QStringLiteral("抽中次数"));
+    EXPECT_EQ(back->sheet(0)->text(3, 7), QStringLiteral("6"));
+    EXPECT_EQ(back->sheet(0)->text(2, 4), QStringLiteral("1,234,567.89"));
+
+    QString error;
+    ASSERT_TRUE(LibreOffice::convert(edited, QStringLiteral("pdf"), s_dir->file(QStringLiteral("统计.pdf")), &error))
+        << error.toStdString();
+    EXPECT_TRUE(s_dir->readBytes(QStringLiteral("统计.pdf")).startsWith("%PDF"));
+}
+
+TEST_F(WithLibreOffice, ReportsItsVersion)
+{
+    EXPECT_TRUE(ProbeOfficeVersion().startsWith(QStringLiteral("LibreOffice "))) << ProbeOfficeVersion().toStdString();
+}
