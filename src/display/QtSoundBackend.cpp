@@ -1,11 +1,37 @@
 #include "QtSoundBackend.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSoundEffect>
+#include <QThread>
 #include <QUrl>
+
+namespace {
+// How long the player waits at its end for sounds that are still being loaded.
+constexpr int LoadingGraceMs = 3000;
+} // namespace
 
 QtSoundBackend::QtSoundBackend() = default;
 
-QtSoundBackend::~QtSoundBackend() = default;
+QtSoundBackend::~QtSoundBackend()
+{
+    // Qt Multimedia decodes sound files on a loader thread of a process-wide cache. When the process
+    // ends while a file is still being decoded, the cache's destructor and that thread wait for each
+    // other for ever (Qt 6.4): let loading finish first.
+    const auto loading = [this] {
+        for (const auto& [path, effect] : m_effects) {
+            if (effect->status() == QSoundEffect::Loading)
+                return true;
+        }
+        return false;
+    };
+    const QDeadlineTimer deadline(LoadingGraceMs);
+    while (QCoreApplication::instance() && loading() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    stopAll();
+}
 
 void QtSoundBackend::play(const QString& path, bool loop)
 {
