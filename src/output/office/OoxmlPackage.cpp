@@ -11,6 +11,8 @@
 #include <zip.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -341,8 +343,13 @@ bool OoxmlPackage::save(const QString& path, QString* error) const
         QFile::remove(tempPath);
         return fail(tr("无法写入文件：") + path + u' ' + why);
     }
-    if (target.exists()) // keep the permissions of the file we replace
+    if (target.exists()) { // keep the permissions of the file we replace
         QFile::setPermissions(tempPath, QFile::permissions(path));
+    } else { // a new file gets the usual permissions, not those of a private temporary file
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(tempName.constData(), 0666 & ~mask);
+    }
     if (std::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(tempPath);
         return fail(tr("无法替换文件：") + path);
