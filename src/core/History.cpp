@@ -24,8 +24,17 @@ QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 // Deletes the folder with everything in it, read-only entries included, and creates it again.
 void recreateFolder(const QString& folder)
 {
+    const QFileInfo info(QDir::cleanPath(folder));
+    if (info.isSymLink()) {
+        // A link put in place of the folder: remove the link, never what it points to.
+        QFile::remove(info.filePath());
+        CreatePath(folder);
+        return;
+    }
     QDir dir(folder);
     if (dir.exists()) {
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOwner);
         // Entries without write permission (read-only folders) would stop the removal half-way.
         QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);

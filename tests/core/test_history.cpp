@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,7 @@ TEST_F(HistoryTest, AdvancedRecordsWriteListViewAndClear)
     folder.writeBytes(u("aqr/2026_01_01_00时00分00秒.aqr"), "older");
     folder.writeBytes(u("aqr/notes.txt"), "foreign");
     folder.writeBytes(u("aqr/x.aqr.aqr"), "twice");
+    QDir().mkpath(folder.file(u("aqr/a folder.aqr"))); // not a file: not listed
     EXPECT_EQ(ListAdvancedRecords(), (QStringList{u("2026_01_01_00时00分00秒"), u("2026_12_13_09时05分07秒"),
                                                   u("notes.txt"), u("x")}));
 
@@ -250,4 +252,18 @@ TEST(ProjectInfoFile, LinesByPosition)
     ASSERT_TRUE(SaveProjectInfo({u("标题"), u("时间\r\n第二行"), u("地点")}));
     EXPECT_EQ(folder.readBytes(u("XiangMu.dat")), toGbk(u("标题\r\n时间 第二行\r\n地点\r\n")));
     EXPECT_EQ(LoadProjectInfo().ReviewTime, u("时间 第二行"));
+}
+
+TEST_F(HistoryTest, ClearingALinkedFolderKeepsTheLinkTarget)
+{
+    QTemporaryDir elsewhere;
+    QFile keep(elsewhere.filePath(u("keep.txt")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.file(u("历史记录"))));
+    RunRecords none;
+    EXPECT_TRUE(ClearHistory(false, none));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(u("keep.txt"))));
+    EXPECT_TRUE(QFileInfo(folder.file(u("历史记录"))).isDir());
+    EXPECT_FALSE(QFileInfo(folder.file(u("历史记录"))).isSymLink());
 }
