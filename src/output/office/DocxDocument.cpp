@@ -478,6 +478,11 @@ QString DocxDocument::Impl::addRelationship(const char* type, const QString& tar
 QString DocxDocument::Impl::addPart(const char* kind, const QByteArray& bytes, const char* relationshipType,
     const char* contentType)
 {
+    // The section will refer to the new part with r:id: make sure the prefix is declared.
+    pugi::xml_node root = document.document_element();
+    if (!root.attribute("xmlns:r"))
+        root.append_attribute("xmlns:r") = DocxXml::RelationshipNamespace;
+
     const QString folder = mainPart.left(mainPart.lastIndexOf(u'/') + 1);
     QString name;
     for (int n = 1;; ++n) {

@@ -373,6 +373,14 @@ TEST(DocxDocument, ProducerPrefixesAreAccepted)
     DocxDocument doc = openOrDie(path);
     EXPECT_EQ(doc.cellText(1, 1, 1), QStringLiteral("默认命名空间"));
     EXPECT_NE(doc.cellHtml(1, 1, 1).indexOf(QLatin1String("font-weight:700")), -1);
+
+    // Adding a header refers to it with r:id, so the prefix gets declared.
+    doc.setHeaderText(QStringLiteral("页眉"));
+    const QString saved = dir.file(QStringLiteral("ns-out.docx"));
+    ASSERT_TRUE(doc.save(saved));
+    EXPECT_TRUE(part(saved, QStringLiteral("word/document.xml"))
+                    .contains("xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""));
+    EXPECT_EQ(openOrDie(saved).headerText(), QStringLiteral("页眉"));
 }
 
 TEST(DocxDocument, BadFilesGiveAClearError)
