@@ -20,7 +20,8 @@ const QString ShortText = QStringLiteral("张三 Tom 3.5米");
 
 QString longText()
 {
-    return QStringLiteral("下列哪一个选项是正确的？A. Apple 苹果 B. Banana 香蕉 C. 3.14 圆周率 D. 以上都对。").repeated(8);
+    return QStringLiteral("下列哪一个选项是正确的？A. Apple 苹果 B. Banana 香蕉 C. 3.14 圆周率 D. 以上都对。")
+        .repeated(8);
 }
 
 AudioControl& audio()
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
     };
     const bool ready = audio().SpeechEngineReady();
-    std::printf("start-up engine creation (first load of espeak-ng): %.1f ms (%s)\n", since(start), ready ? "ready" : "failed");
+    std::printf("start-up engine creation (first load of espeak-ng): %.1f ms (%s)\n", since(start),
+                ready ? "ready" : "failed");
     // The first call also brings up the multimedia back end to find the audio output.
     const auto first = std::chrono::steady_clock::now();
     audio().SpeakWord(ShortText, {}, {}, 0, 100, -3, 0, false);

@@ -26,7 +26,8 @@ EspeakSpeechBackend::~EspeakSpeechBackend()
 {
     stop();
     SpeechPlaybackWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->shutdown(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -49,7 +50,8 @@ void EspeakSpeechBackend::stop()
     m_progress->cancelBelow = last + 1;
     m_progress->markFinished(last);
     SpeechPlaybackWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { worker->dropCancelled(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->dropCancelled(); }, Qt::QueuedConnection);
 }
 
 bool EspeakSpeechBackend::isSpeaking() const

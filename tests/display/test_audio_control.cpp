@@ -23,9 +23,8 @@ const QString EnglishVoice = QStringLiteral("gmw/en\\English (Great Britain)");
 
 QList<SpeechVoiceInfo> engineVoices()
 {
-    return {{QStringLiteral("gmw/af\\Afrikaans"), false, false},
-            {ChineseVoice, true, false},
-            {EnglishVoice, false, true}};
+    return {
+        {QStringLiteral("gmw/af\\Afrikaans"), false, false}, {ChineseVoice, true, false}, {EnglishVoice, false, true}};
 }
 
 // An AudioControl whose speech and sounds are written down; the recorders stay reachable.
@@ -65,9 +64,9 @@ TEST(SpeakWord, MixedTextPiecesAndVoices)
     } cases[] = {
         {u"张三", {{u"张三", true}}},
         {u"Tom张三", {{u"Tom", false}, {u"张三", true}}},
-        {u"张三 李四", {{u"张三 李四", true}}},           // one space joins two Chinese runs
-        {u"张三  李四", {{u"张三", true}, {u"李四", true}}}, // two spaces: the blank piece is skipped
-        {u"3.5米", {{u"3.5米", true}}},                   // decimal point, digits and unit together
+        {u"张三 李四", {{u"张三 李四", true}}},                  // one space joins two Chinese runs
+        {u"张三  李四", {{u"张三", true}, {u"李四", true}}},     // two spaces: the blank piece is skipped
+        {u"3.5米", {{u"3.5米", true}}},                          // decimal point, digits and unit together
         {u"a.b", {{u"a", false}, {u"。", true}, {u"b", false}}}, // a dot between letters becomes "。"
         {u"hello world", {{u"hello world", false}}},
         {u"第3名 Tom", {{u"第3名", true}, {u" Tom", false}}}, // pieces are spoken untrimmed
@@ -243,8 +242,10 @@ TEST(SoundSet, MuteTagRoundTrip)
         {QByteArray(""), u"", false, QByteArray("\r\n")},                    // empty
         {QByteArray("\xe6\x97\xa0\xe5\xa3\xb0\r\n"), nullptr, false, {}},    // UTF-8 "无声": not muted
         {QByteArray("\xff\xfe\x00\x01", 4), u"", false, QByteArray("\r\n")}, // binary
-        {QByteArray("ab\x01" "cd"), u"", false, QByteArray("\r\n")},         // control characters
-        {QByteArray(10000, 'x'), u"", false, QByteArray("\r\n")},            // far too long
+        {QByteArray("ab\x01"
+                    "cd"),
+         u"", false, QByteArray("\r\n")},                         // control characters
+        {QByteArray(10000, 'x'), u"", false, QByteArray("\r\n")}, // far too long
     };
     for (const auto& c : cases) {
         Fixture f;

@@ -93,9 +93,8 @@ TEST_F(Espeak, RateChangesTheLength)
 TEST_F(Espeak, UnknownVoiceAndCancelFail)
 {
     QByteArray pcm;
-    EXPECT_FALSE(EspeakSynthesizer::synthesize(SpeechUtterance{QStringLiteral("hello"), QStringLiteral("xx/none\\None"),
-                                                               0, 100},
-                                               &pcm));
+    EXPECT_FALSE(EspeakSynthesizer::synthesize(
+        SpeechUtterance{QStringLiteral("hello"), QStringLiteral("xx/none\\None"), 0, 100}, &pcm));
     EXPECT_FALSE(EspeakSynthesizer::synthesize(SpeechUtterance{QStringLiteral("hello"), QString(), 0, 100}, &pcm));
     EXPECT_FALSE(EspeakSynthesizer::synthesize(piece(QStringLiteral("hello world, a long sentence"), false), &pcm,
                                                [] { return true; }));

@@ -17,9 +17,8 @@ TEST(NormalizeDots, KeepsOnlyDecimalPoints)
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
-        {u"3.5", u"3.5"},     {u"a.b", u"a。b"},   {u".5", u"。5"},     {u"5.", u"5。"},
-        {u"1..2", u"1。。2"}, {u"1.a", u"1。a"},   {u"张.三", u"张。三"}, {u"", u""},
-        {u".", u"。"},        {u"10.25元", u"10.25元"},
+        {u"3.5", u"3.5"},  {u"a.b", u"a。b"},     {u".5", u"。5"}, {u"5.", u"5。"}, {u"1..2", u"1。。2"},
+        {u"1.a", u"1。a"}, {u"张.三", u"张。三"}, {u"", u""},      {u".", u"。"},   {u"10.25元", u"10.25元"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeDots(q(c.in)), q(c.out)) << q(c.in).toStdString();
@@ -32,10 +31,9 @@ TEST(IsChineseVoiceChar, DigitsDotsAndWideCharacters)
         char16_t c;
         bool chinese;
     } cases[] = {
-        {u'0', true},   {u'9', true},     {u'.', true},      {0, true},        {u'a', false},
-        {u'Z', false},  {u' ', false},    {u',', false},     {u'/', false},    {u':', false},
-        {0x07FF, false}, {0x0800, true},  {u'张', true},     {u'，', true},    {u'。', true},
-        {u'é', false},
+        {u'0', true},  {u'9', true},  {u'.', true},  {0, true},     {u'a', false},   {u'Z', false},
+        {u' ', false}, {u',', false}, {u'/', false}, {u':', false}, {0x07FF, false}, {0x0800, true},
+        {u'张', true}, {u'，', true}, {u'。', true}, {u'é', false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsChineseVoiceChar(QChar(c.c)), c.chinese) << int(c.c);
@@ -64,11 +62,11 @@ TEST(FindVoiceIndex, SuffixAliasesAndFallbacks)
         {u"", false, 2},                        // empty: the default English name
         {u"MSSimplifiedChineseVoice", true, 1}, // the default names are aliases of the engine's voices
         {u"MSSam", false, 2},
-        {u"English (America)", false, 3},       // the display name is a suffix of the id
-        {u"(America)", false, 3},               // any tail matches
-        {u"English (America)", true, 3},        // the user may pick any voice for Chinese text
-        {u"english (america)", false, 2},       // case counts: no match, the default
-        {u"MSMike", false, 2},                  // a voice of another machine: the default of the language
+        {u"English (America)", false, 3}, // the display name is a suffix of the id
+        {u"(America)", false, 3},         // any tail matches
+        {u"English (America)", true, 3},  // the user may pick any voice for Chinese text
+        {u"english (america)", false, 2}, // case counts: no match, the default
+        {u"MSMike", false, 2},            // a voice of another machine: the default of the language
         {u"Microsoft Huihui", true, 1},
     };
     const QList<SpeechVoiceInfo> voices = engineVoices();
@@ -94,8 +92,7 @@ TEST(PlanSpeech, NoVoicesNothingToSay)
 
 TEST(PlanSpeech, RatesPerVoice)
 {
-    const QList<SpeechUtterance> plan =
-        PlanSpeech(QStringLiteral("Tom张三"), {}, {}, 0, 80, -3, 2, engineVoices());
+    const QList<SpeechUtterance> plan = PlanSpeech(QStringLiteral("Tom张三"), {}, {}, 0, 80, -3, 2, engineVoices());
     ASSERT_EQ(plan.size(), 2);
     EXPECT_EQ(plan[0].rate, -3 - 1 + 2); // English
     EXPECT_EQ(plan[1].rate, -3 + 1 + 2); // Chinese

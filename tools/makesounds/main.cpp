@@ -13,8 +13,8 @@
 namespace {
 
 // Equal-tempered note frequencies.
-constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.00, A4 = 440.00, C5 = 523.25, D5 = 587.33, E5 = 659.26,
-                 G5 = 783.99, A5 = 880.00, C6 = 1046.50, E6 = 1318.51, G6 = 1567.98, A6 = 1760.00;
+constexpr double C4 = 261.63, E4 = 329.63, G4 = 392.00, A4 = 440.00, C5 = 523.25, D5 = 587.33, E5 = 659.26, G5 = 783.99,
+                 A5 = 880.00, C6 = 1046.50, E6 = 1318.51, G6 = 1567.98, A6 = 1760.00;
 
 // A clock-like tick-tock that repeats seamlessly: 16 beats in about 2.2 s.
 SoundSynth working()
@@ -77,7 +77,7 @@ SoundSynth down()
 SoundSynth answerCountdown()
 {
     SoundSynth s(0.95);
-    s.bell(0.00, G5, 0.5, 0.6); // ding
+    s.bell(0.00, G5, 0.5, 0.6);  // ding
     s.bell(0.28, C5, 0.65, 0.6); // dong
     return s;
 }
