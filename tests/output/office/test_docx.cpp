@@ -238,6 +238,8 @@ TEST(DocxDocument, CellHtmlCarriesFormattingAndPictures)
     EXPECT_EQ(html.count(QLatin1String("<img")), 1); // the missing picture is left out
 
     // Qt's rich text takes the HTML as it is: texts, and the picture through its data: URI.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // no display needed for rich text
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
