@@ -60,7 +60,14 @@ struct ByteWriter : pugi::xml_writer
 QByteArray Save(const pugi::xml_document& doc)
 {
     ByteWriter writer;
-    bool hasDeclaration = doc.first_child().type() == pugi::node_declaration;
+    const pugi::xml_node declaration = doc.first_child();
+    const bool hasDeclaration = declaration.type() == pugi::node_declaration;
+    // The text is written as UTF-8 whatever the part was read in.
+    if (hasDeclaration) {
+        pugi::xml_attribute encoding = declaration.attribute("encoding");
+        if (encoding && QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding.set_value("UTF-8");
+    }
     if (!hasDeclaration)
         writer.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

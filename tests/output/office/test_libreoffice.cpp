@@ -3,6 +3,7 @@
 #include "OfficeTestHelpers.h"
 #include "OoxmlPackage.h"
 #include "TestSupport.h"
+#include "WorkbookFiles.h"
 #include "XlsxWorkbook.h"
 
 #include <QDir>
@@ -291,4 +292,30 @@ TEST_F(WithLibreOffice, StatisticsEditKeepsOtherPartsAndStillConverts)
 TEST_F(WithLibreOffice, ReportsItsVersion)
 {
     EXPECT_TRUE(ProbeOfficeVersion().startsWith(QStringLiteral("LibreOffice "))) << ProbeOfficeVersion().toStdString();
+}
+
+TEST_F(WithLibreOffice, LegacyWorkbooksGoThroughLibreOfficeBothWays)
+{
+    auto wb = XlsxWorkbook::open(s_dir->file(QStringLiteral("成绩.xlsx")));
+    ASSERT_TRUE(wb);
+    wb->sheet(0)->setText(2, 7, QStringLiteral("新写入"));
+    QString error;
+    const QString legacy = s_dir->file(QStringLiteral("成绩.xls"));
+    ASSERT_TRUE(SaveWorkbookFile(*wb, legacy, &error)) << error.toStdString();
+    EXPECT_TRUE(s_dir->readBytes(QStringLiteral("成绩.xls")).startsWith("\xD0\xCF\x11\xE0")); // a compound file
+    auto back = OpenWorkbookFile(legacy, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->sheet(0)->text(2, 7), QStringLiteral("新写入"));
+    EXPECT_EQ(back->sheet(0)->text(2, 3), QStringLiteral("12.34%"));
+}
+
+TEST(WorkbookFiles, TellsLegacyFormatsAndReportsMissingFiles)
+{
+    EXPECT_FALSE(IsLegacyWorkbook(QStringLiteral("a.xlsx")));
+    EXPECT_FALSE(IsLegacyWorkbook(QStringLiteral("A.XLSM")));
+    EXPECT_TRUE(IsLegacyWorkbook(QStringLiteral("名单.xls")));
+    EXPECT_TRUE(IsLegacyWorkbook(QStringLiteral("b.ods")));
+    QString error;
+    EXPECT_FALSE(OpenWorkbookFile(QStringLiteral("/nonexistent/名单.xls"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
