@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "LibreOffice.h"
 #include "UiPresenters.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 
     Form1::Startup startup;
     startup.arguments = QApplication::arguments().mid(1);
+    startup.officeProbe = ProbeOfficeVersion;
     Form1 w;
     w.Load(startup);
     if (!w.isLoadedOk())

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "AudioControl.h"
 #include "Dialogs.h"
 #include "NumberText.h"
 #include "PathHelpers.h"
@@ -59,6 +60,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
     CandidateList = new CandidateModel(this);
+    m_audio = new AudioControl(nullptr, this);
     buildControls();
     buildMenus();
     buildTimers();
@@ -519,8 +521,9 @@ void Form1::connectSignals()
     connect(Timer播放抽取中声音, &QTimer::timeout, this, [this] {
         // First tick after Start comes at once; the loop then repeats with the sound's length.
         Timer播放抽取中声音->setInterval(2274);
-        playSound(QStringLiteral("Working.wav"));
+        m_audio->WorkingSoundTick();
     });
+    Image声音控制->installEventFilter(this);
     connect(Timer批量抽取, &QTimer::timeout, this, [this] { Timer批量抽取->stop(); });
 }
 
@@ -646,7 +649,7 @@ void Form1::CommandExit_Click()
     if (deleteHistoryOnExitOption())
         ClearHistory(false);
     DrawStopped = true;
-    stopSound(QStringLiteral("Working.wav"));
+    m_audio->StopAll();
     closeQuestionDocument();
     TimerCreating->stop();
     hide();
@@ -657,6 +660,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
         menu_切换抽取模式->popup(QCursor::pos());
+        return true;
+    }
+    if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {
+        const bool muted = m_audio->ToggleMute();
+        Image声音控制->setProperty("Tag", m_audio->MuteTag());
+        Image声音控制->setText(muted ? QStringLiteral("✕") : QStringLiteral("♪"));
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+class AudioControl;
 struct GeneralOptions;
 class QAction;
 class QCheckBox;
@@ -93,6 +94,12 @@ public:
     void CreateProject();
     void DeleteProject();
     const QList<DrawProject>& ProjectRecords() const { return m_projects; }
+
+    // Speech and sound effects of the window.
+    AudioControl* Audio() const { return m_audio; }
+    // Reads a text aloud with the given voices, language choice, volume and rates.
+    void SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
+                   int BaseYuShu, int ExtendYuShu, bool Wait);
 
     // Texts of the draw-mode buttons and menu items.
     static QString ModeButtonCaption(int mode);
@@ -264,6 +271,7 @@ public:
     bool DoNotLoadPicList = false;
 
 private:
+    AudioControl* m_audio = nullptr;
     QList<DrawProject> m_projects;
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;

@@ -1,6 +1,7 @@
 // Number projects, the draw mode and the settings files of the main window.
 #include "Form1.h"
 
+#include "AudioControl.h"
 #include "Dialogs.h"
 #include "NumberText.h"
 #include "PathHelpers.h"
@@ -282,6 +283,8 @@ void Form1::LoadSettings()
     Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
 
     Image声音控制->setProperty("Tag", SettingsFiles::readSoundTag());
+    m_audio->setMuteTag(Image声音控制->property("Tag").toString());
+    Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
     Module公共变量::LockPassword = LockFiles::readPassword(LockFiles::passwordPath());
     Module公共变量::LockState = LockFiles::readLockState(LockFiles::lockStatePath());
 }

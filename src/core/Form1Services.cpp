@@ -1,6 +1,7 @@
 // The main window's calls into options, history, sounds, speech, pictures and questions.
 #include "Form1.h"
 
+#include "AudioControl.h"
 #include "GeneralOptions.h"
 #include "History.h"
 #include "ProgramFolder.h"
@@ -22,7 +23,8 @@ bool Form1::deleteHistoryOnExitOption() const { return opts().DeleteHistoryWhenE
 
 void Form1::createSpeechEngine()
 {
-    // The speech engine comes with the speech subsystem.
+    // Without an engine the program goes on silently; the repair tool comes with the updater.
+    m_audio->CreateSpeechEngine();
 }
 
 void Form1::checkRecordFolders() { ::CheckRecordFolders(); }
@@ -63,11 +65,27 @@ QString Form1::pictureFor(const QString& /*item*/) const { return {}; }
 
 void Form1::showPictureFor(const QString& /*name*/) { Image图片->clear(); }
 
-void Form1::playSound(const QString& /*fileName*/) {}
+void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
 
-void Form1::stopSound(const QString& /*fileName*/) {}
+void Form1::stopSound(const QString& fileName)
+{
+    if (fileName == u"Working.wav")
+        m_audio->StopWorkingSound();
+    else
+        m_audio->StopSound(fileName);
+}
 
-void Form1::speakResult(const QString& /*text*/) {}
+void Form1::speakResult(const QString& text)
+{
+    const GeneralOptions& o = opts();
+    SpeakWord(text, o.TTS_CnVoice, o.TTS_EnVoice, o.ReadafterChou_TiMu_Style, 100, -3, o.TTS_Speed, false);
+}
+
+void Form1::SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
+                      int BaseYuShu, int ExtendYuShu, bool Wait)
+{
+    m_audio->SpeakWord(strText, langCN, langEN, YuZhong, YinLiang, BaseYuShu, ExtendYuShu, Wait);
+}
 
 bool Form1::soundMuted() const { return Image声音控制->property("Tag").toString() == u"无声"; }
 

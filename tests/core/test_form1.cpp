@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 #include "Form1.h"
+#include "ProjectStore.h"
+#include "WindowSettings.h"
 #include "Gbk.h"
 #include "RandomSource.h"
 #include "TestSupport.h"
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QSet>
+#include <QAction>
 
 #include <memory>
 
@@ -251,6 +255,55 @@ private slots:
         bool refused = false;
         f.PickRandomCandidate(&refused);
         QVERIFY(refused);
+    }
+
+    void savedProjectDrawsAndIsSavedAtExit()
+    {
+        QList<DrawProject> projects{{QStringLiteral("高二(01)班"), 1, 45, 1, QStringLiteral("13")}};
+        QVERIFY(ProjectStore::write(ProjectStore::filePath(), projects));
+        WindowSettings window;
+        window.projectIndex = 0;
+        QVERIFY(WindowSettingsFile::write(WindowSettingsFile::filePath(), window));
+
+        Form1 f;
+        f.Load(quietStartup());
+        QCOMPARE(child<QComboBox>(&f, "Combo项目")->currentText(), QStringLiteral("高二(01)班"));
+        QCOMPARE(f.CandidateList->count(), 44);
+        QStringList drawn;
+        for (int i = 0; i < 3; ++i) {
+            f.findChild<QAction*>(QStringLiteral("menu_开始抽取"))->trigger();
+            QTRY_VERIFY(!f.FlashingPick.isEmpty() && !drawn.contains(f.FlashingPick));
+            f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
+            drawn.append(f.RunRecords.last().Item);
+        }
+        QCOMPARE(drawn.size(), 3);
+        QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), 3);
+        QVERIFY(!drawn.contains(QStringLiteral("13")));
+        f.close();
+
+        const QStringList histories = QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files);
+        QCOMPARE(histories.size(), 1);
+        const QString history = fromGbk(m_dir->readBytes(QStringLiteral("历史记录/") + histories.first()));
+        QCOMPARE(history.count(QStringLiteral("\r\n")), 3);
+        QVERIFY(history.startsWith(QStringLiteral("01☆")));
+        const auto saved = ProjectStore::read(ProjectStore::filePath());
+        QVERIFY(saved);
+        QCOMPARE(saved->projects.size(), qsizetype(1));
+        QCOMPARE(saved->projects.first().ExcludedText, QStringLiteral("13 ") + drawn.join(u' '));
+    }
+
+    void missingNamesFileShowsPleaseChoose()
+    {
+        QList<DrawProject> projects{{QStringLiteral("p"), 1, 5, 1, QString()}};
+        QVERIFY(ProjectStore::write(ProjectStore::filePath(), projects));
+        WindowSettings window;
+        window.drawMode = 1;
+        window.sourceFile = QStringLiteral("gone.txt");
+        QVERIFY(WindowSettingsFile::write(WindowSettingsFile::filePath(), window));
+        Form1 f;
+        f.Load(quietStartup());
+        QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), QStringLiteral("请选择"));
+        QCOMPARE(f.CandidateList->count(), 0);
     }
 
     void commandLinePositionInTwips()
