@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 using DocxXml::Is;
@@ -105,8 +106,21 @@ void DocxParagraphText::replace(int start, int length, const QString& replacemen
             DocxXml::SetText(last, k + 1 == lines.size() ? lines.at(k) + suffix : lines.at(k));
         }
     }
-    for (pugi::xml_node n : emptied)
-        n.parent().remove_child(n);
+    std::vector<pugi::xml_node> parents;
+    for (pugi::xml_node n : emptied) {
+        pugi::xml_node parent = n.parent();
+        if (std::find(parents.begin(), parents.end(), parent) == parents.end())
+            parents.push_back(parent);
+        parent.remove_child(n);
+    }
+    // A run left with nothing but its properties goes too.
+    for (pugi::xml_node parent : parents) {
+        bool hollow = Is(parent, "w:r");
+        for (pugi::xml_node c = parent.first_child(); c && hollow; c = c.next_sibling())
+            hollow = Is(c, "w:rPr") || c.type() != pugi::node_element;
+        if (hollow)
+            parent.parent().remove_child(parent);
+    }
     collect();
 }
 

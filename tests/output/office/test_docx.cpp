@@ -344,6 +344,7 @@ TEST(DocxDocument, InsertTableReplacesTheFoundPlaceholder)
         EXPECT_TRUE(xml.contains("w:fill=\"E6E6E6\""));
         EXPECT_TRUE(xml.contains("</w:tbl><w:p"));
         EXPECT_FALSE(xml.contains("[DWL"));
+        EXPECT_FALSE(xml.contains("</w:rPr></w:r>")); // no hollow runs left where the placeholder was
     }
 }
 
