@@ -20,11 +20,10 @@ public:
     Fixtures()
     {
         QProcess p;
-        p.start(QString::fromUtf8(Python),
-                {QStringLiteral(SORTILO_BENCH_DIR "/make_fixtures.py"), m_dir.path()});
+        p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/make_fixtures.py"), m_dir.path()});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ")
-                + QString::fromLocal8Bit(p.readAllStandardError());
+            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ") +
+                      QString::fromLocal8Bit(p.readAllStandardError());
         }
     }
     QString file(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }

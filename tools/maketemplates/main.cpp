@@ -20,8 +20,8 @@ bool writeQuestionWorkbook(const QString& path, QString* error)
 {
     XlsxWorkbook wb = XlsxWorkbook::create({QStringLiteral("题库")});
     XlsxSheet* s = wb.sheet(0);
-    const QStringList header = {QStringLiteral("题号"),   QStringLiteral("题目内容"), QStringLiteral("正确答案"),
-                                QStringLiteral("答案解析"), QStringLiteral("分值"),    QStringLiteral("答题时间(秒)")};
+    const QStringList header = {QStringLiteral("题号"),     QStringLiteral("题目内容"), QStringLiteral("正确答案"),
+                                QStringLiteral("答案解析"), QStringLiteral("分值"),     QStringLiteral("答题时间(秒)")};
     const double widths[] = {8, 48, 20, 36, 8, 14};
     for (int c = 0; c < header.size(); ++c) {
         s->setText(1, c + 1, header.at(c));
@@ -40,8 +40,7 @@ bool writeQuestionWorkbook(const QString& path, QString* error)
     const Question questions[] = {
         {"1", "地球绕太阳转一圈大约要多长时间？\nA. 一天    B. 一个月\nC. 一年    D. 十年", "C",
          "地球的公转周期约为 365 天，也就是一年；自转一周才是一天。", 5, 30},
-        {"2", "把下面的诗句补充完整：\n“春眠不觉晓，______。”", "处处闻啼鸟",
-         "出自唐代孟浩然的《春晓》。", 10, 60},
+        {"2", "把下面的诗句补充完整：\n“春眠不觉晓，______。”", "处处闻啼鸟", "出自唐代孟浩然的《春晓》。", 10, 60},
     };
     int row = 2;
     for (const Question& q : questions) {

@@ -58,16 +58,16 @@ bool moveIntoPlace(const QString& from, const QString& destination, QString* err
         return false;
     }
     // Copy beside the destination first, then rename over it: the destination is never half written.
-    const QString part = target.absoluteFilePath() + QStringLiteral(".part-")
-        + QString::number(QRandomGenerator::global()->generate(), 16);
+    const QString part = target.absoluteFilePath() + QStringLiteral(".part-") +
+                         QString::number(QRandomGenerator::global()->generate(), 16);
     if (!QFile::copy(from, part)) {
         QFile::remove(part);
         if (error)
             *error = QStringLiteral("无法写入文件：") + destination;
         return false;
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0) {
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
         QFile::remove(part);
         if (error)
             *error = QStringLiteral("无法替换文件：") + destination;
@@ -124,7 +124,8 @@ LibreOffice::Result LibreOffice::run(const QStringList& arguments, const QString
     }
     const qint64 group = process.processId();
 
-    const bool mainThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool mainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (mainThread) {
         // Keep the window alive while LibreOffice works.
         QEventLoop loop;
@@ -192,8 +193,8 @@ bool LibreOffice::convert(const QString& source, const QString& format, const QS
     const QFileInfo result(produced);
     if (!result.isFile() || result.size() == 0) {
         QString details = QString::fromLocal8Bit(r.output).trimmed();
-        return fail(QStringLiteral("LibreOffice 无法把文件转换为 ") + extension + QStringLiteral(" 格式：") + source
-                    + (details.isEmpty() ? QString() : QStringLiteral("\r\n") + details.left(500)));
+        return fail(QStringLiteral("LibreOffice 无法把文件转换为 ") + extension + QStringLiteral(" 格式：") + source +
+                    (details.isEmpty() ? QString() : QStringLiteral("\r\n") + details.left(500)));
     }
     return moveIntoPlace(produced, destination, error);
 }
@@ -225,8 +226,8 @@ bool LibreOffice::print(const QString& document, const QString& printer, QString
     if (!r.finished)
         return fail(QStringLiteral("LibreOffice 打印超时或异常结束：") + document);
     if (r.exitCode != 0)
-        return fail(QStringLiteral("LibreOffice 打印失败：") + document + QStringLiteral("\r\n")
-                    + QString::fromLocal8Bit(r.output).trimmed().left(500));
+        return fail(QStringLiteral("LibreOffice 打印失败：") + document + QStringLiteral("\r\n") +
+                    QString::fromLocal8Bit(r.output).trimmed().left(500));
     return true;
 }
 

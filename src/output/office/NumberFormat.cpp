@@ -383,13 +383,13 @@ Section parseSection(const QString& s)
     if (sec.isDate) {
         // Digits, points and slashes inside a date format are plain characters.
         for (Token& t : tokens) {
-            if (t.kind == Token::Digit || t.kind == Token::Point || t.kind == Token::Comma || t.kind == Token::Slash
-                || t.kind == Token::Percent) {
-                const QString text = t.kind == Token::Digit ? QString(QLatin1Char(t.placeholder))
-                    : t.kind == Token::Point                ? QStringLiteral(".")
-                    : t.kind == Token::Comma                ? QStringLiteral(",")
-                    : t.kind == Token::Slash                ? QStringLiteral("/")
-                                                            : QStringLiteral("%");
+            if (t.kind == Token::Digit || t.kind == Token::Point || t.kind == Token::Comma || t.kind == Token::Slash ||
+                t.kind == Token::Percent) {
+                const QString text = t.kind == Token::Digit   ? QString(QLatin1Char(t.placeholder))
+                                     : t.kind == Token::Point ? QStringLiteral(".")
+                                     : t.kind == Token::Comma ? QStringLiteral(",")
+                                     : t.kind == Token::Slash ? QStringLiteral("/")
+                                                              : QStringLiteral("%");
                 t.kind = Token::Literal;
                 t.text = text;
             }
@@ -412,9 +412,10 @@ Section parseSection(const QString& s)
     for (int k = 0; k < tokens.size(); ++k) {
         if (tokens.at(k).kind == Token::Slash) {
             const bool digitBefore = k > 0 && tokens.at(k - 1).kind == Token::Digit;
-            const bool digitAfter = k + 1 < tokens.size()
-                && (tokens.at(k + 1).kind == Token::Digit
-                    || (tokens.at(k + 1).kind == Token::Literal && tokens.at(k + 1).text.at(0).isDigit()));
+            const bool digitAfter =
+                k + 1 < tokens.size() &&
+                (tokens.at(k + 1).kind == Token::Digit ||
+                 (tokens.at(k + 1).kind == Token::Literal && tokens.at(k + 1).text.at(0).isDigit()));
             if (digitBefore && digitAfter && slashAt < 0) {
                 slashAt = k;
                 sec.fraction = true;
@@ -474,7 +475,8 @@ Section parseSection(const QString& s)
                 sec.grouping = true;
                 t.kind = Token::Literal;
                 t.text.clear();
-            } else if (digitBefore && !seenExponent && (k > lastDigit || (next < tokens.size() && tokens.at(next).kind == Token::Point))) {
+            } else if (digitBefore && !seenExponent &&
+                       (k > lastDigit || (next < tokens.size() && tokens.at(next).kind == Token::Point))) {
                 ++sec.scaleThousands;
                 t.kind = Token::Literal;
                 t.text.clear();
@@ -542,10 +544,10 @@ bool compareHolds(Compare c, double v, double ref)
     return true;
 }
 
-const char16_t* const MonthNames[] = {u"January", u"February", u"March", u"April", u"May", u"June", u"July",
-                                      u"August", u"September", u"October", u"November", u"December"};
-const char16_t* const DayNames[] = {u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday",
-                                    u"Sunday"};
+const char16_t* const MonthNames[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
+                                      u"July",    u"August",   u"September", u"October", u"November", u"December"};
+const char16_t* const DayNames[] = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
+                                    u"Friday", u"Saturday", u"Sunday"};
 const char16_t* const ChineseDays[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
 
 QString padded(qint64 v, int width)
@@ -573,51 +575,107 @@ NumberFormat::NumberFormat(const QString& code) : m_code(code)
 QString NumberFormat::builtinCode(int id)
 {
     switch (id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 5: return QStringLiteral("\"¥\"#,##0;\"¥\"-#,##0");
-    case 6: return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"-#,##0");
-    case 7: return QStringLiteral("\"¥\"#,##0.00;\"¥\"-#,##0.00");
-    case 8: return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?\?/?\?");
-    case 14: return QStringLiteral("yyyy/m/d");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("yyyy/m/d h:mm");
-    case 27: case 36: case 50: case 52: case 57: return QStringLiteral("yyyy\"年\"m\"月\"");
-    case 28: case 29: case 51: case 53: case 54: case 58: return QStringLiteral("m\"月\"d\"日\"");
-    case 30: return QStringLiteral("m-d-yy");
-    case 31: return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
-    case 32: return QStringLiteral("h\"时\"mm\"分\"");
-    case 33: return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
-    case 34: case 55: return QStringLiteral("上午/下午h\"时\"mm\"分\"");
-    case 35: case 56: return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 41: return QStringLiteral("_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)");
-    case 42: return QStringLiteral("_(\"¥\"* #,##0_);_(\"¥\"* \\(#,##0\\);_(\"¥\"* \"-\"_);_(@_)");
-    case 43: return QStringLiteral("_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)");
-    case 44: return QStringLiteral("_(\"¥\"* #,##0.00_);_(\"¥\"* \\(#,##0.00\\);_(\"¥\"* \"-\"??_);_(@_)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default: return QString();
+    case 0:
+        return QStringLiteral("General");
+    case 1:
+        return QStringLiteral("0");
+    case 2:
+        return QStringLiteral("0.00");
+    case 3:
+        return QStringLiteral("#,##0");
+    case 4:
+        return QStringLiteral("#,##0.00");
+    case 5:
+        return QStringLiteral("\"¥\"#,##0;\"¥\"-#,##0");
+    case 6:
+        return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"-#,##0");
+    case 7:
+        return QStringLiteral("\"¥\"#,##0.00;\"¥\"-#,##0.00");
+    case 8:
+        return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"-#,##0.00");
+    case 9:
+        return QStringLiteral("0%");
+    case 10:
+        return QStringLiteral("0.00%");
+    case 11:
+        return QStringLiteral("0.00E+00");
+    case 12:
+        return QStringLiteral("# ?/?");
+    case 13:
+        return QStringLiteral("# ?\?/?\?");
+    case 14:
+        return QStringLiteral("yyyy/m/d");
+    case 15:
+        return QStringLiteral("d-mmm-yy");
+    case 16:
+        return QStringLiteral("d-mmm");
+    case 17:
+        return QStringLiteral("mmm-yy");
+    case 18:
+        return QStringLiteral("h:mm AM/PM");
+    case 19:
+        return QStringLiteral("h:mm:ss AM/PM");
+    case 20:
+        return QStringLiteral("h:mm");
+    case 21:
+        return QStringLiteral("h:mm:ss");
+    case 22:
+        return QStringLiteral("yyyy/m/d h:mm");
+    case 27:
+    case 36:
+    case 50:
+    case 52:
+    case 57:
+        return QStringLiteral("yyyy\"年\"m\"月\"");
+    case 28:
+    case 29:
+    case 51:
+    case 53:
+    case 54:
+    case 58:
+        return QStringLiteral("m\"月\"d\"日\"");
+    case 30:
+        return QStringLiteral("m-d-yy");
+    case 31:
+        return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+    case 32:
+        return QStringLiteral("h\"时\"mm\"分\"");
+    case 33:
+        return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
+    case 34:
+    case 55:
+        return QStringLiteral("上午/下午h\"时\"mm\"分\"");
+    case 35:
+    case 56:
+        return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
+    case 37:
+        return QStringLiteral("#,##0 ;(#,##0)");
+    case 38:
+        return QStringLiteral("#,##0 ;[Red](#,##0)");
+    case 39:
+        return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 40:
+        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+    case 41:
+        return QStringLiteral("_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)");
+    case 42:
+        return QStringLiteral("_(\"¥\"* #,##0_);_(\"¥\"* \\(#,##0\\);_(\"¥\"* \"-\"_);_(@_)");
+    case 43:
+        return QStringLiteral("_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)");
+    case 44:
+        return QStringLiteral("_(\"¥\"* #,##0.00_);_(\"¥\"* \\(#,##0.00\\);_(\"¥\"* \"-\"??_);_(@_)");
+    case 45:
+        return QStringLiteral("mm:ss");
+    case 46:
+        return QStringLiteral("[h]:mm:ss");
+    case 47:
+        return QStringLiteral("mm:ss.0");
+    case 48:
+        return QStringLiteral("##0.0E+0");
+    case 49:
+        return QStringLiteral("@");
+    default:
+        return QString();
     }
 }
 
@@ -660,14 +718,15 @@ QString NumberFormat::format(double value, bool date1904) const
     const Section* s = &m_sections.first();
     bool sign = value < 0;
     const int count = int(m_sections.size());
-    const bool conditional = m_sections.first().compare != Compare::None
-        || (count > 1 && m_sections.at(1).compare != Compare::None);
+    const bool conditional =
+        m_sections.first().compare != Compare::None || (count > 1 && m_sections.at(1).compare != Compare::None);
     if (conditional) {
         if (compareHolds(m_sections.first().compare, value, m_sections.first().compareValue)) {
             s = &m_sections.first();
-            sign = value < 0 && m_sections.first().compare != Compare::Less && m_sections.first().compare != Compare::LessEqual;
-        } else if (count > 1 && (m_sections.at(1).compare == Compare::None
-                                 || compareHolds(m_sections.at(1).compare, value, m_sections.at(1).compareValue))) {
+            sign = value < 0 && m_sections.first().compare != Compare::Less &&
+                   m_sections.first().compare != Compare::LessEqual;
+        } else if (count > 1 && (m_sections.at(1).compare == Compare::None ||
+                                 compareHolds(m_sections.at(1).compare, value, m_sections.at(1).compareValue))) {
             s = &m_sections.at(1);
             sign = false;
         } else if (count > 2) {
@@ -784,15 +843,16 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         }
         for (int k = slash - 1; k >= 0 && tokens.at(k).kind == Token::Digit; --k)
             ++numeratorDigits;
-        const bool wholePart = slash - numeratorDigits > 0
-            && std::any_of(tokens.begin(), tokens.begin() + (slash - numeratorDigits),
-                           [](const Token& t) { return t.kind == Token::Digit; });
+        const bool wholePart =
+            slash - numeratorDigits > 0 && std::any_of(tokens.begin(), tokens.begin() + (slash - numeratorDigits),
+                                                       [](const Token& t) { return t.kind == Token::Digit; });
         int denominatorDigits = 0;
         int fixedDenominator = 0;
         for (int k = slash + 1; k < tokens.size(); ++k) {
             if (tokens.at(k).kind == Token::Digit)
                 ++denominatorDigits;
-            else if (tokens.at(k).kind == Token::Literal && tokens.at(k).text.at(0).isDigit() && denominatorDigits == 0) {
+            else if (tokens.at(k).kind == Token::Literal && tokens.at(k).text.at(0).isDigit() &&
+                     denominatorDigits == 0) {
                 fixedDenominator = tokens.at(k).text.toInt();
                 break;
             } else

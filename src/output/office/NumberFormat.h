@@ -30,9 +30,28 @@ public:
     struct Token
     {
         enum Kind : unsigned char {
-            Literal, Digit, Point, Comma, Percent, Exponent, Slash, TextAt, General,
-            Year, Month, Day, Weekday, WeekdayCn, Hour, Minute, Second, SubSecond,
-            ElapsedHours, ElapsedMinutes, ElapsedSeconds, AmPm
+            Literal,
+            Digit,
+            Point,
+            Comma,
+            Percent,
+            Exponent,
+            Slash,
+            TextAt,
+            General,
+            Year,
+            Month,
+            Day,
+            Weekday,
+            WeekdayCn,
+            Hour,
+            Minute,
+            Second,
+            SubSecond,
+            ElapsedHours,
+            ElapsedMinutes,
+            ElapsedSeconds,
+            AmPm
         };
         Kind kind = Literal;
         char placeholder = 0; // '0', '#', '?' for digits; '+' or '-' for exponents

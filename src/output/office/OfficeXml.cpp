@@ -1,6 +1,5 @@
 #include "OfficeXml.h"
 
-
 namespace OfficeXml {
 
 namespace {
@@ -18,8 +17,8 @@ bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsi
 
 bool LoadInPlace(pugi::xml_document& doc, QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
-    const pugi::xml_parse_result result = doc.load_buffer_inplace(
-        bytes.data(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
+    const pugi::xml_parse_result result = doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()),
+                                                                  DefaultParseFlags | extraFlags | pugi::parse_doctype);
     return checkLoaded(doc, result, error);
 }
 
@@ -28,7 +27,9 @@ bool checkLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result, 
 {
     if (!result) {
         if (error)
-            *error = QStringLiteral("XML 格式错误（位置 %1）：%2").arg(result.offset).arg(QString::fromUtf8(result.description()));
+            *error = QStringLiteral("XML 格式错误（位置 %1）：%2")
+                         .arg(result.offset)
+                         .arg(QString::fromUtf8(result.description()));
         doc.reset();
         return false;
     }
@@ -53,7 +54,10 @@ namespace {
 struct ByteWriter : pugi::xml_writer
 {
     QByteArray bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
 };
 } // namespace
 
@@ -126,7 +130,10 @@ QString EncodeEscapes(const QString& text)
         const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
         const bool lookAlike = u == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_';
         if (control || u == 0xFFFE || u == 0xFFFF || lookAlike)
-            out += QStringLiteral("_x%1_").arg(int(u), 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("_X"), QLatin1String("_x"));
+            out += QStringLiteral("_x%1_")
+                       .arg(int(u), 4, 16, QLatin1Char('0'))
+                       .toUpper()
+                       .replace(QLatin1String("_X"), QLatin1String("_x"));
         else
             out.append(QChar(u));
     }

@@ -90,9 +90,7 @@ struct OoxmlPackage::Impl
     }
 };
 
-OoxmlPackage::OoxmlPackage() : d(std::make_unique<Impl>())
-{
-}
+OoxmlPackage::OoxmlPackage() : d(std::make_unique<Impl>()) {}
 
 OoxmlPackage::~OoxmlPackage() = default;
 OoxmlPackage::OoxmlPackage(OoxmlPackage&&) noexcept = default;

@@ -13,7 +13,7 @@ struct XlsxBookData
 {
     XlsxStyles styles;
     pugi::xml_document sharedStringsDoc;
-    std::vector<QString> sharedTexts;          // plain text of every shared string (runs joined)
-    std::vector<pugi::xml_node> sharedItems;   // the <si> elements, for their rich runs
+    std::vector<QString> sharedTexts;        // plain text of every shared string (runs joined)
+    std::vector<pugi::xml_node> sharedItems; // the <si> elements, for their rich runs
     bool date1904 = false;
 };

@@ -64,7 +64,8 @@ QString span(const QString& css, const QString& text)
 {
     if (css.isEmpty())
         return escapeHtml(text);
-    return QStringLiteral("<span style=\"") + css + QStringLiteral("\">") + escapeHtml(text) + QStringLiteral("</span>");
+    return QStringLiteral("<span style=\"") + css + QStringLiteral("\">") + escapeHtml(text) +
+           QStringLiteral("</span>");
 }
 
 QString runsHtml(pugi::xml_node item, const XlsxStyles& styles, const XlsxStyles::Font& base)
@@ -85,8 +86,8 @@ QString runsHtml(pugi::xml_node item, const XlsxStyles& styles, const XlsxStyles
 
 bool needsPreserve(const QString& text)
 {
-    return !text.isEmpty()
-        && (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n') || text.contains(u'\t'));
+    return !text.isEmpty() &&
+           (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n') || text.contains(u'\t'));
 }
 
 } // namespace
@@ -161,11 +162,12 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
     if (!sheet->m_sheetData) {
         // A sheet without data: give it the element so that cells can be written.
         pugi::xml_node before = childNamed(root, "sheetCalcPr");
-        for (const char* next : {"sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter",
-                                 "sortState", "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr",
-                                 "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions",
-                                 "pageMargins", "pageSetup", "headerFooter", "drawing", "legacyDrawing",
-                                 "tableParts", "extLst"}) {
+        for (const char* next : {"sheetCalcPr",  "sheetProtection", "protectedRanges",       "scenarios",
+                                 "autoFilter",   "sortState",       "dataConsolidate",       "customSheetViews",
+                                 "mergeCells",   "phoneticPr",      "conditionalFormatting", "dataValidations",
+                                 "hyperlinks",   "printOptions",    "pageMargins",           "pageSetup",
+                                 "headerFooter", "drawing",         "legacyDrawing",         "tableParts",
+                                 "extLst"}) {
             before = childNamed(root, next);
             if (before)
                 break;
@@ -223,8 +225,8 @@ int XlsxSheet::lastRow() const
 
 pugi::xml_node XlsxSheet::findCell(int row, int column) const
 {
-    const auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                                    [](const RowRef& a, int value) { return a.row < value; });
+    const auto r =
+        std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowRef& a, int value) { return a.row < value; });
     if (r == m_rows.end() || r->row != row)
         return {};
     const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
@@ -275,7 +277,7 @@ QString XlsxSheet::text(int row, int column) const
         return styles.numberFormat(style).formatText(stringItemText(childNamed(cell, "is")));
     case 'b':
         return std::strcmp(childNamed(cell, "v").child_value(), "1") == 0 ? QStringLiteral("TRUE")
-                                                                             : QStringLiteral("FALSE");
+                                                                          : QStringLiteral("FALSE");
     case 'e':
         return QString::fromUtf8(childNamed(cell, "v").child_value());
     case 'd': {
@@ -372,8 +374,8 @@ QString XlsxSheet::html(int row, int column) const
 
 pugi::xml_node XlsxSheet::ensureCell(int row, int column)
 {
-    auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                              [](const RowRef& a, int value) { return a.row < value; });
+    auto r =
+        std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowRef& a, int value) { return a.row < value; });
     if (r == m_rows.end() || r->row != row) {
         const std::string tag =
             m_rows.empty() ? prefixedName(m_sheetData, "row") : std::string(m_rows.front().node.name());
@@ -508,8 +510,8 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value)
         return;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
         const QDate base = m_book && m_book->date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
         double serial = double(base.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
         if (!(m_book && m_book->date1904) && serial < 61)

@@ -23,8 +23,8 @@ public:
         bool italic = false;
         bool underline = false;
         bool strike = false;
-        double size = 0;  // points; 0 when not given
-        QString color;    // "#rrggbb"; empty for automatic
+        double size = 0; // points; 0 when not given
+        QString color;   // "#rrggbb"; empty for automatic
         QString family;
     };
 
@@ -48,7 +48,7 @@ private:
 
     std::vector<int> m_xfNumFmt;
     std::vector<int> m_xfFont;
-    std::map<int, NumberFormat> m_formats;      // by numFmtId; nodes stay put
+    std::map<int, NumberFormat> m_formats;        // by numFmtId; nodes stay put
     std::vector<const NumberFormat*> m_xfFormats; // by cell style
     NumberFormat m_general;
     std::vector<Font> m_fonts;

@@ -50,7 +50,8 @@ QList<Relationship> readRelationships(const OoxmlPackage& package, const QString
     for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
         if (!isNamed(r, "Relationship"))
             continue;
-        if (QString::fromUtf8(r.attribute("TargetMode").value()).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+        if (QString::fromUtf8(r.attribute("TargetMode").value())
+                .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
             continue;
         Relationship rel;
         rel.id = QString::fromUtf8(r.attribute("Id").value());
@@ -88,9 +89,7 @@ struct XlsxWorkbook::Impl
     bool dropCalcChain(QString* error);
 };
 
-XlsxWorkbook::XlsxWorkbook() : d(std::make_unique<Impl>())
-{
-}
+XlsxWorkbook::XlsxWorkbook() : d(std::make_unique<Impl>()) {}
 
 XlsxWorkbook::XlsxWorkbook(XlsxWorkbook&&) noexcept = default;
 XlsxWorkbook& XlsxWorkbook::operator=(XlsxWorkbook&&) noexcept = default;
@@ -166,8 +165,10 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     if (d.sheets.empty())
         return fail(QStringLiteral("工作簿中没有工作表：") + path);
 
-    const QByteArray stylesXml = stylesPart.isEmpty() ? QByteArray() : d.package.readPart(stylesPart).value_or(QByteArray());
-    const QByteArray themeXml = themePart.isEmpty() ? QByteArray() : d.package.readPart(themePart).value_or(QByteArray());
+    const QByteArray stylesXml =
+        stylesPart.isEmpty() ? QByteArray() : d.package.readPart(stylesPart).value_or(QByteArray());
+    const QByteArray themeXml =
+        themePart.isEmpty() ? QByteArray() : d.package.readPart(themePart).value_or(QByteArray());
     if (!d.book->styles.load(stylesXml, themeXml, &why))
         return fail(QStringLiteral("工作簿的样式已损坏：") + path + u' ' + why);
 
@@ -191,9 +192,31 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     return wb;
 }
 
+// A name the spreadsheet accepts for a worksheet: no []:*?/\ characters, at most 31 characters,
+// not empty and not used twice (compared without case).
+static QString acceptableSheetName(const QString& wanted, const QStringList& taken, int position)
+{
+    QString name = wanted;
+    for (QChar& c : name) {
+        if (QStringView(u"[]:*?/\\").contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    }
+    name = name.left(31);
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("Sheet") + QString::number(position);
+    const QString base = name;
+    for (int n = 2; taken.contains(name, Qt::CaseInsensitive); ++n) {
+        const QString suffix = QStringLiteral("(%1)").arg(n);
+        name = base.left(31 - int(suffix.size())) + suffix;
+    }
+    return name;
+}
+
 XlsxWorkbook XlsxWorkbook::create(const QStringList& names)
 {
-    QStringList sheetNames = names;
+    QStringList sheetNames;
+    for (const QString& name : names)
+        sheetNames << acceptableSheetName(name, sheetNames, int(sheetNames.size()) + 1);
     if (sheetNames.isEmpty())
         sheetNames << QStringLiteral("Sheet1");
 
@@ -214,14 +237,13 @@ XlsxWorkbook XlsxWorkbook::create(const QStringList& names)
         "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
         "<Override PartName=\"/docProps/core.xml\" "
         "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>");
-    QString workbook = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<bookViews><workbookView/></bookViews><sheets>");
-    QString workbookRels = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    QString workbook = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                      "<bookViews><workbookView/></bookViews><sheets>");
+    QString workbookRels =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     const QByteArray emptySheet =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -233,14 +255,16 @@ XlsxWorkbook XlsxWorkbook::create(const QStringList& names)
     for (int i = 0; i < sheetNames.size(); ++i) {
         const QString n = QString::number(i + 1);
         const QString part = QStringLiteral("xl/worksheets/sheet") + n + QStringLiteral(".xml");
-        types += QStringLiteral("<Override PartName=\"/") + part
-            + QStringLiteral("\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
-        workbook += QStringLiteral("<sheet name=\"") + xmlEscaped(sheetNames.at(i)) + QStringLiteral("\" sheetId=\"") + n
-            + QStringLiteral("\" r:id=\"rId") + n + QStringLiteral("\"/>");
-        workbookRels += QStringLiteral("<Relationship Id=\"rId") + n
-            + QStringLiteral("\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                             "Target=\"worksheets/sheet")
-            + n + QStringLiteral(".xml\"/>");
+        types += QStringLiteral("<Override PartName=\"/") + part +
+                 QStringLiteral(
+                     "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>");
+        workbook += QStringLiteral("<sheet name=\"") + xmlEscaped(sheetNames.at(i)) + QStringLiteral("\" sheetId=\"") +
+                    n + QStringLiteral("\" r:id=\"rId") + n + QStringLiteral("\"/>");
+        workbookRels +=
+            QStringLiteral("<Relationship Id=\"rId") + n +
+            QStringLiteral("\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                           "Target=\"worksheets/sheet") +
+            n + QStringLiteral(".xml\"/>");
         Impl::SheetEntry entry;
         entry.name = sheetNames.at(i);
         entry.part = part;
@@ -249,16 +273,18 @@ XlsxWorkbook XlsxWorkbook::create(const QStringList& names)
     }
     types += QStringLiteral("</Types>");
     workbook += QStringLiteral("</sheets></workbook>");
-    workbookRels += QStringLiteral("<Relationship Id=\"rId") + QString::number(sheetNames.size() + 1)
-        + QStringLiteral("\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                         "Target=\"styles.xml\"/></Relationships>");
+    workbookRels +=
+        QStringLiteral("<Relationship Id=\"rId") + QString::number(sheetNames.size() + 1) +
+        QStringLiteral("\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                       "Target=\"styles.xml\"/></Relationships>");
 
     const QByteArray styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<fonts count=\"2\">"
         "<font><sz val=\"11\"/><color theme=\"1\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>"
-        "<font><b/><sz val=\"11\"/><color theme=\"1\"/><name val=\"宋体\"/><family val=\"3\"/><charset val=\"134\"/></font>"
+        "<font><b/><sz val=\"11\"/><color theme=\"1\"/><name val=\"宋体\"/><family val=\"3\"/><charset "
+        "val=\"134\"/></font>"
         "</fonts>"
         "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
         "<fill><patternFill patternType=\"gray125\"/></fill></fills>"

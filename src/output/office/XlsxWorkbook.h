@@ -29,6 +29,8 @@ public:
     // Opens an .xlsx file; nothing on failure, with the reason in *error.
     static std::optional<XlsxWorkbook> open(const QString& path, QString* error = nullptr);
     // A new workbook with empty worksheets of these names (at least one: "Sheet1" when none given).
+    // Names the spreadsheet would refuse are mended: []:*?/\ become "_", at most 31 characters,
+    // a repeated name gets "(2)", "(3)"...
     static XlsxWorkbook create(const QStringList& sheetNames);
 
     int sheetCount() const;

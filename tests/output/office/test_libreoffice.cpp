@@ -162,11 +162,12 @@ TEST(LibreOfficeRunner, ConvertsThroughAPrivateProfileAndReadsTheVersion)
     TempProgramFolder dir;
     // Writes the converted file the way soffice names it, and records its arguments.
     const QByteArray argsFile = QFile::encodeName(dir.file(QStringLiteral("args.txt")));
-    FakeSoffice fake(dir, "printf '%s\\n' \"$@\" > '" + argsFile + "'\n"
-                          "case \"$*\" in *--version*) echo 'LibreOffice 7.4.7.2 40(Build:2)'; exit 0;; esac\n"
-                          "out=''; last=''; prev=''\n"
-                          "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
-                          "base=$(basename \"$last\"); echo converted > \"$out/${base%.*}.pdf\"\n");
+    FakeSoffice fake(dir, "printf '%s\\n' \"$@\" > '" + argsFile +
+                              "'\n"
+                              "case \"$*\" in *--version*) echo 'LibreOffice 7.4.7.2 40(Build:2)'; exit 0;; esac\n"
+                              "out=''; last=''; prev=''\n"
+                              "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
+                              "base=$(basename \"$last\"); echo converted > \"$out/${base%.*}.pdf\"\n");
     dir.writeBytes(QStringLiteral("名单 (1).docx"), "doc");
     QString error;
     ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("名单 (1).docx")), QStringLiteral("pdf"),

@@ -115,13 +115,26 @@ TEST(NumberFormat, BuiltinIdsAndTextSections)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 69.40000000000001, "69.4"}, {1, 3.6, "4"},        {2, 3.6, "3.60"},
-        {3, 12345, "12,345"},          {4, 12345, "12,345.00"}, {9, 0.5, "50%"},
-        {10, 0.5, "50.00%"},          {14, 45306, "2024/1/15"}, {20, 0.25, "6:00"},
-        {21, 0.25, "6:00:00"},        {22, 45306.5, "2024/1/15 12:00"}, {31, 45306, "2024年1月15日"},
-        {27, 45306, "2024年1月"},      {28, 45306, "1月15日"},   {32, 0.75, "18时00分"},
-        {33, 0.75, "18时00分00秒"},    {35, 0.25, "上午6时00分00秒"}, {46, 1.25, "30:00:00"},
-        {49, 12, "12"},               {58, 45306, "1月15日"},
+        {0, 69.40000000000001, "69.4"},
+        {1, 3.6, "4"},
+        {2, 3.6, "3.60"},
+        {3, 12345, "12,345"},
+        {4, 12345, "12,345.00"},
+        {9, 0.5, "50%"},
+        {10, 0.5, "50.00%"},
+        {14, 45306, "2024/1/15"},
+        {20, 0.25, "6:00"},
+        {21, 0.25, "6:00:00"},
+        {22, 45306.5, "2024/1/15 12:00"},
+        {31, 45306, "2024年1月15日"},
+        {27, 45306, "2024年1月"},
+        {28, 45306, "1月15日"},
+        {32, 0.75, "18时00分"},
+        {33, 0.75, "18时00分00秒"},
+        {35, 0.25, "上午6时00分00秒"},
+        {46, 1.25, "30:00:00"},
+        {49, 12, "12"},
+        {58, 45306, "1月15日"},
     };
     for (const Case& c : cases) {
         const NumberFormat f(NumberFormat::builtinCode(c.id));
@@ -132,6 +145,7 @@ TEST(NumberFormat, BuiltinIdsAndTextSections)
     EXPECT_TRUE(NumberFormat::builtinCode(23).isEmpty());
 
     EXPECT_EQ(NumberFormat(QStringLiteral("@")).formatText(QStringLiteral("文字")), QStringLiteral("文字"));
-    EXPECT_EQ(NumberFormat(QStringLiteral("0;-0;0;\"答：\"@")).formatText(QStringLiteral("甲")), QStringLiteral("答：甲"));
+    EXPECT_EQ(NumberFormat(QStringLiteral("0;-0;0;\"答：\"@")).formatText(QStringLiteral("甲")),
+              QStringLiteral("答：甲"));
     EXPECT_EQ(NumberFormat(QStringLiteral("0.00")).formatText(QStringLiteral("abc")), QStringLiteral("abc"));
 }

@@ -47,14 +47,14 @@ TEST(SheetRows, MatchesAndFindsRowsByShownTexts)
         {"姓名", "张三", 2},
         {"姓名|性别", "张三|女", 4},
         {"姓名|班级", "张三|二班", 4},
-        {"学号", "1", 2},              // a number cell compared by its shown text
+        {"学号", "1", 2}, // a number cell compared by its shown text
         {"姓名", "李四", 3},
-        {"姓名", "王五", 0},           // after the first empty column-1 cell
-        {"姓名", "张", 0},             // whole texts only
+        {"姓名", "王五", 0}, // after the first empty column-1 cell
+        {"姓名", "张", 0},   // whole texts only
         {"姓名", "ZHANG三", 0},
-        {"姓名", "张三|男", 0},        // fewer names than values
+        {"姓名", "张三|男", 0},           // fewer names than values
         {"姓名|性别|班级", "李四|女", 3}, // more names than values: the extra names are ignored
-        {"分数", "90", 0},             // not a column: counts as an empty cell
+        {"分数", "90", 0},                // not a column: counts as an empty cell
         {"分数", "", 2},
         {"不存在", "", 2},
     };

@@ -20,74 +20,102 @@ void writeForeignWorkbook(const QString& path)
                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                 "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-                "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
+                "<Override PartName=\"/xl/workbook.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                "<Override PartName=\"/xl/worksheets/sheet2.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                "<Override PartName=\"/xl/styles.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                "<Override PartName=\"/xl/sharedStrings.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+                "<Override PartName=\"/xl/calcChain.xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
                 "</Types>");
     p.writePart(QStringLiteral("_rels/.rels"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"/xl/workbook.xml\"/>"
+                "<Relationship Id=\"rId1\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                "Target=\"/xl/workbook.xml\"/>"
                 "</Relationships>");
     p.writePart(QStringLiteral("xl/workbook.xml"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                 "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                 "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                "<sheets><sheet name=\"学生\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"其它\" sheetId=\"2\" r:id=\"rId2\"/></sheets>"
+                "<sheets><sheet name=\"学生\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"其它\" sheetId=\"2\" "
+                "r:id=\"rId2\"/></sheets>"
                 "</workbook>");
-    p.writePart(QStringLiteral("xl/_rels/workbook.xml.rels"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
-                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-                "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-                "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
-                "</Relationships>");
+    p.writePart(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"/xl/worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId4\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId5\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
+        "Target=\"calcChain.xml\"/>"
+        "</Relationships>");
     p.writePart(QStringLiteral("xl/styles.xml"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                 "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/><numFmt numFmtId=\"165\" formatCode=\"0.0\"/></numFmts>"
+                "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/><numFmt numFmtId=\"165\" "
+                "formatCode=\"0.0\"/></numFmts>"
                 "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"宋体\"/></font>"
                 "<font><b/><i/><u/><sz val=\"14\"/><color rgb=\"FFFF0000\"/><name val=\"黑体\"/></font></fonts>"
                 "<cellXfs count=\"6\"><xf numFmtId=\"0\" fontId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\"/>"
                 "<xf numFmtId=\"10\" fontId=\"0\"/><xf numFmtId=\"4\" fontId=\"0\"/><xf numFmtId=\"165\" fontId=\"0\"/>"
                 "<xf numFmtId=\"0\" fontId=\"1\"/></cellXfs>"
                 "</styleSheet>");
-    p.writePart(QStringLiteral("xl/sharedStrings.xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"4\" uniqueCount=\"4\">"
-                "<si><t>姓名</t></si>"
-                "<si><r><t>张</t></r><r><rPr><b/><color rgb=\"FF0000FF\"/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">三 </t></r>"
-                "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
-                "<si><t>第一行\n第二行</t></si>"
-                "<si><t>a_x000D_b</t></si>"
-                "</sst>");
-    p.writePart(QStringLiteral("xl/worksheets/sheet1.xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                "<dimension ref=\"A1:F3\"/><cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/></cols>"
-                "<sheetData>"
-                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>69.40000000000001</v></c>"
-                "<c r=\"C1\" s=\"1\"><v>45306</v></c><c r=\"D1\" s=\"2\"><v>0.12345</v></c>"
-                "<c r=\"E1\" s=\"3\"><v>1234567.891</v></c><c r=\"F1\" s=\"4\"><f>B1*2</f><v>138.80000000000001</v></c></row>"
-                "<row r=\"2\"><c r=\"A2\" t=\"s\" s=\"5\"><v>1</v></c><c r=\"B2\" t=\"inlineStr\"><is><r><t>内</t></r><r><t>联</t></r></is></c>"
-                "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E2\" t=\"str\"><f>\"x\"</f><v>x</v></c>"
-                "<c r=\"F2\" t=\"s\"><v>99</v></c></row>"
-                "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"s\"><v>3</v></c><c r=\"C3\" s=\"5\"><v>7</v></c></row>"
-                "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"
-                "</worksheet>");
+    p.writePart(
+        QStringLiteral("xl/sharedStrings.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"4\" uniqueCount=\"4\">"
+        "<si><t>姓名</t></si>"
+        "<si><r><t>张</t></r><r><rPr><b/><color rgb=\"FF0000FF\"/><sz val=\"12\"/></rPr><t xml:space=\"preserve\">三 "
+        "</t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh></si>"
+        "<si><t>第一行\n第二行</t></si>"
+        "<si><t>a_x000D_b</t></si>"
+        "</sst>");
+    p.writePart(
+        QStringLiteral("xl/worksheets/sheet1.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<dimension ref=\"A1:F3\"/><cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/></cols>"
+        "<sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>69.40000000000001</v></c>"
+        "<c r=\"C1\" s=\"1\"><v>45306</v></c><c r=\"D1\" s=\"2\"><v>0.12345</v></c>"
+        "<c r=\"E1\" s=\"3\"><v>1234567.891</v></c><c r=\"F1\" s=\"4\"><f>B1*2</f><v>138.80000000000001</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\" s=\"5\"><v>1</v></c><c r=\"B2\" "
+        "t=\"inlineStr\"><is><r><t>内</t></r><r><t>联</t></r></is></c>"
+        "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"E2\" "
+        "t=\"str\"><f>\"x\"</f><v>x</v></c>"
+        "<c r=\"F2\" t=\"s\"><v>99</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"s\"><v>3</v></c><c r=\"C3\" "
+        "s=\"5\"><v>7</v></c></row>"
+        "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"
+        "</worksheet>");
     p.writePart(QStringLiteral("xl/worksheets/sheet2.xml"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                 "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                "<x:sheetData><x:row><x:c t=\"inlineStr\"><x:is><x:t>无引用</x:t></x:is></x:c><x:c><x:v>2</x:v></x:c></x:row></x:sheetData>"
+                "<x:sheetData><x:row><x:c "
+                "t=\"inlineStr\"><x:is><x:t>无引用</x:t></x:is></x:c><x:c><x:v>2</x:v></x:c></x:row></x:sheetData>"
                 "</x:worksheet>");
     p.writePart(QStringLiteral("xl/calcChain.xml"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"F1\" i=\"1\"/></calcChain>");
+                "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"F1\" "
+                "i=\"1\"/></calcChain>");
     ASSERT_TRUE(p.save(path));
 }
 
@@ -116,11 +144,10 @@ TEST(XlsxWorkbook, ReadsShownTextsValuesAndRichText)
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, "姓名"},      {1, 2, "69.4"},      {1, 3, "2024/1/15"}, {1, 4, "12.35%"},
-        {1, 5, "1,234,567.89"}, {1, 6, "138.8"}, {2, 1, "张三 "},     {2, 2, "内联"},
-        {2, 3, "TRUE"},      {2, 4, "#DIV/0!"},   {2, 5, "x"},        {2, 6, ""},
-        {3, 1, "第一行\n第二行"}, {3, 2, "a\rb"}, {3, 3, "7"},        {4, 1, ""},
-        {1, 7, ""},
+        {1, 1, "姓名"},  {1, 2, "69.4"},  {1, 3, "2024/1/15"},      {1, 4, "12.35%"}, {1, 5, "1,234,567.89"},
+        {1, 6, "138.8"}, {2, 1, "张三 "}, {2, 2, "内联"},           {2, 3, "TRUE"},   {2, 4, "#DIV/0!"},
+        {2, 5, "x"},     {2, 6, ""},      {3, 1, "第一行\n第二行"}, {3, 2, "a\rb"},   {3, 3, "7"},
+        {4, 1, ""},      {1, 7, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s->text(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
@@ -167,8 +194,8 @@ TEST(XlsxWorkbook, EditKeepsUntouchedPartsAndDropsStaleCalcChain)
     auto after = OoxmlPackage::open(dir.file(QStringLiteral("edited.xlsx")));
     ASSERT_TRUE(before && after);
     for (const QString& part : before->partNames()) {
-        if (part == u"xl/worksheets/sheet1.xml" || part == u"xl/calcChain.xml" || part == u"[Content_Types].xml"
-            || part == u"xl/_rels/workbook.xml.rels")
+        if (part == u"xl/worksheets/sheet1.xml" || part == u"xl/calcChain.xml" || part == u"[Content_Types].xml" ||
+            part == u"xl/_rels/workbook.xml.rels")
             continue;
         EXPECT_EQ(before->readPart(part), after->readPart(part)) << part.toStdString();
     }
@@ -227,6 +254,11 @@ TEST(XlsxWorkbook, NewWorkbookRoundTrip)
     EXPECT_EQ(b->text(3, 3), QStringLiteral("控制\x01字符"));
     EXPECT_EQ(b->text(3, 4), QStringLiteral("_x0041_"));
     EXPECT_EQ(back->sheet(1)->text(1, 1), QStringLiteral("1E+20"));
+
+    const XlsxWorkbook mended =
+        XlsxWorkbook::create({QStringLiteral("a/b:c"), QStringLiteral("A_B_C"), QString(), QString(40, u'长')});
+    EXPECT_EQ(mended.sheetNames(), (QStringList{QStringLiteral("a_b_c"), QStringLiteral("A_B_C(2)"),
+                                                QStringLiteral("Sheet3"), QString(31, u'长')}));
 }
 
 TEST(XlsxWorkbook, BadWorkbooksGiveErrors)
@@ -237,15 +269,17 @@ TEST(XlsxWorkbook, BadWorkbooksGiveErrors)
         const char* what;
         QList<QPair<const char*, QByteArray>> parts;
     };
-    const QByteArray rels =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-        "</Relationships>";
-    const QByteArray workbook =
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-        "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                            "Target=\"worksheets/sheet1.xml\"/>"
+                            "<Relationship Id=\"rId2\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                            "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                            "</Relationships>";
+    const QByteArray workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                                "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     const QList<Case> cases = {
         {"no workbook part", {{"[Content_Types].xml", "<Types/>"}}},
         {"workbook not XML", {{"xl/workbook.xml", "<workbook"}}},
