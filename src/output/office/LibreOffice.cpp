@@ -216,7 +216,8 @@ bool LibreOffice::print(const QString& document, const QString& printer, QString
     QTemporaryDir work;
     if (!work.isValid())
         return fail(QStringLiteral("无法创建临时文件夹：") + work.errorString());
-    const QString copy = work.filePath(QStringLiteral("print.") + input.suffix());
+    // A copy under the document's own name: the print queue shows that name as the job's title.
+    const QString copy = work.filePath(input.fileName());
     if (!QFile::copy(document, copy))
         return fail(QStringLiteral("无法读取文件：") + document);
     const Result r = run({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),

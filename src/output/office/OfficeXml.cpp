@@ -1,5 +1,8 @@
 #include "OfficeXml.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace OfficeXml {
 
 namespace {
@@ -76,6 +79,26 @@ QByteArray Save(const pugi::xml_document& doc)
         writer.bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return writer.bytes;
+}
+
+bool ParseDouble(const char* text, double* value)
+{
+    if (!text)
+        return false;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    if (*text == '+')
+        ++text;
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result r = std::from_chars(text, end, *value);
+    return r.ec == std::errc() && r.ptr != text;
+}
+
+QByteArray FormatDouble(double value)
+{
+    char buf[40];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+    return QByteArray(buf, qsizetype(r.ptr - buf));
 }
 
 namespace {

@@ -45,6 +45,12 @@ inline QString ToQString(const char* text)
     return QString::fromUtf8(text);
 }
 
+// Numbers in XML text, independent of the C locale the application runs in: "69.40000000000001",
+// "1E-3", " 5 ". False when the text does not start with a number.
+bool ParseDouble(const char* text, double* value);
+// The shortest text that reads back as the same double ("69.40000000000001", "1e+20").
+QByteArray FormatDouble(double value);
+
 // Decodes the _xHHHH_ escapes that spreadsheet strings use for characters XML cannot carry.
 QString DecodeEscapes(const QString& text);
 // Encodes the characters XML 1.0 cannot carry (control characters but tab, CR and LF) and a

@@ -290,9 +290,8 @@ QString XlsxSheet::text(int row, int column) const
         const char* value = childNamed(cell, "v").child_value();
         if (!value[0])
             return QString();
-        char* end = nullptr;
-        const double number = std::strtod(value, &end);
-        if (end == value)
+        double number = 0;
+        if (!OfficeXml::ParseDouble(value, &number))
             return QString::fromUtf8(value);
         return styles.numberFormat(style).format(number, m_book->date1904);
     }
@@ -329,9 +328,7 @@ QVariant XlsxSheet::value(int row, int column) const
     } else {
         if (!v[0])
             return QVariant();
-        char* end = nullptr;
-        number = std::strtod(v, &end);
-        if (end == v)
+        if (!OfficeXml::ParseDouble(v, &number))
             return QString::fromUtf8(v);
     }
     if (m_book->styles.isDateStyle(style) && number >= 0 && number < 2958466) {
@@ -458,11 +455,8 @@ void XlsxSheet::setNumber(int row, int column, double number)
         return;
     }
     pugi::xml_node cell = clearContent(ensureCell(row, column));
-    char buf[40];
-    const auto result = std::to_chars(buf, buf + sizeof buf - 1, number);
-    *result.ptr = 0;
     const std::string tag = prefixedName(cell, "v");
-    cell.append_child(tag.c_str()).text().set(buf);
+    cell.append_child(tag.c_str()).text().set(OfficeXml::FormatDouble(number).constData());
 }
 
 void XlsxSheet::setText(int row, int column, const QString& text)
@@ -550,7 +544,7 @@ void XlsxSheet::setColumnWidth(int column, double width)
         cols = root.insert_child_before(prefixedName(root, "cols").c_str(), m_sheetData);
     for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {
         if (col.attribute("min").as_int() == column && col.attribute("max").as_int() == column) {
-            col.attribute("width").set_value(width);
+            col.attribute("width").set_value(OfficeXml::FormatDouble(width).constData());
             m_modified = true;
             return;
         }
@@ -558,7 +552,7 @@ void XlsxSheet::setColumnWidth(int column, double width)
     pugi::xml_node col = cols.append_child(prefixedName(root, "col").c_str());
     col.append_attribute("min").set_value(column);
     col.append_attribute("max").set_value(column);
-    col.append_attribute("width").set_value(width);
+    col.append_attribute("width").set_value(OfficeXml::FormatDouble(width).constData());
     col.append_attribute("customWidth").set_value(1);
     m_modified = true;
 }

@@ -214,7 +214,7 @@ XlsxStyles::Font XlsxStyles::readFont(pugi::xml_node node, Font f) const
         else if (std::strcmp(n, "strike") == 0)
             f.strike = flagOf(p);
         else if (std::strcmp(n, "sz") == 0)
-            f.size = p.attribute("val").as_double(f.size);
+            OfficeXml::ParseDouble(p.attribute("val").value(), &f.size);
         else if (std::strcmp(n, "color") == 0)
             f.color = colorOf(p);
         else if (std::strcmp(n, "name") == 0 || std::strcmp(n, "rFont") == 0)
@@ -243,7 +243,8 @@ QString XlsxStyles::colorOf(pugi::xml_node color) const
         // 64 and 65 are the system foreground and background: automatic
     }
     if (!rgb.isEmpty()) {
-        const double tint = color.attribute("tint").as_double(0);
+        double tint = 0;
+        OfficeXml::ParseDouble(color.attribute("tint").value(), &tint);
         rgb = applyTint(rgb, tint);
     }
     return rgb;
