@@ -6,7 +6,9 @@
 #include "WorkbookFiles.h"
 #include "XlsxWorkbook.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QThread>
 
@@ -132,6 +134,24 @@ TEST(LibreOfficeRunner, EndsAHangingRunAndItsWholeProcessGroup)
     for (int i = 0; i < 50 && !processGone(helper); ++i)
         QThread::msleep(20);
     EXPECT_TRUE(processGone(helper));
+}
+
+TEST(LibreOfficeRunner, KeepsProcessingEventsWhileWaiting)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TempProgramFolder dir;
+    FakeSoffice fake(dir, "sleep 30\n");
+    dir.writeBytes(QStringLiteral("in.docx"), "x");
+    bool ticked = false;
+    QTimer::singleShot(100, [&ticked] { ticked = true; });
+    QString error;
+    EXPECT_FALSE(LibreOffice::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
+                                      dir.file(QStringLiteral("out.pdf")), &error, 1000));
+    EXPECT_TRUE(ticked); // the timer ran while LibreOffice was waited for
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("out.pdf"))));
 }
 
 TEST(LibreOfficeRunner, FailuresLeaveTheDestinationAlone)
@@ -290,8 +310,10 @@ TEST_F(WithLibreOffice, StatisticsEditKeepsOtherPartsAndStillConverts)
     EXPECT_TRUE(s_dir->readBytes(QStringLiteral("统计.pdf")).startsWith("%PDF"));
 }
 
-TEST_F(WithLibreOffice, ReportsItsVersion)
+TEST(LibreOfficeInstalled, ReportsItsVersion)
 {
+    if (!LibreOffice::isAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     EXPECT_TRUE(ProbeOfficeVersion().startsWith(QStringLiteral("LibreOffice "))) << ProbeOfficeVersion().toStdString();
 }
 
