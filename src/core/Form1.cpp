@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -62,6 +63,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     CandidateList = new CandidateModel(this);
     m_audio = new AudioControl(nullptr, this);
     buildControls();
+    groupOptionButtons();
     buildMenus();
     buildTimers();
     connectSignals();
@@ -120,7 +122,8 @@ void Form1::buildControls()
     CommandReset = named(new QPushButton(QStringLiteral("重置候选列表"), central), QStringLiteral("CommandReset"));
     Command显示批量抽取 =
         named(new QPushButton(QStringLiteral("高级"), central), QStringLiteral("Command显示批量抽取"));
-    Command显示批量抽取->setProperty("Tag", QStringLiteral("0"));
+    // Open by design: the first show presses the button once, which leaves the panel closed.
+    Command显示批量抽取->setProperty("Tag", QStringLiteral("1"));
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     Label单步自动按确定的剩余时间 = named(new QLabel(central), QStringLiteral("Label单步自动按确定的剩余时间"));
     Label批量本此剩余时间 = named(new QLabel(central), QStringLiteral("Label批量本此剩余时间"));
@@ -375,6 +378,23 @@ void Form1::buildControls()
     batch->addWidget(Command开始批量抽取, 5, 3, 1, 2);
     Frame批量抽取->hide();
     root->addWidget(Frame批量抽取, 3);
+}
+
+void Form1::groupOptionButtons()
+{
+    // Each array of option buttons is one group of its own, wherever its buttons sit.
+    auto group = [this](auto& buttons) {
+        auto* g = new QButtonGroup(this);
+        for (int i = 0; i < int(buttons.size()); ++i)
+            g->addButton(buttons[i], i);
+    };
+    group(Option抽取方式);
+    group(Option列表显示);
+    group(Option时间间隔);
+    group(Option禁止范围);
+    group(Option批量抽取的方式);
+    for (QRadioButton* b : {Option抽取方式[0], Option列表显示[0], Option禁止范围[0], Option批量抽取的方式[0]})
+        b->setChecked(true);
 }
 
 void Form1::buildMenus()

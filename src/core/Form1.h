@@ -209,6 +209,7 @@ protected:
 
 private:
     void buildControls();
+    void groupOptionButtons();
     void buildMenus();
     void buildTimers();
     void connectSignals();

@@ -76,6 +76,9 @@ private slots:
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QString());
         QCOMPARE(f.CandidateList->count(), 0);
         QTRY_VERIFY(f.isVisible());
+        QVERIFY(child<QRadioButton>(&f, "Option抽取方式_0")->isChecked());
+        QVERIFY(child<QRadioButton>(&f, "Option列表显示_0")->isChecked());
+        QVERIFY(!child<QFrame>(&f, "Frame批量抽取")->isVisible());
         // The close box runs the exit sequence: the settings are written.
         f.close();
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
