@@ -649,13 +649,13 @@ QString NumberFormat::builtinCode(int id)
     case 56:
         return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
     case 37:
-        return QStringLiteral("#,##0 ;(#,##0)");
+        return QStringLiteral("#,##0_);(#,##0)");
     case 38:
-        return QStringLiteral("#,##0 ;[Red](#,##0)");
+        return QStringLiteral("#,##0_);[Red](#,##0)");
     case 39:
-        return QStringLiteral("#,##0.00;(#,##0.00)");
+        return QStringLiteral("#,##0.00_);(#,##0.00)");
     case 40:
-        return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+        return QStringLiteral("#,##0.00_);[Red](#,##0.00)");
     case 41:
         return QStringLiteral("_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)");
     case 42:
@@ -905,11 +905,17 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
                     wholeDone = true;
                 }
             } else if (t.kind == Token::Literal) {
-                result += (numerator.isEmpty() && wholeDone) ? QString() : t.text;
+                result += t.text;
             }
         }
         if (numerator.isEmpty()) {
-            if (!wholePart)
+            // No fraction: blanks keep the whole numbers aligned with the fractions.
+            if (wholePart)
+                result += QString(
+                    numeratorDigits + 1 +
+                        (fixedDenominator > 0 ? int(QString::number(fixedDenominator).size()) : denominatorDigits),
+                    u' ');
+            else
                 result += wholeText.isEmpty() ? QStringLiteral("0") : wholeText;
         } else {
             result += numerator.rightJustified(numeratorDigits, u' ');
