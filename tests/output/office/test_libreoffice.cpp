@@ -1,3 +1,4 @@
+#include "LegacyTemplates.h"
 #include "LibreOffice.h"
 #include "OfficePrinting.h"
 #include "OfficeTestHelpers.h"
@@ -8,9 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -201,6 +202,23 @@ TEST(LibreOfficeRunner, ConvertsThroughAPrivateProfileAndReadsTheVersion)
     EXPECT_TRUE(args.contains("--norestore"));
     EXPECT_EQ(LibreOffice::version(), QStringLiteral("LibreOffice 7.4"));
     EXPECT_EQ(ProbeOfficeVersion(), QStringLiteral("LibreOffice 7.4"));
+}
+
+TEST(LibreOfficeRunner, LegacyTemplatesAreConvertedOnFirstUse)
+{
+    TempProgramFolder dir;
+    FakeSoffice fake(dir, "out=''; last=''; prev=''\n"
+                          "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
+                          "base=$(basename \"$last\"); echo legacy > \"$out/${base%.*}.doc\"\n");
+    dir.writeBytes(QStringLiteral("模板/TiMu.docx"), "modern");
+    QString error;
+    EXPECT_TRUE(EnsureLegacyTemplate(dir.file(QStringLiteral("模板/TiMu.doc")), &error)) << error.toStdString();
+    EXPECT_EQ(dir.readBytes(QStringLiteral("模板/TiMu.doc")), QByteArray("legacy\n"));
+    dir.writeBytes(QStringLiteral("模板/TiMu.doc"), "kept");
+    EXPECT_TRUE(EnsureLegacyTemplate(dir.file(QStringLiteral("模板/TiMu.doc"))));
+    EXPECT_EQ(dir.readBytes(QStringLiteral("模板/TiMu.doc")), QByteArray("kept"));
+    EXPECT_FALSE(EnsureLegacyTemplate(dir.file(QStringLiteral("模板/TiMu.xls")), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(LibreOfficeRunner, PrinterListLeavesOutWritersAndKeepsPositions)
