@@ -1,20 +1,15 @@
 // Documents made by another program (LibreOffice) read right, and documents we write open in it.
 #include "DocxDocument.h"
 #include "DocxTemplates.h"
+#include "LibreOffice.h"
 #include "OfficeTestHelpers.h"
 #include "OoxmlPackage.h"
 #include "TestSupport.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
@@ -65,36 +60,6 @@ QByteArray flatTextFixture()
           "</office:text></office:body></office:document>";
 }
 
-// Converts files with LibreOffice running headless in a private profile folder, in a process
-// group of its own that is ended afterwards (it leaves helper processes behind), with a time
-// limit. Returns false when it could not run or did not finish in time.
-bool convertWithLibreOffice(const QStringList& inputs, const QString& format, const QString& outDir,
-    const QString& profileDir)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("soffice"));
-    process.setArguments(QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                             QStringLiteral("--nolockcheck"),
-                             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
-                             QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir}
-        + inputs);
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start();
-    if (!process.waitForStarted(10000))
-        return false;
-    const qint64 group = process.processId();
-    const bool finished = process.waitForFinished(180000);
-    ::kill(pid_t(-group), SIGKILL);
-    if (!finished)
-        process.waitForFinished(5000);
-    return finished;
-}
-
-bool hasLibreOffice()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-}
-
 QByteArray part(const QString& path, const QString& name)
 {
     std::optional<OoxmlPackage> package = OoxmlPackage::open(path);
@@ -105,16 +70,15 @@ QByteArray part(const QString& path, const QString& name)
 
 TEST(DocxLibreOffice, DocumentMadeByLibreOfficeReadsAndEditsRight)
 {
-    if (!hasLibreOffice())
+    if (!LibreOffice::isAvailable())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     TempProgramFolder dir;
     dir.writeBytes(QStringLiteral("bank.fodt"), flatTextFixture());
-    ASSERT_TRUE(convertWithLibreOffice({dir.file(QStringLiteral("bank.fodt"))}, QStringLiteral("docx"), dir.path(),
-        dir.file(QStringLiteral("profile"))));
     const QString path = dir.file(QStringLiteral("bank.docx"));
-    ASSERT_TRUE(QFile::exists(path));
-
     QString error;
+    ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("bank.fodt")), QStringLiteral("docx"), path, &error))
+        << error.toStdString();
+
     std::optional<DocxDocument> doc = DocxDocument::open(path, &error);
     ASSERT_TRUE(doc.has_value()) << error.toStdString();
     ASSERT_EQ(doc->tableCount(), 1);
@@ -159,14 +123,14 @@ TEST(DocxLibreOffice, DocumentMadeByLibreOfficeReadsAndEditsRight)
     EXPECT_EQ(part(edited, QStringLiteral("word/styles.xml")), part(path, QStringLiteral("word/styles.xml")));
 
     // LibreOffice opens the edited file again.
-    ASSERT_TRUE(
-        convertWithLibreOffice({edited}, QStringLiteral("pdf"), dir.path(), dir.file(QStringLiteral("profile"))));
+    ASSERT_TRUE(LibreOffice::convert(edited, QStringLiteral("pdf"), dir.file(QStringLiteral("edited.pdf")), &error))
+        << error.toStdString();
     EXPECT_TRUE(dir.readBytes(QStringLiteral("edited.pdf")).startsWith("%PDF"));
 }
 
 TEST(DocxLibreOffice, WrittenDocumentsOpenInLibreOffice)
 {
-    if (!hasLibreOffice())
+    if (!LibreOffice::isAvailable())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     TempProgramFolder dir;
     DocxDocument doc = DocxDocument::create();
@@ -187,15 +151,19 @@ TEST(DocxLibreOffice, WrittenDocumentsOpenInLibreOffice)
     ASSERT_TRUE(doc.save(dir.file(QStringLiteral("simple.docx"))));
     ASSERT_TRUE(MakeDocxTemplates(dir.path()));
 
-    const QStringList inputs{dir.file(QStringLiteral("simple.docx")), dir.file(QStringLiteral("TiMu.docx")),
-        dir.file(QStringLiteral("PrintMB.docx"))};
-    const QString profile = dir.file(QStringLiteral("profile"));
-    ASSERT_TRUE(convertWithLibreOffice(inputs, QStringLiteral("pdf"), dir.path(), profile));
-    for (const char* pdf : {"simple.pdf", "TiMu.pdf", "PrintMB.pdf"})
-        EXPECT_TRUE(dir.readBytes(QString::fromUtf8(pdf)).startsWith("%PDF")) << pdf;
+    QString error;
+    for (const char* name : {"simple", "TiMu", "PrintMB"}) {
+        const QString base = QString::fromUtf8(name);
+        EXPECT_TRUE(LibreOffice::convert(dir.file(base + QStringLiteral(".docx")), QStringLiteral("pdf"),
+            dir.file(base + QStringLiteral(".pdf")), &error))
+            << name << ": " << error.toStdString();
+        EXPECT_TRUE(dir.readBytes(base + QStringLiteral(".pdf")).startsWith("%PDF")) << name;
+    }
 
     // LibreOffice understood the header, the page fields of the footer and the table.
-    ASSERT_TRUE(convertWithLibreOffice({inputs.front()}, QStringLiteral("fodt"), dir.path(), profile));
+    ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("simple.docx")), QStringLiteral("fodt"),
+        dir.file(QStringLiteral("simple.fodt")), &error))
+        << error.toStdString();
     const QByteArray flat = dir.readBytes(QStringLiteral("simple.fodt"));
     EXPECT_TRUE(flat.contains("页眉标题"));
     EXPECT_TRUE(flat.contains("<text:page-number"));
