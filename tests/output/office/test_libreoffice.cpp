@@ -232,75 +232,48 @@ TEST(LibreOfficeRunner, PrinterListLeavesOutWritersAndKeepsPositions)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// With the real LibreOffice: a workbook it saved reads right, and our statistics-style edit of it
-// keeps its other parts and still converts.
-class WithLibreOffice : public ::testing::Test
+// With the real LibreOffice (each call takes a second or more, so few calls): a workbook it saved
+// reads right, and our statistics-style edit of it keeps its other parts and still converts.
+TEST(LibreOfficeInstalled, WorkbookItSavedReadsRightAndSurvivesOurEdit)
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!LibreOffice::isAvailable())
-            return;
-        s_dir = new TempProgramFolder();
-        s_dir->writeBytes(QStringLiteral("成绩.fods"), FlatSpreadsheet);
-        s_converted = LibreOffice::convert(s_dir->file(QStringLiteral("成绩.fods")), QStringLiteral("xlsx"),
-                                           s_dir->file(QStringLiteral("成绩.xlsx")), &s_error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!LibreOffice::isAvailable())
-            GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-        ASSERT_TRUE(s_converted) << s_error.toStdString();
-    }
-    static TempProgramFolder* s_dir;
-    static bool s_converted;
-    static QString s_error;
-};
-TempProgramFolder* WithLibreOffice::s_dir = nullptr;
-bool WithLibreOffice::s_converted = false;
-QString WithLibreOffice::s_error;
-
-TEST_F(WithLibreOffice, ReadsShownTextsOfAWorkbookItSaved)
-{
+    if (!LibreOffice::isAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TempProgramFolder dir;
+    dir.writeBytes(QStringLiteral("成绩.fods"), FlatSpreadsheet);
+    const QString source = dir.file(QStringLiteral("成绩.xlsx"));
     QString error;
-    auto wb = XlsxWorkbook::open(s_dir->file(QStringLiteral("成绩.xlsx")), &error);
+    ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("成绩.fods")), QStringLiteral("xlsx"), source, &error))
+        << error.toStdString();
+
+    auto wb = XlsxWorkbook::open(source, &error);
     ASSERT_TRUE(wb) << error.toStdString();
     EXPECT_EQ(wb->sheetNames(), (QStringList{QStringLiteral("成绩"), QStringLiteral("其它")}));
     XlsxSheet* s = wb->sheet(0);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->text(1, 1), QStringLiteral("姓名"));
-    EXPECT_EQ(s->text(2, 1), QStringLiteral("张三"));
-    EXPECT_EQ(s->text(2, 2), QStringLiteral("2024-01-15"));
-    EXPECT_EQ(s->text(2, 3), QStringLiteral("12.34%"));
-    EXPECT_EQ(s->text(2, 4), QStringLiteral("1,234,567.89"));
-    EXPECT_EQ(s->text(2, 5), QStringLiteral("第一行\n第二行"));
-    EXPECT_EQ(s->text(2, 6), QStringLiteral("69.4"));
-    EXPECT_EQ(s->text(3, 3), QStringLiteral("100.00%"));
-    EXPECT_EQ(s->text(3, 4), QStringLiteral("-5.00"));
+    struct Case
+    {
+        int row;
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, "姓名"},           {2, 1, "张三"}, {2, 2, "2024-01-15"}, {2, 3, "12.34%"}, {2, 4, "1,234,567.89"},
+        {2, 5, "第一行\n第二行"}, {2, 6, "69.4"}, {3, 3, "100.00%"},    {3, 4, "-5.00"},  {4, 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s->text(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
     EXPECT_EQ(s->value(2, 2).toDateTime().date(), QDate(2024, 1, 15));
     EXPECT_DOUBLE_EQ(s->value(2, 3).toDouble(), 0.1234);
     EXPECT_EQ(s->lastRow(), 3);
-}
 
-TEST_F(WithLibreOffice, StatisticsEditKeepsOtherPartsAndStillConverts)
-{
-    const QString source = s_dir->file(QStringLiteral("成绩.xlsx"));
-    const QString edited = s_dir->file(QStringLiteral("统计.xlsx"));
-    auto wb = XlsxWorkbook::open(source);
-    ASSERT_TRUE(wb);
-    XlsxSheet* s = wb->sheet(0);
-    ASSERT_NE(s, nullptr);
+    // The statistics edit: a count column with its header after the last one.
     int column = 1;
     while (!s->text(1, column).isEmpty())
         ++column;
     s->setText(1, column, QStringLiteral("抽中次数"));
     for (int row = 2; !s->text(row, 1).isEmpty(); ++row)
         s->setNumber(row, column, row * 2);
+    const QString edited = dir.file(QStringLiteral("统计.xlsx"));
     ASSERT_TRUE(wb->save(edited));
 
     auto before = OoxmlPackage::open(source);
@@ -315,17 +288,35 @@ TEST_F(WithLibreOffice, StatisticsEditKeepsOtherPartsAndStillConverts)
         ++compared;
     }
     EXPECT_GT(compared, 5);
-
     auto back = XlsxWorkbook::open(edited);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->sheet(0)->text(1, 7), QStringLiteral("抽中次数"));
     EXPECT_EQ(back->sheet(0)->text(3, 7), QStringLiteral("6"));
     EXPECT_EQ(back->sheet(0)->text(2, 4), QStringLiteral("1,234,567.89"));
 
-    QString error;
-    ASSERT_TRUE(LibreOffice::convert(edited, QStringLiteral("pdf"), s_dir->file(QStringLiteral("统计.pdf")), &error))
+    ASSERT_TRUE(LibreOffice::convert(edited, QStringLiteral("pdf"), dir.file(QStringLiteral("统计.pdf")), &error))
         << error.toStdString();
-    EXPECT_TRUE(s_dir->readBytes(QStringLiteral("统计.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(dir.readBytes(QStringLiteral("统计.pdf")).startsWith("%PDF"));
+}
+
+TEST(LibreOfficeInstalled, LegacyWorkbooksGoThroughLibreOfficeBothWays)
+{
+    if (!LibreOffice::isAvailable())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    TempProgramFolder dir;
+    XlsxWorkbook wb = XlsxWorkbook::create({QStringLiteral("名单")});
+    wb.sheet(0)->setText(1, 1, QStringLiteral("姓名"));
+    wb.sheet(0)->setText(2, 1, QStringLiteral("新写入"));
+    wb.sheet(0)->setNumber(2, 2, 1234.5);
+    QString error;
+    const QString legacy = dir.file(QStringLiteral("名单.xls"));
+    ASSERT_TRUE(SaveWorkbookFile(wb, legacy, &error)) << error.toStdString();
+    EXPECT_TRUE(dir.readBytes(QStringLiteral("名单.xls")).startsWith("\xD0\xCF\x11\xE0")); // a compound file
+    auto back = OpenWorkbookFile(legacy, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->sheetNames(), QStringList{QStringLiteral("名单")});
+    EXPECT_EQ(back->sheet(0)->text(2, 1), QStringLiteral("新写入"));
+    EXPECT_EQ(back->sheet(0)->text(2, 2), QStringLiteral("1234.5"));
 }
 
 TEST(LibreOfficeInstalled, ReportsItsVersion)
@@ -333,21 +324,6 @@ TEST(LibreOfficeInstalled, ReportsItsVersion)
     if (!LibreOffice::isAvailable())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     EXPECT_TRUE(ProbeOfficeVersion().startsWith(QStringLiteral("LibreOffice "))) << ProbeOfficeVersion().toStdString();
-}
-
-TEST_F(WithLibreOffice, LegacyWorkbooksGoThroughLibreOfficeBothWays)
-{
-    auto wb = XlsxWorkbook::open(s_dir->file(QStringLiteral("成绩.xlsx")));
-    ASSERT_TRUE(wb);
-    wb->sheet(0)->setText(2, 7, QStringLiteral("新写入"));
-    QString error;
-    const QString legacy = s_dir->file(QStringLiteral("成绩.xls"));
-    ASSERT_TRUE(SaveWorkbookFile(*wb, legacy, &error)) << error.toStdString();
-    EXPECT_TRUE(s_dir->readBytes(QStringLiteral("成绩.xls")).startsWith("\xD0\xCF\x11\xE0")); // a compound file
-    auto back = OpenWorkbookFile(legacy, &error);
-    ASSERT_TRUE(back) << error.toStdString();
-    EXPECT_EQ(back->sheet(0)->text(2, 7), QStringLiteral("新写入"));
-    EXPECT_EQ(back->sheet(0)->text(2, 3), QStringLiteral("12.34%"));
 }
 
 TEST(WorkbookFiles, TellsLegacyFormatsAndReportsMissingFiles)
