@@ -259,7 +259,7 @@ QWidget* Form选项::buildGeneralSection()
     symbols->addWidget(Option替代符号选择[0]);
     Text自定义替代字符 = new QLineEdit(QStringLiteral("？"));
     Text自定义替代字符->setObjectName(QStringLiteral("Text自定义替代字符"));
-    Text自定义替代字符->setMaximumWidth(60);
+    Text自定义替代字符->setMaximumWidth(40);
     auto* custom = new QHBoxLayout;
     custom->addWidget(Option替代符号选择[1]);
     custom->addWidget(Text自定义替代字符);
@@ -279,9 +279,8 @@ QWidget* Form选项::buildGeneralSection()
     Label随机字符样式预览效果 = new QLabel;
     Label随机字符样式预览效果->setObjectName(QStringLiteral("Label随机字符样式预览效果"));
     Label随机字符样式预览效果->setTextFormat(Qt::PlainText);
+    layout->addWidget(Label1[0]);
     auto* preview = new QHBoxLayout;
-    preview->addWidget(Label1[0]);
-    preview->addSpacing(16);
     preview->addWidget(Label2);
     preview->addWidget(Label随机字符样式预览效果, 1);
     layout->addLayout(preview);
@@ -450,7 +449,7 @@ QWidget* Form选项::buildSpeechColumn()
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(16);
+        combo->setMinimumContentsLength(8);
         combo->setCurrentText(u16(designVoices[i]));
         ComboTTS语音引擎[std::size_t(i)] = combo;
         auto* row = new QHBoxLayout;

@@ -283,6 +283,34 @@ private slots:
         QVERIFY(Module公共变量::Options() == loaded);
     }
 
+    // Every key the dialog edits is written from its control, not from the options it was opened with:
+    // the options change behind the open dialog, and only the picture's place follows them.
+    void everyKeyComesFromItsControl_data()
+    {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("behind");
+        QTest::newRow("on over off") << fullFile() << quietFile();
+        QTest::newRow("off over on") << quietFile() << fullFile();
+    }
+    void everyKeyComesFromItsControl()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, behind);
+        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(shown));
+        LoadGeneralOptions();
+        Form选项 f;
+        Module公共变量::Options() = GeneralOptions();
+        QVERIFY(ReadGeneralOptions(fileBytes(behind), Module公共变量::Options(), nullptr));
+        f.OKButton->click();
+        QCOMPARE(MessageBox::history(), QStringList());
+        QStringList expected = shown;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (expected[i].startsWith(u("FullScreenPic_")) && !expected[i].startsWith(u("FullScreenPic_Use=")))
+                expected[i] = behind[i];
+        }
+        QCOMPARE(fromGbk(m_dir->readBytes(u("GeneralSet.dat"))), fromGbk(fileBytes(expected)));
+    }
+
     void controlsShowTheOptions()
     {
         m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(fullFile()));
