@@ -2,6 +2,7 @@
 
 #include "AudioControl.h"
 #include "Dialogs.h"
+#include "History.h"
 #include "NumberText.h"
 #include "PathHelpers.h"
 #include "ProgramFolder.h"
@@ -376,6 +377,20 @@ void Form1::buildControls()
     Command开始批量抽取 =
         named(new QPushButton(QStringLiteral("开始批量抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
     batch->addWidget(Command开始批量抽取, 5, 3, 1, 2);
+    auto* records = new QHBoxLayout;
+    Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
+    Combo高级抽取记录文件->setEditable(true);
+    Combo高级抽取记录文件->setInsertPolicy(QComboBox::NoInsert);
+    Combo高级抽取记录文件->setEditText(QStringLiteral("文件列表"));
+    Command查看高级抽取记录文件 =
+        named(new QPushButton(QStringLiteral("查看"), Frame批量抽取), QStringLiteral("Command查看高级抽取记录文件"));
+    Command复制结果 = named(new QPushButton(QStringLiteral("复制进剪贴板"), Frame批量抽取), QStringLiteral("Command复制结果"));
+    Command另存 = named(new QPushButton(QStringLiteral("保存为一个文件"), Frame批量抽取), QStringLiteral("Command另存"));
+    Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), Frame批量抽取), QStringLiteral("Command请除抽取记录"));
+    records->addWidget(Combo高级抽取记录文件, 1);
+    for (QPushButton* b : {Command查看高级抽取记录文件, Command复制结果, Command另存, Command请除抽取记录})
+        records->addWidget(b);
+    batch->addLayout(records, 6, 0, 1, 5);
     Frame批量抽取->hide();
     root->addWidget(Frame批量抽取, 3);
 }
@@ -401,8 +416,15 @@ void Form1::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("menu文件"));
-    menu_清除高级抽取记录文本文件 = file->addAction(QStringLiteral("清除高级抽取记录文本文件"));
+    menu_查看历史记录 = file->addAction(QStringLiteral("查看历史记录"));
+    menu_查看历史记录->setObjectName(QStringLiteral("menu_查看历史记录"));
+    menu_查看历史记录->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    menu_清除历史记录 = file->addAction(QStringLiteral("清除历史记录"));
+    menu_清除历史记录->setObjectName(QStringLiteral("menu_清除历史记录"));
+    menu_清除历史记录->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    menu_清除高级抽取记录文本文件 = file->addAction(QStringLiteral("清除高级抽取记录文件"));
     menu_清除高级抽取记录文本文件->setObjectName(QStringLiteral("menu_清除高级抽取记录文本文件"));
+    menu_清除高级抽取记录文本文件->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     file->addSeparator();
     menu退出 = file->addAction(QStringLiteral("退出"));
     menu退出->setObjectName(QStringLiteral("menu退出"));
@@ -490,6 +512,16 @@ void Form1::connectSignals()
             Command确定_Click();
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
+    connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
+    connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
+    connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
+        if (ClearAdvancedRecords(true))
+            Combo高级抽取记录文件->clear();
+    });
+    connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &Form1::ViewAdvancedRecord);
+    connect(Command复制结果, &QPushButton::clicked, this, &Form1::CopyResults);
+    connect(Command另存, &QPushButton::clicked, this, &Form1::SaveResultsAs);
+    connect(Command请除抽取记录, &QPushButton::clicked, this, &Form1::ClearScreen);
     for (int i = 0; i < 4; ++i) {
         connect(Option抽取方式[i], &QRadioButton::clicked, this, [this, i] { SwitchDrawMode(i); });
         connect(menu_切换抽取模式_sub[i], &QAction::triggered, this, [this, i] { SelectDrawModeFromMenu(i); });

@@ -81,6 +81,15 @@ public:
     void SwitchDrawMode(int index);
     void SelectDrawModeFromMenu(int index);
 
+    // History and the results log of the advanced panel.
+    void ViewHistory();
+    void ViewAdvancedRecord();
+    void CopyResults();
+    void SaveResultsAs();
+    void ClearScreen();
+    void MoveToLowerRightCorner();
+    QString ResultsLogText() const;
+
     // The blocked list as plain text, entries separated by CR LF.
     QString BlockedText() const;
     void SetBlockedText(const QString& text);
@@ -162,6 +171,11 @@ public:
     QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
     QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
     QPushButton* Command开始批量抽取 = nullptr;
+    QComboBox* Combo高级抽取记录文件 = nullptr;
+    QPushButton* Command查看高级抽取记录文件 = nullptr;
+    QPushButton* Command复制结果 = nullptr;
+    QPushButton* Command另存 = nullptr;
+    QPushButton* Command请除抽取记录 = nullptr;
 
     // Question display.
     QFrame* Frame题目 = nullptr;
@@ -182,6 +196,8 @@ public:
     QAction* menu_确定抽取 = nullptr;
     QAction* menu_撤消 = nullptr;
     QAction* menu_清除高级抽取记录文本文件 = nullptr;
+    QAction* menu_查看历史记录 = nullptr;
+    QAction* menu_清除历史记录 = nullptr;
     QAction* menu锁定 = nullptr;
     QMenu* menu_切换抽取模式 = nullptr;
     std::array<QAction*, 4> menu_切换抽取模式_sub{};

@@ -10,6 +10,7 @@
 #include "SharedState.h"
 #include "WindowHelpers.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTextEdit>
 
@@ -27,18 +28,14 @@ void Form1::createSpeechEngine()
     m_audio->CreateSpeechEngine();
 }
 
-void Form1::checkRecordFolders() { ::CheckRecordFolders(); }
+void Form1::checkRecordFolders()
+{
+    if (::CheckRecordFolders())
+        Combo高级抽取记录文件->clear();
+}
 
 void Form1::LoadProjectInfo() { Module公共变量::ProjectInformation = ::LoadProjectInfo(); }
 
-void Form1::ListAdvancedRecords()
-{
-    // The advanced-record list comes with the history viewer.
-}
-
-void Form1::WriteHistoryFile() { ::WriteHistoryFile(RunRecords); }
-
-void Form1::ClearHistory(bool ask) { ::ClearHistory(ask, RunRecords); }
 
 void Form1::loadDisplaySettings()
 {

@@ -135,8 +135,22 @@ void CenterOver(QWidget* control, const QWidget* reference)
     control->move(left, control->y());
 }
 
+namespace {
+std::function<void(const QString&)>& shellOpenHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+} // namespace
+
+void SetShellOpenHandler(std::function<void(const QString&)> handler) { shellOpenHandler() = std::move(handler); }
+
 void ShellOpen(const QString& path, bool /*wait*/)
 {
+    if (shellOpenHandler()) {
+        shellOpenHandler()(path);
+        return;
+    }
     // The desktop opener hands the file over and returns at once, as the start command did.
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
@@ -41,6 +43,8 @@ void CenterOver(QWidget* control, const QWidget* reference);
 
 // Opens a file or folder with the desktop's default program; never through a shell.
 void ShellOpen(const QString& path, bool wait = false);
+// Tests record what would be opened instead (an empty handler restores the desktop opener).
+void SetShellOpenHandler(std::function<void(const QString&)> handler);
 
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;

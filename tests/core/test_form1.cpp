@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "RandomSource.h"
 #include "TestSupport.h"
+#include "WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,6 +308,56 @@ private slots:
         f.Load(quietStartup());
         QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), QStringLiteral("请选择"));
         QCOMPARE(f.CandidateList->count(), 0);
+    }
+
+    void viewingHistoryFlushesTheRun()
+    {
+        QStringList opened;
+        SetShellOpenHandler([&opened](const QString& path) { opened.append(path); });
+        Form1 f;
+        f.Load(quietStartup());
+        f.ResetCandidateList();
+        for (int i = 0; i < 3; ++i)
+            f.InstantDraw(0);
+        f.findChild<QAction*>(QStringLiteral("menu_查看历史记录"))->trigger();
+        SetShellOpenHandler({});
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.first().endsWith(QStringLiteral("历史记录/")));
+        const QStringList files = QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QStringList lines = fromGbk(m_dir->readBytes(QStringLiteral("历史记录/") + files.first()))
+                                      .split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QStringLiteral("01☆")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("03☆")));
+        QVERIFY(lines[2].contains(QStringLiteral("☆抽数字     ☆")));
+        QCOMPARE(lines[3], QString());
+        f.menu_撤消_Click();
+        QCOMPARE(MessageBox::history().last(), QStringLiteral("本次抽取还没有记录可以被撤消。"));
+    }
+
+    void exitWithoutDrawsWritesNoHistory()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        f.CommandExit_Click();
+        QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void clearScreenDeletesHistoryWithoutAsking()
+    {
+        m_dir->writeGbk(QStringLiteral("历史记录/old.txt"), QStringLiteral("01☆x"));
+        Form1 f;
+        f.Load(quietStartup());
+        f.ResetCandidateList();
+        f.InstantDraw(0);
+        f.Text高级结果->setPlainText(QStringLiteral("log"));
+        const qsizetype asked = MessageBox::history().size();
+        child<QPushButton>(&f, "Command请除抽取记录")->click();
+        QCOMPARE(MessageBox::history().size(), asked);
+        QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
+        QVERIFY(f.RunRecords.isEmpty());
+        QVERIFY(f.Text高级结果->toPlainText().isEmpty());
     }
 
     void commandLinePositionInTwips()

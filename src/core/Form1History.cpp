@@ -1,0 +1,89 @@
+// The draw history and the results log of the main window.
+#include "Form1.h"
+
+#include "Dialogs.h"
+#include "History.h"
+#include "ProgramFolder.h"
+#include "TextFiles.h"
+#include "WindowHelpers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+
+void Form1::WriteHistoryFile() { ::WriteHistoryFile(RunRecords); }
+
+void Form1::ClearHistory(bool ask) { ::ClearHistory(ask, RunRecords); }
+
+void Form1::ListAdvancedRecords()
+{
+    Combo高级抽取记录文件->clear();
+    Combo高级抽取记录文件->addItems(::ListAdvancedRecords());
+    Combo高级抽取记录文件->setCurrentIndex(int(Combo高级抽取记录文件->count()) - 1);
+}
+
+void Form1::ViewHistory()
+{
+    MoveToLowerRightCorner();
+    WriteHistoryFile();
+    ShellOpen(HistoryFolder());
+}
+
+void Form1::ViewAdvancedRecord()
+{
+    const QString entry = Combo高级抽取记录文件->currentText();
+    if (!QFile::exists(AdvancedRecordPath(entry)))
+        return;
+    const QString copy = PrepareAdvancedRecordView(entry);
+    if (copy.isEmpty())
+        return;
+    showMinimized();
+    ShellOpen(copy);
+}
+
+QString Form1::ResultsLogText() const
+{
+    QString text = Text高级结果->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void Form1::CopyResults()
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(ResultsLogText());
+}
+
+void Form1::SaveResultsAs()
+{
+    const QString name = FileDialog::getSaveFileName(QStringLiteral("保存为一个文件"), ProgramFolder(),
+                                                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (name.isEmpty())
+        return;
+    WriteTXTFile(ResultsLogText(), name);
+}
+
+void Form1::ClearScreen()
+{
+    ClearHistory(false);
+    Text高级结果->clear();
+}
+
+void Form1::MoveToLowerRightCorner()
+{
+    // The advanced panel folds first so that the window is as small as it gets.
+    if (Command显示批量抽取->property("Tag").toString() == u"1")
+        Command显示批量抽取->click();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(area.right() - frame.width() - 50 / TwipsPerPixel, area.bottom() - frame.height() - 400 / TwipsPerPixel);
+}
