@@ -35,11 +35,17 @@ namespace {
 // The sample text of the preview.
 constexpr char16_t PreviewSample[] = u"123456789012345";
 
-QString u16(const char16_t* text) { return QString::fromUtf16(text); }
+QString u16(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
 
 // The number a field holds, read like the values of GeneralSet.dat: the leading number, to the nearest
 // integer with halves to the even neighbour.
-double roundedNumber(const QLineEdit* edit) { return std::nearbyint(Val(edit->text())); }
+double roundedNumber(const QLineEdit* edit)
+{
+    return std::nearbyint(Val(edit->text()));
+}
 
 qint16 toInt16(double value)
 {
@@ -50,8 +56,7 @@ qint16 toInt16(double value)
     return qint16(value < lo ? lo : value > hi ? hi : value);
 }
 
-template <std::size_t N>
-int checkedIndex(const std::array<QRadioButton*, N>& options)
+template <std::size_t N> int checkedIndex(const std::array<QRadioButton*, N>& options)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (options[i]->isChecked())
@@ -60,14 +65,16 @@ int checkedIndex(const std::array<QRadioButton*, N>& options)
     return -1;
 }
 
-template <std::size_t N>
-void checkIndex(const std::array<QRadioButton*, N>& options, int index)
+template <std::size_t N> void checkIndex(const std::array<QRadioButton*, N>& options, int index)
 {
     if (index >= 0 && std::size_t(index) < N)
         options[std::size_t(index)]->setChecked(true);
 }
 
-QString arrayName(const char16_t* name, int index) { return u16(name) + u'_' + QString::number(index); }
+QString arrayName(const char16_t* name, int index)
+{
+    return u16(name) + u'_' + QString::number(index);
+}
 
 QLabel* sectionLabel(const char16_t* caption, const char16_t* name)
 {
@@ -617,7 +624,7 @@ void Form选项::refreshPreview()
     const int style = std::max(checkedIndex(Option滚动时随机字符样式), 0);
     const int symbols = std::max(checkedIndex(Option替代符号选择), 0);
     Label随机字符样式预览效果->setText(HideChars(u16(PreviewSample), qint16(style), number(1), number(2), number(3),
-                                                  number(4), qint16(symbols), Text自定义替代字符->text()));
+                                                 number(4), qint16(symbols), Text自定义替代字符->text()));
 }
 
 // ---- Loading
@@ -645,7 +652,7 @@ void Form选项::Form_Load()
 
     const QString office = Module公共变量::OfficeVersionText;
     Label已安装的Office版本->setText(office.isEmpty() ? QStringLiteral("系统还未安装Office!")
-                                                       : office + QStringLiteral("已安装"));
+                                                      : office + QStringLiteral("已安装"));
     fillVoiceLists();
 
     Check抽取窗口一直置顶->setChecked(o.AlltheTimeBringMeToTop);
@@ -805,7 +812,10 @@ void Form选项::OKButton_Click()
     accept();
 }
 
-void Form选项::CancelButton_Click() { reject(); }
+void Form选项::CancelButton_Click()
+{
+    reject();
+}
 
 // ---- Speech test and background picture
 
@@ -826,15 +836,15 @@ void Form选项::Command设置_全屏时使用自定义背景图_Click()
 {
     bool choose = tem_FSP_FullScreenPic_Path.isEmpty();
     if (!choose) {
-        const MsgAnswer answer =
-            MessageBox::show(QStringLiteral("还使用上次设定的图片:") + tem_FSP_FullScreenPic_Path + QStringLiteral("吗？"),
-                             MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
+        const MsgAnswer answer = MessageBox::show(QStringLiteral("还使用上次设定的图片:") + tem_FSP_FullScreenPic_Path +
+                                                      QStringLiteral("吗？"),
+                                                  MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes);
         choose = answer == MsgAnswer::No;
     }
     if (choose) {
-        const QString file = FileDialog::getOpenFileName(
-            QStringLiteral("选择全屏背景图片"), QString(),
-            QStringLiteral("JPG图片( *.jpg);;BMP图片( *.bmp);;Gif图片( *.gif)"));
+        const QString file =
+            FileDialog::getOpenFileName(QStringLiteral("选择全屏背景图片"), QString(),
+                                        QStringLiteral("JPG图片( *.jpg);;BMP图片( *.bmp);;Gif图片( *.gif)"));
         if (file.isEmpty())
             return;
         tem_FSP_FullScreenPic_Path = file;

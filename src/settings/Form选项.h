@@ -38,8 +38,8 @@ public:
     // What the dialog needs from the rest of the program.
     struct Services
     {
-        QList<SpeechVoiceInfo> voices; // the voices of the speech engine, for the two voice lists
-        SpeakFunction speak;           // the speech test; nothing is spoken when empty
+        QList<SpeechVoiceInfo> voices;     // the voices of the speech engine, for the two voice lists
+        SpeakFunction speak;               // the speech test; nothing is spoken when empty
         PlacePictureFunction placePicture; // empty: PlaceOnWholeScreen
     };
 

@@ -1,9 +1,12 @@
+#include "AudioControl.h"
 #include "Dialogs.h"
 #include "Form选项.h"
 #include "Gbk.h"
 #include "GeneralOptions.h"
 #include "HideChars.h"
 #include "RandomSource.h"
+#include "RecordingSoundBackend.h"
+#include "RecordingSpeechBackend.h"
 #include "SharedState.h"
 #include "TestSupport.h"
 
@@ -25,10 +28,12 @@
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-template <typename T>
-T* child(QObject* form, const char* name)
+template <typename T> T* child(QObject* form, const char* name)
 {
     T* w = form->findChild<T*>(u(name));
     if (!w)
@@ -36,7 +41,10 @@ T* child(QObject* form, const char* name)
     return w;
 }
 
-QByteArray fileBytes(const QStringList& lines) { return toGbk(lines.join(u("\r\n")) + u("\r\n")); }
+QByteArray fileBytes(const QStringList& lines)
+{
+    return toGbk(lines.join(u("\r\n")) + u("\r\n"));
+}
 
 // A file as the dialog writes it, every switch on and every number a valid one.
 QStringList fullFile()
@@ -227,9 +235,10 @@ private slots:
     void fieldsAndListsExist()
     {
         Form选项 f;
-        for (const char* name : {"Text随机字符是第几位_1", "Text随机字符是第几位_2", "Text随机字符是第几位_3",
-                                 "Text随机字符是第几位_4", "Text自定义替代字符", "Text时间间隔_开始滚动后自动按确定",
-                                 "Text手动倒计时器时间设定_0", "Text手动倒计时器时间设定_1", "Text手动倒计时器时间设定_2"})
+        for (const char* name :
+             {"Text随机字符是第几位_1", "Text随机字符是第几位_2", "Text随机字符是第几位_3", "Text随机字符是第几位_4",
+              "Text自定义替代字符", "Text时间间隔_开始滚动后自动按确定", "Text手动倒计时器时间设定_0",
+              "Text手动倒计时器时间设定_1", "Text手动倒计时器时间设定_2"})
             QVERIFY2(f.findChild<QLineEdit*>(u(name)), name);
         QCOMPARE(f.Text随机字符是第几位[3]->objectName(), u("Text随机字符是第几位_3"));
         QCOMPARE(child<QLineEdit>(&f, "Text时间间隔_开始滚动后自动按确定")->toolTip(), u("请填1-99的数字"));
@@ -263,7 +272,8 @@ private slots:
             << withLine(withLine(fullFile(), u("RandomFlashingStyle"), u("1")), u("RandomFlashing_CharStyle"), u("0"));
         QTest::newRow("single choice, mixed speech")
             << withLine(withLine(fullFile(), u("TiMuStyle_ChouTi"), u("0")), u("ReadafterChou_TiMu_Style"), u("0"));
-        QTest::newRow("countdown of ten hours") << withLine(quietFile(), u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
+        QTest::newRow("countdown of ten hours")
+            << withLine(quietFile(), u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
         QTest::newRow("speed 0, Chinese only")
             << withLine(withLine(quietFile(), u("TTS_Speed"), u("0")), u("ReadafterChou_TiMu_Style"), u("1"));
     }
@@ -374,12 +384,12 @@ private slots:
         QTest::newRow("middle 2 to 5") << 3 << n << u("？") << u("1？？？？6789012345");
         QTest::newRow("middle 3 to 3") << 3 << QStringList{u("1"), u("1"), u("3"), u("3")} << u("#")
                                        << u("12#456789012345");
-        QTest::newRow("rounded 2.5 to 4.5") << 3 << QStringList{u("1"), u("1"), u("2.5"), u("4.5")} << u("x")
-                                            << u("1xxx56789012345");
-        QTest::newRow("first 20 keeps one") << 1 << QStringList{u("20"), u("1"), u("2"), u("2")} << u("#")
-                                            << u("##############5");
-        QTest::newRow("a longer custom text") << 2 << QStringList{u("1"), u("2"), u("2"), u("2")} << u("ab")
-                                              << u("1234567890123abab");
+        QTest::newRow("rounded 2.5 to 4.5")
+            << 3 << QStringList{u("1"), u("1"), u("2.5"), u("4.5")} << u("x") << u("1xxx56789012345");
+        QTest::newRow("first 20 keeps one")
+            << 1 << QStringList{u("20"), u("1"), u("2"), u("2")} << u("#") << u("##############5");
+        QTest::newRow("a longer custom text")
+            << 2 << QStringList{u("1"), u("2"), u("2"), u("2")} << u("ab") << u("1234567890123abab");
     }
     void previewFollowsTheFields()
     {
@@ -471,12 +481,12 @@ private slots:
         QTest::newRow("hiding off") << quiet << first << u("6") << QString();
         QTest::newRow("middle from 1") << full << u("Text随机字符是第几位_3") << u("1")
                                        << u("开始位数必须大于或等于2！");
-        QTest::newRow("middle ends first") << full << u("Text随机字符是第几位_4") << u("1")
-                                           << u("末位应比初位数大！");
+        QTest::newRow("middle ends first") << full << u("Text随机字符是第几位_4") << u("1") << u("末位应比初位数大！");
         QTest::newRow("middle 2 to 2") << full << u("Text随机字符是第几位_4") << u("2") << QString();
         QTest::newRow("two characters") << full << u("Text自定义替代字符") << u("ab")
                                         << u("自定义字符必须有且只有一个！");
-        QTest::newRow("no character") << full << u("Text自定义替代字符") << u("  ") << u("自定义字符必须有且只有一个！");
+        QTest::newRow("no character") << full << u("Text自定义替代字符") << u("  ")
+                                      << u("自定义字符必须有且只有一个！");
         QTest::newRow("character in blanks") << full << u("Text自定义替代字符") << u(" # ") << QString();
         QTest::newRow("hours 11") << quiet << u("Text手动倒计时器时间设定_0") << u("11")
                                   << u("小时的设定范围为：0~10，请重新设定！");
@@ -561,8 +571,8 @@ private slots:
         Form选项::Services services;
         services.voices = {voice("sit/cmn-Latn-pinyin\\Chinese_Mandarin_latin_as_Pinyin"), voice("gmw/en\\English"),
                            voice("zh\\voiceCN"), voice("gmw/de\\German"), voice("sit/yue\\Chinese_Cantonese")};
-        services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong,
-                                  int yinLiang, int base, int extend, bool wait) {
+        services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong, int yinLiang,
+                                  int base, int extend, bool wait) {
             calls.append({text, cn, en, yuZhong, yinLiang, base, extend, wait});
         };
         m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(fullFile()));
@@ -574,9 +584,9 @@ private slots:
                 list.append(combo->itemText(i));
             return list;
         };
-        QCOMPARE(items(f.ComboTTS语音引擎[0]), (QStringList{u("MSSimplifiedChineseVoice"),
-                                                             u("Chinese_Mandarin_latin_as_Pinyin"), u("voiceCN"),
-                                                             u("Chinese_Cantonese")}));
+        QCOMPARE(items(f.ComboTTS语音引擎[0]),
+                 (QStringList{u("MSSimplifiedChineseVoice"), u("Chinese_Mandarin_latin_as_Pinyin"), u("voiceCN"),
+                              u("Chinese_Cantonese")}));
         QCOMPARE(items(f.ComboTTS语音引擎[1]), (QStringList{u("MSSam"), u("English"), u("German")}));
         QCOMPARE(f.ComboTTS语音引擎[0]->currentText(), u("普通话 女声"));
         QCOMPARE(f.ComboTTS语音引擎[1]->currentText(), u("MSSam"));
@@ -609,8 +619,8 @@ private slots:
     {
         QList<SpeakCall> calls;
         Form选项::Services services;
-        services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong,
-                                  int yinLiang, int base, int extend, bool wait) {
+        services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong, int yinLiang,
+                                  int base, int extend, bool wait) {
             calls.append({text, cn, en, yuZhong, yinLiang, base, extend, wait});
         };
         Module公共变量::Options().ReadafterChou_TiMu_Style = 3;
@@ -623,6 +633,38 @@ private slots:
         QCOMPARE(calls[0].cn, u("MSSimplifiedChineseVoice"));
         Form选项 silent; // no speech at all: the button does nothing
         silent.CommandTTS语音测试->click();
+    }
+
+    // Through the main window's speech: the engine's voices are offered, and the default names speak
+    // with the engine's default voices.
+    void speechTestThroughTheSpeechEngine()
+    {
+        SpeechVoiceInfo mandarin = voice("sit/cmn-Latn-pinyin\\Chinese_Mandarin_latin_as_Pinyin");
+        mandarin.defaultChinese = true;
+        SpeechVoiceInfo english = voice("gmw/en\\English");
+        english.defaultEnglish = true;
+        auto* engine = new RecordingSpeechBackend({voice("gmw/de\\German"), mandarin, english});
+        AudioControl audio(std::make_unique<RecordingSoundBackend>());
+        audio.setSpeechBackend(std::unique_ptr<SpeechBackend>(engine));
+        Module公共变量::Options().TTS_CnVoice = u("MSSimplifiedChineseVoice");
+        Module公共变量::Options().TTS_EnVoice = u("MSSam");
+        Module公共变量::Options().ReadafterChou_TiMu_Style = 0;
+        Form选项 f(Form选项::ServicesFor(&audio));
+        QCOMPARE(f.ComboTTS语音引擎[0]->count(), 2);
+        QCOMPARE(f.ComboTTS语音引擎[1]->count(), 3);
+        f.CommandTTS语音测试->click();
+        QVERIFY(!engine->spoken().isEmpty());
+        QCOMPARE(engine->spoken().first().voiceId, mandarin.id);
+        QCOMPARE(engine->spoken().first().rate, -2); // -3 + 1 + 0
+        QCOMPARE(engine->spoken().last().voiceId, english.id);
+        // Another voice chosen in the list.
+        engine->clear();
+        f.ComboTTS语音引擎[1]->setCurrentText(u("German"));
+        f.Option抽出题目后即朗读的语种[2]->click();
+        f.CommandTTS语音测试->click();
+        QCOMPARE(engine->spoken().size(), 1);
+        QCOMPARE(engine->spoken().first().voiceId, u("gmw/de\\German"));
+        QCOMPARE(engine->spoken().first().volume, 100);
     }
 
     void backgroundPicture()
