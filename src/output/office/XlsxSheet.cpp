@@ -403,18 +403,43 @@ pugi::xml_node XlsxSheet::ensureCell(int row, int column)
 
 pugi::xml_node XlsxSheet::clearContent(pugi::xml_node cell)
 {
+    QByteArray sharedMaster; // the group id when the cell holds the text of a shared formula
     for (pugi::xml_node c = cell.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
         const char* n = OfficeXml::LocalName(c.name());
-        if (std::strcmp(n, "f") == 0)
+        if (std::strcmp(n, "f") == 0) {
             m_removedFormulas = true;
+            if (std::strcmp(c.attribute("t").value(), "shared") == 0 && c.attribute("ref"))
+                sharedMaster = c.attribute("si").value();
+        }
         if (std::strcmp(n, "f") == 0 || std::strcmp(n, "v") == 0 || std::strcmp(n, "is") == 0)
             cell.remove_child(c);
         c = next;
     }
     cell.remove_attribute("t");
     m_modified = true;
+    if (!sharedMaster.isEmpty())
+        dropSharedFormula(sharedMaster);
     return cell;
+}
+
+// The cells of a shared formula refer to the text held by its first cell. Once that cell is
+// overwritten the others would refer to nothing, which the spreadsheet reports as damage: they
+// keep their last values as constants instead.
+void XlsxSheet::dropSharedFormula(const QByteArray& groupId)
+{
+    for (const RowRef& row : m_rows) {
+        for (const CellRef& cell : row.cells) {
+            for (pugi::xml_node f = cell.node.first_child(); f; f = f.next_sibling()) {
+                if (std::strcmp(OfficeXml::LocalName(f.name()), "f") == 0 &&
+                    std::strcmp(f.attribute("t").value(), "shared") == 0 && groupId == f.attribute("si").value()) {
+                    pugi::xml_node owner = cell.node;
+                    owner.remove_child(f);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void XlsxSheet::updateDimension(int row, int column)

@@ -81,6 +81,7 @@ private:
     pugi::xml_node findCell(int row, int column) const;
     pugi::xml_node ensureCell(int row, int column);
     pugi::xml_node clearContent(pugi::xml_node cell);
+    void dropSharedFormula(const QByteArray& groupId);
     void updateDimension(int row, int column);
     double serialOfIsoDate(const char* text) const;
 

@@ -104,6 +104,8 @@ void writeForeignWorkbook(const QString& path)
         "<c r=\"F2\" t=\"s\"><v>99</v></c></row>"
         "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\" t=\"s\"><v>3</v></c><c r=\"C3\" "
         "s=\"5\"><v>7</v></c></row>"
+        "<row r=\"4\"><c r=\"H4\"><f t=\"shared\" ref=\"H4:H5\" si=\"0\">C3*2</f><v>14</v></c></row>"
+        "<row r=\"5\"><c r=\"H5\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
         "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"
         "</worksheet>");
     p.writePart(QStringLiteral("xl/worksheets/sheet2.xml"),
@@ -134,8 +136,8 @@ TEST(XlsxWorkbook, ReadsShownTextsValuesAndRichText)
     EXPECT_EQ(wb->sheetIndex(QStringLiteral("missing")), -1);
     XlsxSheet* s = wb->sheet(0, &error);
     ASSERT_NE(s, nullptr) << error.toStdString();
-    EXPECT_EQ(s->lastRow(), 3);
-    EXPECT_EQ(s->lastColumn(), 6);
+    EXPECT_EQ(s->lastRow(), 5);
+    EXPECT_EQ(s->lastColumn(), 8);
 
     struct Case
     {
@@ -188,6 +190,7 @@ TEST(XlsxWorkbook, EditKeepsUntouchedPartsAndDropsStaleCalcChain)
     s->setNumber(2, 7, 3);
     s->setNumber(1, 6, 5); // overwrites the formula
     s->setText(5, 2, QStringLiteral(" 前后空格 "));
+    s->setNumber(4, 8, 1); // the first cell of a shared formula
     ASSERT_TRUE(wb->save(dir.file(QStringLiteral("edited.xlsx"))));
 
     auto before = OoxmlPackage::open(path);
@@ -205,6 +208,8 @@ TEST(XlsxWorkbook, EditKeepsUntouchedPartsAndDropsStaleCalcChain)
     const QByteArray sheetXml = *after->readPart(QStringLiteral("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(sheetXml.contains("<mergeCells count=\"1\"><mergeCell ref=\"D3:E3\"/></mergeCells>"));
     EXPECT_TRUE(sheetXml.contains("<dimension ref=\"A1:G5\"/>"));
+    EXPECT_FALSE(sheetXml.contains("shared")); // no cell left referring to the overwritten formula
+    EXPECT_TRUE(sheetXml.contains("<c r=\"H5\"><v>0</v></c>"));
 
     auto back = XlsxWorkbook::open(dir.file(QStringLiteral("edited.xlsx")));
     ASSERT_TRUE(back);
@@ -215,6 +220,8 @@ TEST(XlsxWorkbook, EditKeepsUntouchedPartsAndDropsStaleCalcChain)
     EXPECT_EQ(b->text(5, 2), QStringLiteral(" 前后空格 "));
     EXPECT_EQ(b->text(1, 1), QStringLiteral("姓名"));
     EXPECT_EQ(b->lastRow(), 5);
+    EXPECT_EQ(b->text(4, 8), QStringLiteral("1"));
+    EXPECT_EQ(b->text(5, 8), QStringLiteral("0"));
 }
 
 TEST(XlsxWorkbook, NewWorkbookRoundTrip)
