@@ -1,5 +1,6 @@
 #include "DocxDocument.h"
 
+#include "DocxNumbering.h"
 #include "DocxParagraphText.h"
 #include "DocxParts.h"
 #include "DocxRichText.h"
@@ -221,6 +222,8 @@ struct DocxDocument::Impl
     bool contentTypesChanged = false;
 
     std::unique_ptr<DocxStyles> styles;
+    std::unique_ptr<DocxNumbering> numbering;
+    bool numbered = false; // list labels worked out for the current body
     QHash<QString, std::string> pictureSources;
 
     // Header and footer parts, loaded when first needed.
@@ -243,6 +246,8 @@ struct DocxDocument::Impl
     const std::vector<TableGrid>& tableGrids();
     const GridCell* cell(int table, int row, int column);
     const DocxStyles& stylesOf();
+    const DocxNumbering& numberingOf();
+    QString partOfType(const char* type) const;
     std::string pictureSource(const char* id, QList<DocxPicture>* pictures);
 
     void changed();
@@ -315,14 +320,39 @@ const GridCell* DocxDocument::Impl::cell(int table, int row, int column)
     return cellAt(grid.rows[size_t(row - 1)], column - 1);
 }
 
+QString DocxDocument::Impl::partOfType(const char* type) const
+{
+    for (const Relationship& rel : std::as_const(relationships)) {
+        if (rel.type == QLatin1String(type) && !rel.external)
+            return rel.target;
+    }
+    return {};
+}
+
+const DocxNumbering& DocxDocument::Impl::numberingOf()
+{
+    if (!numbering) {
+        pugi::xml_document doc;
+        const QString name = partOfType(DocxParts::NumberingType);
+        if (!name.isEmpty()) {
+            if (const std::optional<QByteArray> bytes = package.readPart(name)) {
+                if (OfficeXml::Load(doc, *bytes))
+                    DocxXml::NormalisePrefixes(doc);
+            }
+        }
+        numbering = std::make_unique<DocxNumbering>(doc);
+    }
+    if (!numbered) {
+        numbering->number(body);
+        numbered = true;
+    }
+    return *numbering;
+}
+
 const DocxStyles& DocxDocument::Impl::stylesOf()
 {
     if (!styles) {
-        QString stylesPart;
-        for (const Relationship& rel : std::as_const(relationships)) {
-            if (rel.type == QLatin1String(DocxParts::StylesType) && !rel.external)
-                stylesPart = rel.target;
-        }
+        const QString stylesPart = partOfType(DocxParts::StylesType);
         pugi::xml_document doc;
         if (!stylesPart.isEmpty()) {
             if (const std::optional<QByteArray> bytes = package.readPart(stylesPart)) {
@@ -375,6 +405,7 @@ void DocxDocument::Impl::changed()
 {
     documentChanged = true;
     gridsValid = false;
+    numbered = false;
     selection = pugi::xml_node();
 }
 
@@ -662,8 +693,9 @@ QString DocxDocument::cellHtml(int table, int row, int column, QList<DocxPicture
     if (!c)
         return {};
     Impl* impl = d.get();
-    const DocxRichText rich(impl->stylesOf(),
-        [impl, pictures](const char* id) { return impl->pictureSource(id, pictures); });
+    const DocxRichText rich(
+        impl->stylesOf(), [impl, pictures](const char* id) { return impl->pictureSource(id, pictures); },
+        &impl->numberingOf());
     return rich.containerHtml(c->tc);
 }
 

@@ -24,6 +24,8 @@ inline constexpr const char* FooterType = "http://schemas.openxmlformats.org/off
 inline constexpr const char* ImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr const char* OfficeDocumentType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr const char* NumberingType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering";
 inline constexpr const char* StylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char* HeaderContentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";

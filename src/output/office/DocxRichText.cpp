@@ -1,5 +1,6 @@
 #include "DocxRichText.h"
 
+#include "DocxNumbering.h"
 #include "DocxStyles.h"
 #include "DocxText.h"
 #include "DocxXml.h"
@@ -56,9 +57,10 @@ pugi::xml_node findDescendant(pugi::xml_node root, const char* name)
 
 } // namespace
 
-DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures)
+DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering)
     : m_styles(styles)
     , m_pictures(std::move(pictures))
+    , m_numbering(numbering)
 {
 }
 
@@ -183,6 +185,13 @@ void DocxRichText::appendParagraph(pugi::xml_node paragraph, std::string& out) c
         out += '"';
     }
     out += '>';
+    if (m_numbering) {
+        const QByteArray label = m_numbering->label(paragraph).toUtf8();
+        if (!label.isEmpty()) {
+            appendEscaped(out, label.constData());
+            out += ' ';
+        }
+    }
 
     // Walk the paragraph in document order; a w:r starts a new formatted span.
     pugi::xml_node node = paragraph.first_child();

@@ -7,12 +7,13 @@
 #include <functional>
 #include <string>
 
+class DocxNumbering;
 class DocxStyles;
 
 // Turns WordprocessingML block content (the paragraphs and nested tables of a cell) into Qt rich
 // text HTML for QTextDocument: paragraphs with their alignment, runs with bold, italic,
 // underline, strike-through, colour, highlight, size and super-/subscript, tabs, line breaks,
-// nested tables and pictures.
+// list numbers and bullets, nested tables and pictures.
 class DocxRichText
 {
 public:
@@ -20,7 +21,8 @@ public:
     // attribute), or an empty string when the picture cannot be found.
     using PictureSource = std::function<std::string(const char* relationshipId)>;
 
-    DocxRichText(const DocxStyles& styles, PictureSource pictures);
+    // numbering, when given, supplies the number or bullet in front of list paragraphs.
+    DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering = nullptr);
 
     // HTML of the block content of a container (w:tc, w:body, w:hdr ...).
     QString containerHtml(pugi::xml_node container) const;
@@ -33,4 +35,5 @@ private:
 
     const DocxStyles& m_styles;
     PictureSource m_pictures;
+    const DocxNumbering* m_numbering;
 };

@@ -1,4 +1,5 @@
 #include "DocxDocument.h"
+#include "DocxNumbering.h"
 #include "DocxTemplates.h"
 #include "OfficeTestHelpers.h"
 #include "OoxmlPackage.h"
@@ -26,7 +27,7 @@ const QByteArray RedPng = QByteArray::fromBase64(
 // Writes a .docx whose body is the given XML, with optional styles, one picture (rIdPic) and
 // one default header (rIdHdr) holding headerBody.
 QString writeDocx(const TempProgramFolder& dir, const QString& name, const QByteArray& body,
-    const QByteArray& styles = {}, const QByteArray& headerBody = {})
+    const QByteArray& styles = {}, const QByteArray& headerBody = {}, const QByteArray& numbering = {})
 {
     OoxmlPackage package = OoxmlPackage::create();
     QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
@@ -54,6 +55,12 @@ QString writeDocx(const TempProgramFolder& dir, const QString& name, const QByte
         rels += "<Relationship Id=\"rIdHdr\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                 "relationships/header\" Target=\"header1.xml\"/>";
         package.writePart(QStringLiteral("word/header1.xml"), "<w:hdr " + WordNs + ">" + headerBody + "</w:hdr>");
+    }
+    if (!numbering.isEmpty()) {
+        rels += "<Relationship Id=\"rIdNum\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/numbering\" Target=\"numbering.xml\"/>";
+        package.writePart(
+            QStringLiteral("word/numbering.xml"), "<w:numbering " + WordNs + ">" + numbering + "</w:numbering>");
     }
     rels += "</Relationships>";
     package.writePart(QStringLiteral("word/_rels/document.xml.rels"), rels);
@@ -263,6 +270,63 @@ TEST(DocxDocument, CellHtmlCarriesFormattingAndPictures)
     EXPECT_NE(withList.indexOf(QLatin1String("<img src=\"docx-media:word/media/image1.png\"")), -1);
     doc.cellHtml(1, 1, 1, &pictures);
     EXPECT_EQ(pictures.size(), 1);
+}
+
+TEST(DocxDocument, ListParagraphsShowTheirNumbersInHtml)
+{
+    TempProgramFolder dir;
+    const QByteArray numbering =
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"upperLetter\"/>"
+        "<w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"1\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"chineseCounting\"/>"
+        "<w:lvlText w:val=\"（%1）\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt w:val=\"decimal\"/>"
+        "<w:lvlText w:val=\"%1.%2\"/></w:lvl></w:abstractNum>"
+        "<w:abstractNum w:abstractNumId=\"2\"><w:lvl w:ilvl=\"0\"><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlText w:val=\"\xef\x82\xb7\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/>"
+        "</w:lvlOverride></w:num>"
+        "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"1\"/></w:num>"
+        "<w:num w:numId=\"4\"><w:abstractNumId w:val=\"2\"/></w:num>";
+    auto item = [](const char* numId, const char* ilvl, const QByteArray& text) {
+        return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"" + QByteArray(ilvl) + "\"/><w:numId w:val=\"" + QByteArray(numId)
+            + "\"/></w:numPr></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    const QByteArray body = "<w:tbl><w:tr>" + cell(item("1", "0", "甲") + item("1", "0", "乙"))
+        + cell(item("1", "0", "丙")) + cell(item("2", "0", "重新") + item("2", "0", "再"))
+        + cell(item("3", "0", "大") + item("3", "1", "小") + item("3", "0", "大二"))
+        + cell(item("4", "0", "点") + item("9", "0", "无")) + "</w:tr></w:tbl><w:p/>";
+    DocxDocument doc = openOrDie(writeDocx(dir, QStringLiteral("list.docx"), body, {}, {}, numbering));
+    const struct
+    {
+        int column;
+        std::vector<const char*> starts;
+    } cases[] = {
+        {1, {"A. 甲", "B. 乙"}},
+        {2, {"C. 丙"}},          // lists of one definition count on from cell to cell
+        {3, {"A. 重新", "B. 再"}}, // unless a list restarts
+        {4, {"（一） 大", "一.1 小", "（二） 大二"}},
+        {5, {"• 点", ">无"}},      // a bullet of a symbol font; an unknown list has no label
+    };
+    for (const auto& c : cases) {
+        const QString html = doc.cellHtml(1, 1, c.column);
+        for (const char* start : c.starts)
+            EXPECT_TRUE(html.contains(QString::fromUtf8(start))) << start << "\n" << html.toStdString();
+    }
+    EXPECT_EQ(doc.cellText(1, 1, 1), QStringLiteral("甲\r\n乙")); // plain text has no labels, as in a word processor
+
+    const struct
+    {
+        int value;
+        const char* format;
+        const char* text;
+    } numbers[] = {{28, "upperLetter", "BB"}, {3, "lowerLetter", "c"}, {1994, "upperRoman", "MCMXCIV"},
+        {4, "lowerRoman", "iv"}, {10, "chineseCounting", "十"}, {21, "chineseCountingThousand", "二十一"},
+        {105, "chineseCounting", "一百零五"}, {3, "ideographTraditional", "丙"}, {12, "decimalEnclosedCircle", "⑫"},
+        {25, "decimalEnclosedCircle", "25"}, {5, "decimalZero", "05"}, {7, "none", ""}, {7, "unknownFormat", "7"},
+        {12, "decimalFullWidth", "１２"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(DocxNumbering::formatNumber(n.value, n.format), QString::fromUtf8(n.text)) << n.value << n.format;
 }
 
 TEST(DocxDocument, ReplaceAllFindsTextSplitAcrossRuns)
