@@ -457,6 +457,21 @@ private slots:
         QCOMPARE(f.Combo朗读速度->currentText(), u("-4"));
     }
 
+    void countdownFieldsSelectTheirTextOnFocus()
+    {
+        Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = 3725;
+        Form选项 f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        for (int i = 0; i < 3; ++i) {
+            QLineEdit* edit = f.Text手动倒计时器时间设定[std::size_t(i)];
+            edit->deselect();
+            edit->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(edit->selectedText(), edit->text());
+        }
+    }
+
     void validation_data()
     {
         QTest::addColumn<QStringList>("lines");
