@@ -1,0 +1,80 @@
+#include "EdgeDocking.h"
+
+#include <algorithm>
+#include <cmath>
+
+EdgeDocking::EdgeDocking(int twipsPerPixel) : m_twipsPerPixel(std::max(1, twipsPerPixel)) {}
+
+int EdgeDocking::twipsToPixels(int twips) const
+{
+    return int(std::lround(double(twips) / m_twipsPerPixel));
+}
+
+EdgeDocking::Step EdgeDocking::tick(const Input& input)
+{
+    Step step;
+    if (m_restarting)
+        return step;
+    if (m_startScreenWidth != 0 && input.screen.width() != m_startScreenWidth) {
+        // The warning box runs its own event loop in which this timer keeps firing: latch.
+        m_restarting = true;
+        step.restartForResolution = true;
+        return step;
+    }
+    if (!input.normal || input.window.isEmpty())
+        return step;
+
+    // Positions relative to the screen's top-left corner, as the window's Left and Top.
+    const QPoint origin = input.screen.topLeft();
+    const int left = input.window.left() - origin.x();
+    const int top = input.window.top() - origin.y();
+    const int width = input.window.width();
+    const int height = input.window.height();
+    const int cx = input.cursor.x() - origin.x();
+    const int cy = input.cursor.y() - origin.y();
+
+    const bool inside = cx >= left && cx <= left + width && cy >= top && cy <= top + height;
+    if (inside) {
+        step.hideMarkers = true;
+        const int newTop = std::max(top, 0);
+        const int newLeft = std::max(left, 0);
+        if (newTop != top || newLeft != left) {
+            step.move = true;
+            step.position = origin + QPoint(newLeft, newTop);
+            step.reappeared = true;
+        }
+        return step;
+    }
+
+    const int strip = stripPixels();
+    const int hiddenTop = -std::max(height - strip, 0);
+    const int hiddenLeft = -std::max(width - strip, 0);
+    if (top <= 0 && top != hiddenTop) {
+        step.move = true;
+        step.position = origin + QPoint(left, hiddenTop);
+    } else if (left <= 0 && left != hiddenLeft) {
+        step.move = true;
+        step.position = origin + QPoint(hiddenLeft, top);
+    }
+    step.slidAway = step.move;
+    return step;
+}
+
+EdgeDocking::DockRequest EdgeDocking::dockAt(int index, const QRect& window, const QRect& screen, const QPoint& cursor)
+{
+    DockRequest request{window.topLeft(), cursor};
+    if (index == 0) {
+        request.windowPosition.setY(screen.top());
+        request.cursorPosition = QPoint(cursor.x(), screen.top() + window.height() + CursorGap);
+    } else if (index == 1) {
+        request.windowPosition.setX(screen.left());
+        request.cursorPosition = QPoint(screen.left() + window.width() + CursorGap, cursor.y());
+    }
+    return request;
+}
+
+QPoint EdgeDocking::lowerRightPosition(const QRect& window, const QRect& screen) const
+{
+    return screen.topLeft() + QPoint(screen.width() - window.width() - twipsToPixels(CornerRightTwips),
+                                     screen.height() - window.height() - twipsToPixels(CornerBottomTwips));
+}
