@@ -145,6 +145,9 @@ TEST(NumberFormat, BuiltinIdsAndTextSections)
         const NumberFormat f(NumberFormat::builtinCode(c.id));
         EXPECT_EQ(f.format(c.value), QString::fromUtf8(c.expected)) << c.id;
     }
+    // Workbooks with the 1904 date system count from the 1st of January 1904.
+    EXPECT_EQ(NumberFormat(QStringLiteral("yyyy/m/d")).format(0, true), QStringLiteral("1904/1/1"));
+    EXPECT_EQ(NumberFormat(QStringLiteral("yyyy/m/d")).format(366, true), QStringLiteral("1905/1/1"));
     EXPECT_TRUE(NumberFormat(NumberFormat::builtinCode(14)).isDate());
     EXPECT_FALSE(NumberFormat(NumberFormat::builtinCode(4)).isDate());
     EXPECT_TRUE(NumberFormat::builtinCode(23).isEmpty());
