@@ -1,7 +1,13 @@
 #include "BlockedListColor.h"
+#include "ColorDialog.h"
 #include "Dialogs.h"
+#include "FontDialog.h"
+#include "FontSetFile.h"
 #include "ResultDisplay.h"
+#include "ResultLabelStyle.h"
+#include "SharedState.h"
 #include "TestSupport.h"
+#include "TextColorSetFile.h"
 
 #include <QImage>
 #include <QLabel>
@@ -152,6 +158,106 @@ private slots:
         // The rim is lighter than the body just inside it.
         QVERIFY(image.pixelColor(display.width() / 2, 1).lightness() >
                 image.pixelColor(display.width() / 2, 6).lightness());
+    }
+
+    void fontLoadsOntoBothLabels()
+    {
+        TempProgramFolder folder;
+        folder.writeGbk(QStringLiteral("FontSet.dat"), QStringLiteral("-1\r\n-1\r\n黑体\r\n5000\r\n"));
+        QLabel result, result2;
+        ResultLabelStyle style(&result, &result2);
+        style.loadFont();
+        QCOMPARE(style.font().name, QStringLiteral("黑体"));
+        QCOMPARE(style.font().size, 80.0); // 5000 is no size
+        for (QLabel* l : {&result, &result2}) {
+            QVERIFY(l->font().bold());
+            QVERIFY(l->font().italic());
+            QCOMPARE(l->font().pointSizeF(), 80.0);
+        }
+        QVERIFY(!result.font().strikeOut()); // missing lines keep the design values
+    }
+
+    void sizeStepsWriteTheFileWithinLimits()
+    {
+        TempProgramFolder folder;
+        QLabel result, result2;
+        ResultLabelStyle style(&result, &result2);
+        style.applySize(345);
+        QVERIFY(style.stepSize(0));
+        QCOMPARE(result2.font().pointSizeF(), 350.0);
+        QCOMPARE(FontSetFile::load().size, 350.0);
+        QVERIFY(!style.stepSize(0)); // 355 is too big
+        QCOMPARE(result.font().pointSizeF(), 350.0);
+        style.applySize(5);
+        QVERIFY(!style.stepSize(1)); // 0 is too small
+        QCOMPARE(result.font().pointSizeF(), 5.0);
+        QCOMPARE(FontSetFile::load().size, 350.0); // applied sizes are not written
+        QVERIFY(style.stepSize(0));
+        QCOMPARE(FontSetFile::load().size, 10.0);
+    }
+
+    void fontDialogAndDefaultFont()
+    {
+        TempProgramFolder folder;
+        FontDialog::clearHistory();
+        QLabel result, result2;
+        ResultLabelStyle style(&result, &result2);
+        style.restoreDefaultFont();
+        QCOMPARE(FontSetFile::load(), DisplayFont());
+        QCOMPARE(folder.readBytes(QStringLiteral("FontSet.dat")).left(8), QByteArray("0\r\n0\r\n\xCB\xCE"));
+
+        FontDialog::setNextAnswer(std::nullopt);
+        QVERIFY(!style.chooseFont());
+        QCOMPARE(FontDialog::history().size(), 1);
+        QCOMPARE(FontDialog::history().first().pointSizeF(), 80.0); // preset with the current font
+
+        QFont chosen = style.font().toQFont(); // the local family of 宋体
+        chosen.setPointSize(48);
+        chosen.setUnderline(true);
+        FontDialog::setNextAnswer(chosen);
+        QVERIFY(style.chooseFont());
+        const DisplayFont saved = FontSetFile::load();
+        QCOMPARE(saved.name, QStringLiteral("宋体"));
+        QCOMPARE(saved.size, 48.0);
+        QVERIFY(saved.underline);
+        QVERIFY(result2.font().underline());
+    }
+
+    void coloursLoadChooseAndCancel()
+    {
+        TempProgramFolder folder;
+        ColorDialog::clearHistory();
+        QLabel result, result2;
+        ResultLabelStyle style(&result, &result2);
+        Module公共变量::ScrollColor = 0x123456;
+        style.loadColors(); // no file: defaults, written
+        QCOMPARE(Module公共变量::ScrollColor, 0xFFFFFFu);
+        QCOMPARE(Module公共变量::FlashColor, 0xFF0000u);
+        QCOMPARE(folder.readBytes(QStringLiteral("TXTColorSet.dat")), QByteArray("16777215\r\n255\r\n"));
+        QCOMPARE(result.palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(result2.palette().color(QPalette::WindowText), QColor(Qt::red));
+
+        ColorDialog::setNextAnswer(std::nullopt); // cancelled: nothing changes
+        QVERIFY(!style.chooseScrollColor());
+        QCOMPARE(ColorDialog::history(), QList<QColor>{QColor(Qt::white)});
+        QCOMPARE(Module公共变量::ScrollColor, 0xFFFFFFu);
+        QCOMPARE(folder.readBytes(QStringLiteral("TXTColorSet.dat")), QByteArray("16777215\r\n255\r\n"));
+
+        ColorDialog::setNextAnswer(QColor(0, 0, 255));
+        QVERIFY(style.chooseFlashColor());
+        QCOMPARE(Module公共变量::FlashColor, 0x0000FFu);
+        QCOMPARE(folder.readBytes(QStringLiteral("TXTColorSet.dat")), QByteArray("16777215\r\n16711680\r\n"));
+        QCOMPARE(result2.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        ColorDialog::setNextAnswer(QColor(0x11, 0x22, 0x33));
+        QVERIFY(style.chooseScrollColor());
+        QCOMPARE(Module公共变量::ScrollColor, 0x112233u);
+        QCOMPARE(TextColorSetFile::load().scroll, 0x112233u);
+
+        style.restoreDefaultColors();
+        QCOMPARE(TextColorSetFile::load(), TextColors());
+        QCOMPARE(Module公共变量::FlashColor, 0xFF0000u);
+        ColorDialog::clearHistory();
     }
 
     void blockedListSelectionTakesTheEntrysColour()

@@ -1,0 +1,134 @@
+#include "ResultLabelStyle.h"
+
+#include "ColorDialog.h"
+#include "FontDialog.h"
+#include "FontSetFile.h"
+#include "SharedState.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+
+void setTextColor(QLabel* label, quint32 rgb)
+{
+    if (!label)
+        return;
+    QPalette p = label->palette();
+    const QColor color = QColor::fromRgb(rgb | 0xFF000000u);
+    if (p.color(QPalette::WindowText) != color) {
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+    }
+}
+
+} // namespace
+
+ResultLabelStyle::ResultLabelStyle(QLabel* result, QLabel* result2) : m_result(result), m_result2(result2) {}
+
+void ResultLabelStyle::applyFont(const DisplayFont& font)
+{
+    m_font = font;
+    const QFont qfont = font.toQFont();
+    for (QLabel* label : {m_result.data(), m_result2.data()}) {
+        if (label)
+            label->setFont(qfont);
+    }
+}
+
+void ResultLabelStyle::applySize(double points)
+{
+    DisplayFont font = m_font;
+    font.size = points;
+    applyFont(font);
+}
+
+void ResultLabelStyle::loadFont()
+{
+    applyFont(FontSetFile::load(FontSetFile::defaultPath(), m_font));
+}
+
+void ResultLabelStyle::saveFont() const
+{
+    // A file that cannot be written leaves the font in use for this run; nothing to report.
+    FontSetFile::save(m_font);
+}
+
+bool ResultLabelStyle::chooseFont(QWidget* parent)
+{
+    const std::optional<QFont> chosen = FontDialog::getFont(m_font.toQFont(), parent);
+    if (!chosen)
+        return false;
+    applyFont(DisplayFont::fromQFont(*chosen, m_font.name));
+    saveFont();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void ResultLabelStyle::restoreDefaultFont()
+{
+    applyFont(DisplayFont());
+    saveFont();
+}
+
+bool ResultLabelStyle::stepSize(int index)
+{
+    const std::optional<int> size = DisplayFont::steppedSize(m_font.size, index);
+    if (!size)
+        return false;
+    applySize(*size);
+    saveFont();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+TextColors ResultLabelStyle::currentColors() const
+{
+    return TextColors{Module公共变量::ScrollColor & 0xFFFFFF, Module公共变量::FlashColor & 0xFFFFFF};
+}
+
+void ResultLabelStyle::applyColors(const TextColors& colors)
+{
+    Module公共变量::ScrollColor = colors.scroll;
+    Module公共变量::FlashColor = colors.flash;
+    setTextColor(m_result, colors.scroll);
+    setTextColor(m_result2, colors.flash);
+}
+
+void ResultLabelStyle::loadColors()
+{
+    applyColors(TextColorSetFile::load());
+}
+
+bool ResultLabelStyle::chooseScrollColor(QWidget* parent)
+{
+    TextColors colors = currentColors();
+    const std::optional<QColor> chosen = ColorDialog::getColor(QColor::fromRgb(colors.scroll | 0xFF000000u), parent);
+    if (!chosen)
+        return false;
+    colors.scroll = chosen->rgb() & 0xFFFFFF;
+    // The colours in use are the ones chosen even when the file cannot be written.
+    TextColorSetFile::save(colors);
+    applyColors(colors);
+    return true;
+}
+
+bool ResultLabelStyle::chooseFlashColor(QWidget* parent)
+{
+    TextColors colors = currentColors();
+    const std::optional<QColor> chosen = ColorDialog::getColor(QColor::fromRgb(colors.flash | 0xFF000000u), parent);
+    if (!chosen)
+        return false;
+    colors.flash = chosen->rgb() & 0xFFFFFF;
+    TextColorSetFile::save(colors);
+    applyColors(colors);
+    return true;
+}
+
+void ResultLabelStyle::restoreDefaultColors()
+{
+    const TextColors colors;
+    TextColorSetFile::save(colors);
+    applyColors(colors);
+}
