@@ -1,6 +1,8 @@
 // Candidate building, the list view fill and the flashing tick.
 #include "Candidates.h"
+#include "Dialogs.h"
 #include "Form1.h"
+#include "LibreOffice.h"
 #include "Gbk.h"
 #include "ProgramFolder.h"
 #include "TextFiles.h"
@@ -77,6 +79,25 @@ void BM_FlashingTick(benchmark::State& state)
         form.TimerCreating_Timer();
 }
 BENCHMARK(BM_FlashingTick)->Unit(benchmark::kMicrosecond);
+
+// From the main window's construction to its first show, office probe included.
+void BM_StartupToFirstShow(benchmark::State& state)
+{
+    NamesFolder folder;
+    for (auto _ : state) {
+        LibreOffice::setProgramForTesting(QString()); // forget the cached version: probe as at a real start
+        Form1 form;
+        Form1::Startup startup;
+        startup.checkScreen = false;
+        startup.officeProbe = ProbeOfficeVersion;
+        MessageBox::setNextAnswer(MsgAnswer::Ok);
+        form.Load(startup);
+        while (!form.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        MessageBox::clearHistory();
+    }
+}
+BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

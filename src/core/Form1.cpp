@@ -2,6 +2,7 @@
 
 #include "AudioControl.h"
 #include "Dialogs.h"
+#include "Form选项.h"
 #include "History.h"
 #include "NumberText.h"
 #include "PathHelpers.h"
@@ -456,6 +457,9 @@ void Form1::buildMenus()
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     tools->setObjectName(QStringLiteral("menu设置"));
+    menu选项设置 = tools->addAction(QStringLiteral("选项"));
+    menu选项设置->setObjectName(QStringLiteral("menu选项设置"));
+    tools->addSeparator();
     menu锁定 = tools->addAction(QStringLiteral("锁定"));
     menu锁定->setObjectName(QStringLiteral("menu锁定"));
     menu锁定->setCheckable(true);
@@ -513,6 +517,7 @@ void Form1::connectSignals()
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
+    connect(menu选项设置, &QAction::triggered, this, [this] { Form选项::ShowOptions(this, m_audio); });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
         if (ClearAdvancedRecords(true))

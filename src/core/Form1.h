@@ -199,6 +199,7 @@ public:
     QAction* menu_查看历史记录 = nullptr;
     QAction* menu_清除历史记录 = nullptr;
     QAction* menu锁定 = nullptr;
+    QAction* menu选项设置 = nullptr;
     QMenu* menu_切换抽取模式 = nullptr;
     std::array<QAction*, 4> menu_切换抽取模式_sub{};
     QMenu* menu_从候选设为屏蔽菜单 = nullptr;

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -358,6 +359,27 @@ private slots:
         QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
         QVERIFY(f.RunRecords.isEmpty());
         QVERIFY(f.Text高级结果->toPlainText().isEmpty());
+    }
+
+    void optionsDialogHidesTheMainWindowWhileOpen()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        bool hiddenWhileOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == u"Form选项" && w->isVisible())
+                    dialog = w;
+            }
+            hiddenWhileOpen = dialog && !f.isVisible();
+            if (dialog)
+                dialog->close();
+        });
+        f.findChild<QAction*>(QStringLiteral("menu选项设置"))->trigger();
+        QVERIFY(hiddenWhileOpen);
+        QVERIFY(f.isVisible());
     }
 
     void commandLinePositionInTwips()
