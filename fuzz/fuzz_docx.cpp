@@ -37,7 +37,17 @@ bool writePackage(const QByteArray& documentXml, const QString& path)
         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "image\" Target=\"media/image1.png\"/>"
         "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "header\" Target=\"header1.xml\"/></Relationships>");
+        "header\" Target=\"header1.xml\"/>"
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "numbering\" Target=\"numbering.xml\"/></Relationships>");
+    package.writePart(QStringLiteral("word/numbering.xml"),
+        "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"2147483647\"/>"
+        "<w:numFmt w:val=\"upperLetter\"/><w:lvlText w:val=\"%1.%2%9%\"/></w:lvl><w:lvl w:ilvl=\"1\">"
+        "<w:numFmt w:val=\"chineseCounting\"/></w:lvl><w:lvl w:ilvl=\"2\"><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlText w:val=\"\xef\x82\xb7\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+        "</w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"1\">"
+        "<w:startOverride w:val=\"-5\"/></w:lvlOverride></w:num></w:numbering>");
     package.writePart(QStringLiteral("word/styles.xml"),
         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:style w:type=\"character\" w:styleId=\"S\"><w:basedOn w:val=\"S\"/><w:rPr><w:b/></w:rPr></w:style>"

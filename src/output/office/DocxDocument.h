@@ -19,7 +19,8 @@
 // merged cell (vMerge) answers for every row it covers, with the content of its first row.
 // Texts: tabs are "\t", line breaks inside a paragraph "\n", paragraphs are joined by CR LF.
 //
-// Formatted content (cellHtml) is Qt rich text for QTextDocument. Pictures are written as
+// Formatted content (cellHtml) is Qt rich text for QTextDocument; list paragraphs get their number
+// or bullet in front, counted through the document as a word processor does. Pictures are written as
 // data: URIs (base64) by default, so the HTML stands alone and can be stored as text; Qt's
 // QTextDocument decodes data: URIs itself. When the caller passes a picture list instead, the
 // pictures are named "docx-media:<part name>" and their bytes handed over once per list, to be
