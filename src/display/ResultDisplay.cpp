@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -94,6 +95,7 @@ void ResultDisplay::setDisplayHeight(int pixels)
     m_displayHeight = h;
     if (height() != h || minimumHeight() != h || maximumHeight() != h)
         setFixedHeight(h);
+    m_panelCache = QPixmap();
     placeChildren();
     update();
     if (changed)
@@ -229,18 +231,30 @@ void ResultDisplay::paintGrip(QPainter& p, const QRect& rect, bool hot)
     p.restore();
 }
 
-void ResultDisplay::paintEvent(QPaintEvent*)
+void ResultDisplay::paintEvent(QPaintEvent* event)
 {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_panelCache.size() != pixels || m_panelCache.devicePixelRatio() != dpr) {
+        m_panelCache = QPixmap(pixels);
+        m_panelCache.setDevicePixelRatio(dpr);
+        m_panelCache.fill(Qt::transparent);
+        QPainter cache(&m_panelCache);
+        paintPiece(cache, Piece::LeftCap, leftCapRect());
+        paintPiece(cache, Piece::Middle, middleRect());
+        paintPiece(cache, Piece::RightCap, rightCapRect());
+    }
     QPainter p(this);
-    paintPiece(p, Piece::LeftCap, leftCapRect());
-    paintPiece(p, Piece::Middle, middleRect());
-    paintPiece(p, Piece::RightCap, rightCapRect());
-    paintGrip(p, handleRect(), m_handleHot || m_dragging);
+    const QRect r = event->rect();
+    p.drawPixmap(r, m_panelCache, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
+    if (r.intersects(handleRect()))
+        paintGrip(p, handleRect(), m_handleHot || m_dragging);
 }
 
 void ResultDisplay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_panelCache = QPixmap();
     placeChildren();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -87,6 +88,9 @@ private:
     void placeChildren();
     static void paintGrip(QPainter& painter, const QRect& rect, bool hot);
 
+    // The three pieces as last painted: the labels on top repaint many times a second while the
+    // result rolls, and each repaint of theirs repaints the panel below.
+    QPixmap m_panelCache;
     QWidget* m_handle = nullptr;
     QList<QPointer<QWidget>> m_textWidgets;
     QPointer<QWidget> m_questionPane;

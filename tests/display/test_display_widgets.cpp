@@ -155,6 +155,15 @@ private slots:
         // Dark behind the text, so white and red stand out.
         const QColor centre = image.pixelColor(display.width() / 2, y);
         QVERIFY2(centre.lightness() < 70, qPrintable(centre.name()));
+        // A taller display is painted anew: the old bottom outline is body now.
+        const QColor oldBottom = image.pixelColor(display.width() / 2, display.height() - 1);
+        display.show();
+        display.setDisplayHeight(display.heightForMultiple(2));
+        QTRY_COMPARE(display.height(), 2 * display.baseHeight());
+        const QImage taller = display.grab().toImage();
+        QCOMPARE(taller.height(), 2 * display.baseHeight());
+        QVERIFY(taller.pixelColor(display.width() / 2, display.baseHeight() - 1) != oldBottom);
+        QCOMPARE(taller.pixelColor(display.width() / 2, taller.height() - 1), oldBottom);
         // The rim is lighter than the body just inside it.
         QVERIFY(image.pixelColor(display.width() / 2, 1).lightness() >
                 image.pixelColor(display.width() / 2, 6).lightness());
