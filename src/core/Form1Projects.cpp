@@ -204,7 +204,10 @@ void Form1::SaveSettings()
     SettingsFiles::SaveInput input;
     input.projects = &m_projects;
     input.window = s;
-    input.soundTag = Image声音控制->property("Tag").toString();
+    input.saveSoundSet = [this] {
+        m_audio->setMuteTag(Image声音控制->property("Tag").toString());
+        m_audio->SaveSoundSet();
+    };
     input.password = &Module公共变量::LockPassword;
     input.lockState = Module公共变量::LockState;
     input.saveBlockedList = [this] {
@@ -282,8 +285,8 @@ void Form1::LoadSettings()
     Text每抽完一个暂停多少秒->setText(s.pauseSeconds);
     Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
 
-    Image声音控制->setProperty("Tag", SettingsFiles::readSoundTag());
-    m_audio->setMuteTag(Image声音控制->property("Tag").toString());
+    m_audio->LoadSoundSet();
+    Image声音控制->setProperty("Tag", m_audio->MuteTag());
     Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
     Module公共变量::LockPassword = LockFiles::readPassword(LockFiles::passwordPath());
     Module公共变量::LockState = LockFiles::readLockState(LockFiles::lockStatePath());

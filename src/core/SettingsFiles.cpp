@@ -7,24 +7,9 @@
 
 namespace SettingsFiles {
 
-QString soundSetPath()
-{
-    return ProgramPath(u"SoundSet.dat");
-}
-
 QString blockedListPath()
 {
     return ProgramPath(u"pingbi.dat");
-}
-
-QString readSoundTag()
-{
-    return ReadTextFile(soundSetPath());
-}
-
-bool writeSoundTag(const QString& tag)
-{
-    return SaveTextFile(tag, soundSetPath());
 }
 
 bool saveAll(const SaveInput& input)
@@ -36,7 +21,8 @@ bool saveAll(const SaveInput& input)
         return false;
     }
     WindowSettingsFile::write(WindowSettingsFile::filePath(), input.window);
-    writeSoundTag(input.soundTag);
+    if (input.saveSoundSet)
+        input.saveSoundSet();
     if (input.saveBlockedList)
         input.saveBlockedList();
     if (input.password)

@@ -20,20 +20,16 @@
 // SoundSet.dat, zmkm.dat and LockState.dat.
 namespace SettingsFiles {
 
-// ProgramFolder() + the file name.
-QString soundSetPath();
+// ProgramFolder() + "pingbi.dat".
 QString blockedListPath();
-
-// SoundSet.dat: the sound tag ("无声" when the sound is off). "" when the file is missing.
-QString readSoundTag();
-bool writeSoundTag(const QString& tag);
 
 // What SaveSettings writes.
 struct SaveInput
 {
     const QList<DrawProject>* projects = nullptr; // in the order of the project box
     WindowSettings window;
-    QString soundTag;
+    // Saves the sound switch as SoundSet.dat (written by the sound player's own file class).
+    std::function<void()> saveSoundSet;
     LockPassword* password = nullptr;
     int lockState = 0;
     // Saves the blocked list as pingbi.dat (rich text, written by its own writer).

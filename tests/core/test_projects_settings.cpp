@@ -243,7 +243,7 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     SettingsFiles::SaveInput in;
     in.projects = &projects;
     in.window.projectIndex = 0;
-    in.soundTag = s(u"无声");
+    in.saveSoundSet = [&] { SaveTextFile(s(u"无声"), dir.file(QStringLiteral("SoundSet.dat"))); };
     in.password = &password;
     in.lockState = 1;
     in.saveBlockedList = [&] {
@@ -257,7 +257,7 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
                                                         QStringLiteral("SoundSet.dat")}));
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
     EXPECT_EQ(WindowSettingsFile::read(WindowSettingsFile::filePath())->projectIndex, 0);
-    EXPECT_EQ(SettingsFiles::readSoundTag(), s(u"无声"));
+    EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
     EXPECT_TRUE(QFileInfo::exists(SettingsFiles::blockedListPath()));
     EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QString()));
     EXPECT_FALSE(password.needsRewrite());
@@ -271,7 +271,7 @@ TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
     QDir().mkpath(dir.file(QStringLiteral("Setting.lu")));
     bool blockedListSaved = false;
     SettingsFiles::SaveInput in;
-    in.soundTag = QStringLiteral("x");
+    in.saveSoundSet = [&] { SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("SoundSet.dat"))); };
     in.saveBlockedList = [&] { blockedListSaved = true; };
     EXPECT_FALSE(SettingsFiles::saveAll(in));
     ASSERT_EQ(MessageBox::history().size(), 1);
