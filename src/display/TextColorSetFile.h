@@ -24,8 +24,9 @@ public:
     static QString defaultPath(); // ProgramFolder + "TXTColorSet.dat"
 
     // Reads both colours: each line's leading number (none gives 0, black), rounded to an integer.
-    // A file that is missing or has fewer than two lines gives the defaults, and the defaults are
-    // written to it (*wroteDefaults tells). A value outside 0 to 0xFFFFFF gives that line's default.
+    // A file that is missing, has fewer than two lines or is too big to be ours (over 64 KB) gives
+    // the defaults, and the defaults are written to it (*wroteDefaults tells whether that worked).
+    // A value outside 0 to 0xFFFFFF gives that line's default and leaves the file as it is.
     static TextColors load(const QString& path = defaultPath(), bool* wroteDefaults = nullptr);
 
     static QString encode(const TextColors& colors);
