@@ -382,6 +382,61 @@ private slots:
         QVERIFY(f.isVisible());
     }
 
+    void windowSettingsSurviveARestart()
+    {
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/Names.txt"), QStringLiteral("甲\r\n乙\r\n"));
+        {
+            Form1 f;
+            f.Load(quietStartup());
+            QTRY_VERIFY(f.isVisible());
+            MessageBox::setNextAnswer(MsgAnswer::Ok);
+            InputBox::setNextAnswer(QStringLiteral("班级"));
+            InputBox::setNextAnswer(QStringLiteral("1"));
+            InputBox::setNextAnswer(QStringLiteral("30"));
+            InputBox::setNextAnswer(QStringLiteral("1"));
+            InputBox::setNextAnswer(QStringLiteral("7"));
+            f.CreateProject();
+            QCOMPARE(f.CandidateList->count(), 29);
+            f.Text要出多少个号码->setText(QStringLiteral("5"));
+            f.Text每行放多少个号码->setText(QStringLiteral("2"));
+            f.Option时间间隔[2]->setChecked(true);
+            f.Text分身个数->setText(QStringLiteral("2"));
+            f.Check禁止3连号->setChecked(true);
+            f.Option禁止范围[1]->setChecked(true);
+            f.Check抽取结果添加序号->setChecked(true);
+            f.Check批量抽取每抽完一个暂停->setChecked(false);
+            f.Text每抽完一个暂停多少秒->setText(QStringLiteral("9"));
+            f.Check抽中后执行动作_组合数据->setChecked(false);
+            f.Check自动排除->setChecked(false);
+            f.Command显示批量抽取->click(); // open the advanced panel
+            f.SelectDrawModeFromMenu(1);
+            f.Combo选择姓名文件->setCurrentIndex(0);
+            f.SetBlockedText(QStringLiteral("乙"));
+            f.close();
+        }
+        Form1 g;
+        g.Load(quietStartup());
+        QTRY_VERIFY(g.isVisible());
+        QCOMPARE(g.ProjectRecords().size(), qsizetype(1));
+        QCOMPARE(g.ProjectRecords().first().ExcludedText, QStringLiteral("7"));
+        QCOMPARE(g.Text要出多少个号码->text(), QStringLiteral("5"));
+        QCOMPARE(g.Text每行放多少个号码->text(), QStringLiteral("2"));
+        QVERIFY(g.Option时间间隔[2]->isChecked());
+        QCOMPARE(g.Text分身个数->text(), QStringLiteral("2"));
+        QVERIFY(g.Check禁止3连号->isChecked());
+        QVERIFY(g.Option禁止范围[1]->isChecked());
+        QVERIFY(g.Check抽取结果添加序号->isChecked());
+        QVERIFY(!g.Check批量抽取每抽完一个暂停->isChecked());
+        QCOMPARE(g.Text每抽完一个暂停多少秒->text(), QStringLiteral("9"));
+        QVERIFY(!g.Check抽中后执行动作_组合数据->isChecked());
+        QVERIFY(!g.Check自动排除->isChecked());
+        QCOMPARE(g.Command显示批量抽取->property("Tag").toString(), QStringLiteral("1"));
+        QCOMPARE(g.DrawMode(), 1);
+        QCOMPARE(g.Combo选择姓名文件->currentText(), QStringLiteral("Names.txt"));
+        QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
+        QCOMPARE(g.CandidateList->items(), QStringList{QStringLiteral("甲")});
+    }
+
     void commandLinePositionInTwips()
     {
         Form1 f;
