@@ -21,8 +21,8 @@ public:
         QProcess p;
         p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/make_fixtures.py"), m_dir.path()});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ")
-                + QString::fromLocal8Bit(p.readAllStandardError());
+            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ") +
+                      QString::fromLocal8Bit(p.readAllStandardError());
         }
     }
     QString file(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
@@ -116,9 +116,8 @@ void BM_PythonDocxAnchorEveryCell(benchmark::State& state)
     }
     for (auto _ : state) {
         QProcess p;
-        p.start(QString::fromUtf8(Python),
-            {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"), fixtures().file("bank.docx"),
-                QStringLiteral("--by-column")});
+        p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"),
+                                            fixtures().file("bank.docx"), QStringLiteral("--by-column")});
         if (!p.waitForFinished(300000) || p.exitCode() != 0) {
             state.SkipWithError("read_docx.py failed");
             return;

@@ -25,12 +25,14 @@ bool writePackage(const QByteArray& documentXml, const QString& path)
 {
     OoxmlPackage package = OoxmlPackage::create();
     package.writePart(QStringLiteral("[Content_Types].xml"),
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
-    package.writePart(QStringLiteral("_rels/.rels"),
+                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+    package.writePart(
+        QStringLiteral("_rels/.rels"),
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
         "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
         "Target=\"word/document.xml\"/></Relationships>");
-    package.writePart(QStringLiteral("word/_rels/document.xml.rels"),
+    package.writePart(
+        QStringLiteral("word/_rels/document.xml.rels"),
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "styles\" Target=\"styles.xml\"/>"
@@ -40,7 +42,8 @@ bool writePackage(const QByteArray& documentXml, const QString& path)
         "header\" Target=\"header1.xml\"/>"
         "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "numbering\" Target=\"numbering.xml\"/></Relationships>");
-    package.writePart(QStringLiteral("word/numbering.xml"),
+    package.writePart(
+        QStringLiteral("word/numbering.xml"),
         "<w:numbering xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"2147483647\"/>"
         "<w:numFmt w:val=\"upperLetter\"/><w:lvlText w:val=\"%1.%2%9%\"/></w:lvl><w:lvl w:ilvl=\"1\">"
@@ -48,11 +51,13 @@ bool writePackage(const QByteArray& documentXml, const QString& path)
         "<w:lvlText w:val=\"\xef\x82\xb7\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
         "</w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"1\">"
         "<w:startOverride w:val=\"-5\"/></w:lvlOverride></w:num></w:numbering>");
-    package.writePart(QStringLiteral("word/styles.xml"),
+    package.writePart(
+        QStringLiteral("word/styles.xml"),
         "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:style w:type=\"character\" w:styleId=\"S\"><w:basedOn w:val=\"S\"/><w:rPr><w:b/></w:rPr></w:style>"
         "</w:styles>");
-    package.writePart(QStringLiteral("word/header1.xml"),
+    package.writePart(
+        QStringLiteral("word/header1.xml"),
         "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p><w:r><w:t>[DWL"
         "</w:t></w:r></w:p></w:hdr>");
     package.writePart(QStringLiteral("word/media/image1.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));

@@ -57,8 +57,7 @@ const GridCell* cellAt(const std::vector<GridCell>& row, int column)
 }
 
 // Calls visit for the children of container, looking through content controls and custom XML.
-template<typename Visit>
-void forEachBlock(pugi::xml_node container, Visit&& visit, int depth = 0)
+template <typename Visit> void forEachBlock(pugi::xml_node container, Visit&& visit, int depth = 0)
 {
     if (depth > MaxWrapperDepth)
         return;
@@ -81,14 +80,14 @@ TableGrid buildGrid(pugi::xml_node table)
             return;
         std::vector<GridCell> row;
         int column = std::clamp(DocxXml::IntValue(tr.child("w:trPr").child("w:gridBefore").attribute("w:val"), 0), 0,
-            MaxColumns);
+                                MaxColumns);
         const std::vector<GridCell>* above = grid.rows.empty() ? nullptr : &grid.rows.back();
         forEachBlock(tr, [&](pugi::xml_node tc) {
             if (!Is(tc, "w:tc") || column >= MaxColumns)
                 return;
             pugi::xml_node tcPr = tc.child("w:tcPr");
-            const int span = std::clamp(DocxXml::IntValue(tcPr.child("w:gridSpan").attribute("w:val"), 1), 1,
-                MaxColumns - column);
+            const int span =
+                std::clamp(DocxXml::IntValue(tcPr.child("w:gridSpan").attribute("w:val"), 1), 1, MaxColumns - column);
             GridCell cell{column, span, tc};
             pugi::xml_node vMerge = tcPr.child("w:vMerge");
             if (vMerge && std::strcmp(vMerge.attribute("w:val").value(), "restart") != 0 && above) {
@@ -438,7 +437,7 @@ pugi::xml_node DocxDocument::Impl::typingParagraph()
     pugi::xml_node p = end ? body.insert_child_before("w:p", end) : body.append_child("w:p");
     if (alignmentSet) {
         DocxXml::SetValue(DocxXml::EnsureProperties(p, "w:pPr"), "w:jc", alignmentValue(alignment),
-            DocxXml::ParagraphPropertyOrder);
+                          DocxXml::ParagraphPropertyOrder);
     }
     return p;
 }
@@ -507,7 +506,7 @@ QString DocxDocument::Impl::addRelationship(const char* type, const QString& tar
 }
 
 QString DocxDocument::Impl::addPart(const char* kind, const QByteArray& bytes, const char* relationshipType,
-    const char* contentType)
+                                    const char* contentType)
 {
     // The section will refer to the new part with r:id: make sure the prefix is declared.
     pugi::xml_node root = document.document_element();
@@ -545,8 +544,8 @@ std::vector<pugi::xml_node> DocxDocument::Impl::headerFooterRoots()
     std::vector<pugi::xml_node> roots;
     QStringList names;
     for (const Relationship& rel : std::as_const(relationships)) {
-        if ((rel.type == QLatin1String(DocxParts::HeaderType) || rel.type == QLatin1String(DocxParts::FooterType))
-            && !rel.external && !names.contains(rel.target))
+        if ((rel.type == QLatin1String(DocxParts::HeaderType) || rel.type == QLatin1String(DocxParts::FooterType)) &&
+            !rel.external && !names.contains(rel.target))
             names.append(rel.target);
     }
     names.sort();
@@ -569,10 +568,7 @@ void DocxDocument::Impl::ensureParagraphAfterTables()
     }
 }
 
-DocxDocument::DocxDocument()
-    : d(std::make_unique<Impl>())
-{
-}
+DocxDocument::DocxDocument() : d(std::make_unique<Impl>()) {}
 
 DocxDocument::DocxDocument(DocxDocument&&) noexcept = default;
 DocxDocument& DocxDocument::operator=(DocxDocument&&) noexcept = default;
@@ -601,7 +597,8 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
             for (pugi::xml_node r = packageRels.document_element().first_child(); r; r = r.next_sibling()) {
                 const QString type = QString::fromUtf8(r.attribute("Type").value());
                 if (type.endsWith(QLatin1String("/officeDocument"))) {
-                    d.mainPart = OoxmlPackage::resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+                    d.mainPart =
+                        OoxmlPackage::resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
                     break;
                 }
             }
@@ -739,7 +736,7 @@ void DocxDocument::setAlignment(DocxAlignment alignment)
     d->alignmentSet = true;
     pugi::xml_node p = d->typingParagraph();
     DocxXml::SetValue(DocxXml::EnsureProperties(p, "w:pPr"), "w:jc", alignmentValue(alignment),
-        DocxXml::ParagraphPropertyOrder);
+                      DocxXml::ParagraphPropertyOrder);
     d->changed();
 }
 
@@ -856,7 +853,7 @@ void DocxDocument::setFooterAlignment(DocxAlignment alignment)
         done.insert(part);
         DocxText::forEachParagraph(d->partRoot(part), [alignment](pugi::xml_node p) {
             DocxXml::SetValue(DocxXml::EnsureProperties(p, "w:pPr"), "w:jc", alignmentValue(alignment),
-                DocxXml::ParagraphPropertyOrder);
+                              DocxXml::ParagraphPropertyOrder);
             return true;
         });
         d->changedParts.insert(part);
@@ -912,9 +909,9 @@ int DocxDocument::replaceAll(const QString& text, const QString& replacement)
     for (const QString& name : [this] {
              QStringList names;
              for (const auto& rel : std::as_const(d->relationships)) {
-                 if ((rel.type == QLatin1String(DocxParts::HeaderType)
-                         || rel.type == QLatin1String(DocxParts::FooterType))
-                     && !rel.external && !names.contains(rel.target))
+                 if ((rel.type == QLatin1String(DocxParts::HeaderType) ||
+                      rel.type == QLatin1String(DocxParts::FooterType)) &&
+                     !rel.external && !names.contains(rel.target))
                      names.append(rel.target);
              }
              return names;
@@ -959,7 +956,7 @@ void DocxDocument::appendTable(const QList<QStringList>& rows, const DocxTableOp
     pugi::xml_node p = end ? d->body.insert_child_before("w:p", end) : d->body.append_child("w:p");
     if (d->alignmentSet) {
         DocxXml::SetValue(DocxXml::EnsureProperties(p, "w:pPr"), "w:jc", alignmentValue(d->alignment),
-            DocxXml::ParagraphPropertyOrder);
+                          DocxXml::ParagraphPropertyOrder);
     }
     d->changed();
 }

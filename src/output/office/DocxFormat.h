@@ -5,8 +5,7 @@
 
 // Formatting choices of the .docx writer, shared by DocxDocument and its helpers.
 
-enum class DocxAlignment
-{
+enum class DocxAlignment {
     Left,
     Center,
     Right,

@@ -32,8 +32,8 @@ QString roman(int value, bool upper)
     {
         int value;
         const char* text;
-    } table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
-        {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    } table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                 {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString out;
     for (const auto& t : table) {
         while (value >= t.value) {
@@ -97,9 +97,9 @@ QString DocxNumbering::formatNumber(int value, const char* format)
         return roman(value, true);
     if (std::strcmp(format, "lowerRoman") == 0)
         return roman(value, false);
-    if (std::strcmp(format, "chineseCounting") == 0 || std::strcmp(format, "chineseCountingThousand") == 0
-        || std::strcmp(format, "japaneseCounting") == 0 || std::strcmp(format, "taiwaneseCounting") == 0
-        || std::strcmp(format, "taiwaneseCountingThousand") == 0 || std::strcmp(format, "ideographDigital") == 0)
+    if (std::strcmp(format, "chineseCounting") == 0 || std::strcmp(format, "chineseCountingThousand") == 0 ||
+        std::strcmp(format, "japaneseCounting") == 0 || std::strcmp(format, "taiwaneseCounting") == 0 ||
+        std::strcmp(format, "taiwaneseCountingThousand") == 0 || std::strcmp(format, "ideographDigital") == 0)
         return chineseCounting(value);
     if (std::strcmp(format, "ideographTraditional") == 0)
         return fromTable(value, u"甲乙丙丁戊己庚辛壬癸", 10);
@@ -153,7 +153,8 @@ DocxNumbering::DocxNumbering(const pugi::xml_document& numbering)
                 if (i < 0 || i >= Levels || !start)
                     continue;
                 instance.hasOverride[size_t(i)] = true;
-                instance.startOverride[size_t(i)] = std::clamp(DocxXml::IntValue(start.attribute("w:val"), 1), 0, 1000000);
+                instance.startOverride[size_t(i)] =
+                    std::clamp(DocxXml::IntValue(start.attribute("w:val"), 1), 0, 1000000);
             }
             m_instances.insert(QString::fromUtf8(n.attribute("w:numId").value()), instance);
         }

@@ -10,8 +10,7 @@
 
 using DocxXml::Is;
 
-DocxParagraphText::DocxParagraphText(pugi::xml_node paragraph)
-    : m_paragraph(paragraph)
+DocxParagraphText::DocxParagraphText(pugi::xml_node paragraph) : m_paragraph(paragraph)
 {
     collect();
 }
@@ -29,10 +28,10 @@ void DocxParagraphText::collect()
                 const QString t = QString::fromUtf8(node.child_value());
                 m_pieces.push_back({node, int(m_text.size()), int(t.size()), true});
                 m_text += t;
-            } else if (std::strcmp(name, "w:tab") == 0 || std::strcmp(name, "w:br") == 0
-                       || std::strcmp(name, "w:cr") == 0 || std::strcmp(name, "w:noBreakHyphen") == 0
-                       || std::strcmp(name, "w:sym") == 0 || std::strcmp(name, "w:drawing") == 0
-                       || std::strcmp(name, "w:pict") == 0 || std::strcmp(name, "w:object") == 0) {
+            } else if (std::strcmp(name, "w:tab") == 0 || std::strcmp(name, "w:br") == 0 ||
+                       std::strcmp(name, "w:cr") == 0 || std::strcmp(name, "w:noBreakHyphen") == 0 ||
+                       std::strcmp(name, "w:sym") == 0 || std::strcmp(name, "w:drawing") == 0 ||
+                       std::strcmp(name, "w:pict") == 0 || std::strcmp(name, "w:object") == 0) {
                 m_pieces.push_back({node, int(m_text.size()), 1, false});
                 m_text += QChar(0);
             } else if (!DocxText::skipsContent(node)) {

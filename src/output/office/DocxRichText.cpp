@@ -58,9 +58,7 @@ pugi::xml_node findDescendant(pugi::xml_node root, const char* name)
 } // namespace
 
 DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering)
-    : m_styles(styles)
-    , m_pictures(std::move(pictures))
-    , m_numbering(numbering)
+    : m_styles(styles), m_pictures(std::move(pictures)), m_numbering(numbering)
 {
 }
 
@@ -236,8 +234,8 @@ void DocxRichText::appendParagraph(pugi::xml_node paragraph, std::string& out) c
                 out += "<br />";
             } else if (std::strcmp(name, "w:noBreakHyphen") == 0) {
                 out += '-';
-            } else if (std::strcmp(name, "w:drawing") == 0 || std::strcmp(name, "w:pict") == 0
-                       || std::strcmp(name, "w:object") == 0) {
+            } else if (std::strcmp(name, "w:drawing") == 0 || std::strcmp(name, "w:pict") == 0 ||
+                       std::strcmp(name, "w:object") == 0) {
                 appendPicture(node, out);
             } else if (!DocxText::skipsContent(node)) {
                 descend = true;

@@ -28,10 +28,11 @@ QString highlightColour(const char* name)
     {
         const char* name;
         const char* css;
-    } colours[] = {{"yellow", "#ffff00"}, {"green", "#00ff00"}, {"cyan", "#00ffff"}, {"magenta", "#ff00ff"},
-        {"blue", "#0000ff"}, {"red", "#ff0000"}, {"darkBlue", "#000080"}, {"darkCyan", "#008080"},
-        {"darkGreen", "#008000"}, {"darkMagenta", "#800080"}, {"darkRed", "#800000"}, {"darkYellow", "#808000"},
-        {"darkGray", "#808080"}, {"lightGray", "#c0c0c0"}, {"black", "#000000"}, {"white", "#ffffff"}};
+    } colours[] = {
+        {"yellow", "#ffff00"},    {"green", "#00ff00"},       {"cyan", "#00ffff"},     {"magenta", "#ff00ff"},
+        {"blue", "#0000ff"},      {"red", "#ff0000"},         {"darkBlue", "#000080"}, {"darkCyan", "#008080"},
+        {"darkGreen", "#008000"}, {"darkMagenta", "#800080"}, {"darkRed", "#800000"},  {"darkYellow", "#808000"},
+        {"darkGray", "#808080"},  {"lightGray", "#c0c0c0"},   {"black", "#000000"},    {"white", "#ffffff"}};
     for (const auto& c : colours) {
         if (std::strcmp(c.name, name) == 0)
             return QString::fromLatin1(c.css);
@@ -137,8 +138,8 @@ DocxStyles::DocxStyles(const pugi::xml_document& styles)
         if (std::strcmp(type, "paragraph") != 0 && std::strcmp(type, "character") != 0)
             continue;
         Style s;
-        s.isDefault = std::strcmp(style.attribute("w:default").value(), "1") == 0
-            || std::strcmp(style.attribute("w:default").value(), "true") == 0;
+        s.isDefault = std::strcmp(style.attribute("w:default").value(), "1") == 0 ||
+                      std::strcmp(style.attribute("w:default").value(), "true") == 0;
         s.basedOn = QString::fromUtf8(style.child("w:basedOn").attribute("w:val").value());
         if (pugi::xml_node rPr = style.child("w:rPr"))
             s.run = DocxRunFormat::fromProperties(rPr);

@@ -14,9 +14,9 @@ struct DocxRunFormat
     std::optional<bool> italic;
     std::optional<bool> underline;
     std::optional<bool> strike;
-    QString color;      // "#RRGGBB"; empty when automatic or not set
-    QString background; // "#RRGGBB" from a highlight or a run shading
-    int halfPoints = 0; // 0: not set
+    QString color;         // "#RRGGBB"; empty when automatic or not set
+    QString background;    // "#RRGGBB" from a highlight or a run shading
+    int halfPoints = 0;    // 0: not set
     int verticalAlign = 0; // 0 not set, 1 superscript, 2 subscript, 3 baseline
 
     // Properties set in other win over ours.

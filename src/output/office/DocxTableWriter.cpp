@@ -73,7 +73,7 @@ std::vector<pugi::xml_node> runsOf(pugi::xml_node cell)
 } // namespace
 
 pugi::xml_node DocxTableWriter::insertTable(pugi::xml_node parent, pugi::xml_node before,
-    const QList<QStringList>& rows, const DocxTableOptions& options)
+                                            const QList<QStringList>& rows, const DocxTableOptions& options)
 {
     qsizetype columns = 1;
     for (const QStringList& row : rows)

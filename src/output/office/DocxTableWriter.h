@@ -15,7 +15,7 @@ public:
     // Inserts a table of the rows (shorter rows are padded with empty cells) into parent before
     // the node before (at the end when before is empty) and returns it.
     static pugi::xml_node insertTable(pugi::xml_node parent, pugi::xml_node before, const QList<QStringList>& rows,
-        const DocxTableOptions& options);
+                                      const DocxTableOptions& options);
 
     // Centres the rows of a table on the page and its cells vertically, fits it to the page
     // width and, when asked, shades its first row grey and makes its text bold.

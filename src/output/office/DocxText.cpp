@@ -12,9 +12,11 @@ bool DocxText::skipsContent(pugi::xml_node element)
     const char* name = element.name();
     if (std::strncmp(name, "w:", 2) == 0) {
         name += 2;
-        static const char* const skipped[] = {"pPr", "rPr", "del", "moveFrom", "instrText", "delText", "delInstrText",
-            "drawing", "pict", "object", "footnoteReference", "endnoteReference", "sectPr", "customXmlPr", "sdtPr",
-            "sdtEndPr", "fldData", "ruby", nullptr};
+        static const char* const skipped[] = {
+            "pPr",          "rPr",         "del",   "moveFrom", "instrText",         "delText",
+            "delInstrText", "drawing",     "pict",  "object",   "footnoteReference", "endnoteReference",
+            "sectPr",       "customXmlPr", "sdtPr", "sdtEndPr", "fldData",           "ruby",
+            nullptr};
         for (int i = 0; skipped[i]; ++i) {
             if (std::strcmp(name, skipped[i]) == 0)
                 return true;
@@ -79,8 +81,8 @@ void DocxText::forEachParagraph(pugi::xml_node container, const std::function<bo
             if (Is(node, "w:p")) {
                 if (!visit(node))
                     return;
-            } else if (!skipsContent(node) && !Is(node, "w:tblPr") && !Is(node, "w:tcPr") && !Is(node, "w:trPr")
-                       && !Is(node, "w:tblGrid")) {
+            } else if (!skipsContent(node) && !Is(node, "w:tblPr") && !Is(node, "w:tcPr") && !Is(node, "w:trPr") &&
+                       !Is(node, "w:tblGrid")) {
                 descend = true;
             }
         }

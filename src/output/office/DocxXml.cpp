@@ -8,36 +8,125 @@
 
 namespace DocxXml {
 
-const char* const RunPropertyOrder[] = {"w:rStyle", "w:rFonts", "w:b", "w:bCs", "w:i", "w:iCs", "w:caps", "w:smallCaps",
-    "w:strike", "w:dstrike", "w:outline", "w:shadow", "w:emboss", "w:imprint", "w:noProof", "w:snapToGrid", "w:vanish",
-    "w:webHidden", "w:color", "w:spacing", "w:w", "w:kern", "w:position", "w:sz", "w:szCs", "w:highlight", "w:u",
-    "w:effect", "w:bdr", "w:shd", "w:fitText", "w:vertAlign", "w:rtl", "w:cs", "w:em", "w:lang", "w:eastAsianLayout",
-    "w:specVanish", "w:oMath", "w:rPrChange", nullptr};
+const char* const RunPropertyOrder[] = {"w:rStyle",
+                                        "w:rFonts",
+                                        "w:b",
+                                        "w:bCs",
+                                        "w:i",
+                                        "w:iCs",
+                                        "w:caps",
+                                        "w:smallCaps",
+                                        "w:strike",
+                                        "w:dstrike",
+                                        "w:outline",
+                                        "w:shadow",
+                                        "w:emboss",
+                                        "w:imprint",
+                                        "w:noProof",
+                                        "w:snapToGrid",
+                                        "w:vanish",
+                                        "w:webHidden",
+                                        "w:color",
+                                        "w:spacing",
+                                        "w:w",
+                                        "w:kern",
+                                        "w:position",
+                                        "w:sz",
+                                        "w:szCs",
+                                        "w:highlight",
+                                        "w:u",
+                                        "w:effect",
+                                        "w:bdr",
+                                        "w:shd",
+                                        "w:fitText",
+                                        "w:vertAlign",
+                                        "w:rtl",
+                                        "w:cs",
+                                        "w:em",
+                                        "w:lang",
+                                        "w:eastAsianLayout",
+                                        "w:specVanish",
+                                        "w:oMath",
+                                        "w:rPrChange",
+                                        nullptr};
 
-const char* const ParagraphPropertyOrder[] = {"w:pStyle", "w:keepNext", "w:keepLines", "w:pageBreakBefore",
-    "w:framePr", "w:widowControl", "w:numPr", "w:suppressLineNumbers", "w:pBdr", "w:shd", "w:tabs",
-    "w:suppressAutoHyphens", "w:kinsoku", "w:wordWrap", "w:overflowPunct", "w:topLinePunct", "w:autoSpaceDE",
-    "w:autoSpaceDN", "w:bidi", "w:adjustRightInd", "w:snapToGrid", "w:spacing", "w:ind", "w:contextualSpacing",
-    "w:mirrorIndents", "w:suppressOverlap", "w:jc", "w:textDirection", "w:textAlignment", "w:textboxTightWrap",
-    "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr", "w:sectPr", "w:pPrChange", nullptr};
+const char* const ParagraphPropertyOrder[] = {"w:pStyle",
+                                              "w:keepNext",
+                                              "w:keepLines",
+                                              "w:pageBreakBefore",
+                                              "w:framePr",
+                                              "w:widowControl",
+                                              "w:numPr",
+                                              "w:suppressLineNumbers",
+                                              "w:pBdr",
+                                              "w:shd",
+                                              "w:tabs",
+                                              "w:suppressAutoHyphens",
+                                              "w:kinsoku",
+                                              "w:wordWrap",
+                                              "w:overflowPunct",
+                                              "w:topLinePunct",
+                                              "w:autoSpaceDE",
+                                              "w:autoSpaceDN",
+                                              "w:bidi",
+                                              "w:adjustRightInd",
+                                              "w:snapToGrid",
+                                              "w:spacing",
+                                              "w:ind",
+                                              "w:contextualSpacing",
+                                              "w:mirrorIndents",
+                                              "w:suppressOverlap",
+                                              "w:jc",
+                                              "w:textDirection",
+                                              "w:textAlignment",
+                                              "w:textboxTightWrap",
+                                              "w:outlineLvl",
+                                              "w:divId",
+                                              "w:cnfStyle",
+                                              "w:rPr",
+                                              "w:sectPr",
+                                              "w:pPrChange",
+                                              nullptr};
 
-const char* const TablePropertyOrder[] = {"w:tblStyle", "w:tblpPr", "w:tblOverlap", "w:bidiVisual",
-    "w:tblStyleRowBandSize", "w:tblStyleColBandSize", "w:tblW", "w:jc", "w:tblCellSpacing", "w:tblInd",
-    "w:tblBorders", "w:shd", "w:tblLayout", "w:tblCellMar", "w:tblLook", "w:tblCaption", "w:tblDescription",
-    "w:tblPrChange", nullptr};
+const char* const TablePropertyOrder[] = {
+    "w:tblStyle",  "w:tblpPr",     "w:tblOverlap",     "w:bidiVisual", "w:tblStyleRowBandSize", "w:tblStyleColBandSize",
+    "w:tblW",      "w:jc",         "w:tblCellSpacing", "w:tblInd",     "w:tblBorders",          "w:shd",
+    "w:tblLayout", "w:tblCellMar", "w:tblLook",        "w:tblCaption", "w:tblDescription",      "w:tblPrChange",
+    nullptr};
 
-const char* const RowPropertyOrder[] = {"w:cnfStyle", "w:divId", "w:gridBefore", "w:gridAfter", "w:wBefore",
-    "w:wAfter", "w:cantSplit", "w:trHeight", "w:tblHeader", "w:tblCellSpacing", "w:jc", "w:hidden", "w:ins", "w:del",
-    "w:trPrChange", nullptr};
+const char* const RowPropertyOrder[] = {"w:cnfStyle", "w:divId",     "w:gridBefore", "w:gridAfter", "w:wBefore",
+                                        "w:wAfter",   "w:cantSplit", "w:trHeight",   "w:tblHeader", "w:tblCellSpacing",
+                                        "w:jc",       "w:hidden",    "w:ins",        "w:del",       "w:trPrChange",
+                                        nullptr};
 
-const char* const CellPropertyOrder[] = {"w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders",
-    "w:shd", "w:noWrap", "w:tcMar", "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark", "w:headers",
-    "w:cellIns", "w:cellDel", "w:cellMerge", "w:tcPrChange", nullptr};
+const char* const CellPropertyOrder[] = {"w:cnfStyle",  "w:tcW",       "w:gridSpan",   "w:hMerge",  "w:vMerge",
+                                         "w:tcBorders", "w:shd",       "w:noWrap",     "w:tcMar",   "w:textDirection",
+                                         "w:tcFitText", "w:vAlign",    "w:hideMark",   "w:headers", "w:cellIns",
+                                         "w:cellDel",   "w:cellMerge", "w:tcPrChange", nullptr};
 
-const char* const SectionPropertyOrder[] = {"w:headerReference", "w:footerReference", "w:footnotePr", "w:endnotePr",
-    "w:type", "w:pgSz", "w:pgMar", "w:paperSrc", "w:pgBorders", "w:lnNumType", "w:pgNumType", "w:cols",
-    "w:formProt", "w:vAlign", "w:noEndnote", "w:titlePg", "w:textDirection", "w:bidi", "w:rtlGutter", "w:docGrid",
-    "w:printerSettings", "w:sectPrChange", nullptr};
+const char* const SectionPropertyOrder[] = {"w:headerReference",
+                                            "w:footerReference",
+                                            "w:footnotePr",
+                                            "w:endnotePr",
+                                            "w:type",
+                                            "w:pgSz",
+                                            "w:pgMar",
+                                            "w:paperSrc",
+                                            "w:pgBorders",
+                                            "w:lnNumType",
+                                            "w:pgNumType",
+                                            "w:cols",
+                                            "w:formProt",
+                                            "w:vAlign",
+                                            "w:noEndnote",
+                                            "w:titlePg",
+                                            "w:textDirection",
+                                            "w:bidi",
+                                            "w:rtlGutter",
+                                            "w:docGrid",
+                                            "w:printerSettings",
+                                            "w:sectPrChange",
+                                            nullptr};
 
 namespace {
 
@@ -192,8 +281,8 @@ bool IsOn(pugi::xml_node property)
     if (!val)
         return true;
     const char* v = val.value();
-    return !(std::strcmp(v, "0") == 0 || std::strcmp(v, "false") == 0 || std::strcmp(v, "off") == 0
-             || std::strcmp(v, "none") == 0);
+    return !(std::strcmp(v, "0") == 0 || std::strcmp(v, "false") == 0 || std::strcmp(v, "off") == 0 ||
+             std::strcmp(v, "none") == 0);
 }
 
 int IntValue(pugi::xml_attribute attribute, int def)

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // A 4 x 4 red PNG.
-const QByteArray RedPngBase64 = "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAACXBIWXMAAA7EAAAOxAGVKw4bAAAAEElEQVQImWP8z4AATAxEc"
-                                "QAz0QEH1mUzKgAAAABJRU5ErkJggg==";
+const QByteArray RedPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAACXBIWXMAAA7EAAAOxAGVKw4bAAAAEElEQVQImWP8z4AATAxEc"
+    "QAz0QEH1mUzKgAAAABJRU5ErkJggg==";
 
 // A text document in LibreOffice's flat XML format: a placeholder whose parts carry different
 // formatting (so the word processor writes them as three runs), and a question-bank table
@@ -51,13 +51,13 @@ QByteArray flatTextFixture()
            "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>普通"
            "<text:span text:style-name=\"RedBold\">红色粗体</text:span>"
            "<draw:frame draw:name=\"图片1\" text:anchor-type=\"as-char\" svg:width=\"0.4cm\" svg:height=\"0.4cm\">"
-           "<draw:image><office:binary-data>"
-        + RedPngBase64
-        + "</office:binary-data></draw:image></draw:frame></text:p></table:table-cell>"
-          "<table:table-cell office:value-type=\"string\"><text:p>5分</text:p></table:table-cell></table:table-row>"
-          "</table:table>"
-          "<text:p>结果：[DWL抽取<text:span text:style-name=\"Bold\">结果]</text:span></text:p>"
-          "</office:text></office:body></office:document>";
+           "<draw:image><office:binary-data>" +
+           RedPngBase64 +
+           "</office:binary-data></draw:image></draw:frame></text:p></table:table-cell>"
+           "<table:table-cell office:value-type=\"string\"><text:p>5分</text:p></table:table-cell></table:table-row>"
+           "</table:table>"
+           "<text:p>结果：[DWL抽取<text:span text:style-name=\"Bold\">结果]</text:span></text:p>"
+           "</office:text></office:body></office:document>";
 }
 
 QByteArray part(const QString& path, const QString& name)
@@ -155,14 +155,14 @@ TEST(DocxLibreOffice, WrittenDocumentsOpenInLibreOffice)
     for (const char* name : {"simple", "TiMu", "PrintMB"}) {
         const QString base = QString::fromUtf8(name);
         EXPECT_TRUE(LibreOffice::convert(dir.file(base + QStringLiteral(".docx")), QStringLiteral("pdf"),
-            dir.file(base + QStringLiteral(".pdf")), &error))
+                                         dir.file(base + QStringLiteral(".pdf")), &error))
             << name << ": " << error.toStdString();
         EXPECT_TRUE(dir.readBytes(base + QStringLiteral(".pdf")).startsWith("%PDF")) << name;
     }
 
     // LibreOffice understood the header, the page fields of the footer and the table.
     ASSERT_TRUE(LibreOffice::convert(dir.file(QStringLiteral("simple.docx")), QStringLiteral("fodt"),
-        dir.file(QStringLiteral("simple.fodt")), &error))
+                                     dir.file(QStringLiteral("simple.fodt")), &error))
         << error.toStdString();
     const QByteArray flat = dir.readBytes(QStringLiteral("simple.fodt"));
     EXPECT_TRUE(flat.contains("页眉标题"));
