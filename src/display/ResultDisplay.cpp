@@ -71,7 +71,6 @@ ResultDisplay::ResultDisplay(QWidget* parent) : QWidget(parent)
     m_handle = new QWidget(this);
     m_handle->setObjectName(QStringLiteral("Image改变显示框高度"));
     m_handle->setCursor(Qt::SizeVerCursor);
-    m_handle->setToolTip(QStringLiteral("拖动可改变显示框高度"));
     m_handle->setAttribute(Qt::WA_Hover, true);
     m_handle->installEventFilter(this);
     placeChildren();
