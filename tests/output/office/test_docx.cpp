@@ -122,7 +122,8 @@ TEST(DocxDocument, WrittenDocumentReadsBackTheSameTexts)
     doc.setBold(false);
     doc.setFontSize(12);
     doc.setAlignment(DocxAlignment::Left);
-    doc.typeText(QStringLiteral("01☆2026-01-01 08:00☆张三\r\n02☆2026-01-01 08:01☆李四 & <王五>\r\n\r\n尾\t注"));
+    // A control character XML cannot carry is dropped.
+    doc.typeText(QStringLiteral("01☆2026-01-01 08:00☆\x01张三\r\n02☆2026-01-01 08:01☆李四 & <王五>\r\n\r\n尾\t注"));
     doc.setHeaderText(QStringLiteral("随机抽取器"));
     doc.addPageNumberFooter();
     doc.appendTable({{QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("备注")},
@@ -428,6 +429,12 @@ TEST(DocxDocument, InsertTableReplacesTheFoundPlaceholder)
          "[DWL抽取结果]",
          true,
          {QStringLiteral("标题"), QString()}},
+        {"inside a hyperlink",
+         "<w:p><w:hyperlink w:anchor=\"m\"><w:r><w:rPr><w:i/></w:rPr><w:t>前[DWL抽取结果]后</w:t></w:r></w:hyperlink>"
+         "<w:r><w:t>尾</w:t></w:r></w:p>",
+         "[dwl抽取结果]",
+         true,
+         {QStringLiteral("前"), QStringLiteral("后尾")}},
         {"missing: table at the start", para("标题"), "[DWL抽取结果]", false, {QStringLiteral("标题")}},
     };
     for (const auto& c : cases) {
@@ -449,7 +456,12 @@ TEST(DocxDocument, InsertTableReplacesTheFoundPlaceholder)
         EXPECT_TRUE(xml.contains("w:fill=\"E6E6E6\""));
         EXPECT_TRUE(xml.contains("</w:tbl><w:p"));
         EXPECT_FALSE(xml.contains("[DWL"));
-        EXPECT_FALSE(xml.contains("</w:rPr></w:r>")); // no hollow runs left where the placeholder was
+        EXPECT_FALSE(xml.contains("</w:rPr></w:r>"));      // no hollow runs left where the placeholder was
+        if (std::string(c.name) == "inside a hyperlink") { // the link and the run's formatting go on after the table
+            EXPECT_TRUE(xml.contains("</w:tbl><w:p><w:hyperlink w:anchor=\"m\"><w:r><w:rPr><w:i/></w:rPr>"
+                                     "<w:t xml:space=\"preserve\">后</w:t>"))
+                << xml.constData();
+        }
     }
 }
 
