@@ -409,6 +409,18 @@ TEST(DocxDocument, SavingWithoutChangesKeepsEveryPart)
         EXPECT_EQ(part(copy, name), part(path, name)) << name.toStdString();
 }
 
+TEST(DocxDocument, SavesOverTheFileItWasOpenedFrom)
+{
+    TempProgramFolder dir;
+    const QString path = writeDocx(dir, QStringLiteral("inplace.docx"), para("[DWL项目名称]"));
+    DocxDocument doc = openOrDie(path);
+    EXPECT_EQ(doc.replaceAll(QStringLiteral("[DWL项目名称]"), QStringLiteral("原地保存")), 1);
+    QString error;
+    ASSERT_TRUE(doc.save(path, &error)) << error.toStdString();
+    EXPECT_EQ(openOrDie(path).paragraphTexts(), QStringList{QStringLiteral("原地保存")});
+    EXPECT_EQ(part(path, QStringLiteral("word/media/image1.png")), RedPng);
+}
+
 TEST(DocxDocument, InsertTableReplacesTheFoundPlaceholder)
 {
     const struct
