@@ -11,6 +11,7 @@
 #include "OfficeXml.h"
 #include "OoxmlPackage.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -581,6 +582,12 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
             *error = why;
         return std::nullopt;
     };
+    // Legacy .doc files and password-protected documents are OLE compound files, not zip packages.
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+            return fail(tr("这是旧版 Word 文档（.doc）或设置了密码的文档，不能直接读取：") + path);
+    }
     QString why;
     std::optional<OoxmlPackage> package = OoxmlPackage::open(path, &why);
     if (!package)

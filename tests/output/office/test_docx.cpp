@@ -546,6 +546,8 @@ TEST(DocxDocument, BadFilesGiveAClearError)
         {"truncated zip", good.left(good.size() / 2), "zip"},
         {"not a zip", "这不是 Word 文档", "zip"},
         {"empty file", "", ""},
+        {"legacy or encrypted document", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
+         ".doc"},
         {"no document part", withoutDocument(), "word/document.xml"},
         {"DOCTYPE with entities",
          withDocument("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
