@@ -131,6 +131,11 @@ bool startsWithNoCase(const QString& s, int at, QLatin1String word)
     return QStringView(s).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
+bool startsWithDigit(const QString& text)
+{
+    return !text.isEmpty() && text.at(0).isDigit();
+}
+
 bool isDateKind(Token::Kind k)
 {
     switch (k) {
@@ -415,7 +420,7 @@ Section parseSection(const QString& s)
             const bool digitAfter =
                 k + 1 < tokens.size() &&
                 (tokens.at(k + 1).kind == Token::Digit ||
-                 (tokens.at(k + 1).kind == Token::Literal && tokens.at(k + 1).text.at(0).isDigit()));
+                 (tokens.at(k + 1).kind == Token::Literal && startsWithDigit(tokens.at(k + 1).text)));
             if (digitBefore && digitAfter && slashAt < 0) {
                 slashAt = k;
                 sec.fraction = true;
@@ -851,7 +856,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         for (int k = slash + 1; k < tokens.size(); ++k) {
             if (tokens.at(k).kind == Token::Digit)
                 ++denominatorDigits;
-            else if (tokens.at(k).kind == Token::Literal && tokens.at(k).text.at(0).isDigit() &&
+            else if (tokens.at(k).kind == Token::Literal && startsWithDigit(tokens.at(k).text) &&
                      denominatorDigits == 0) {
                 fixedDenominator = tokens.at(k).text.toInt();
                 break;
@@ -862,20 +867,47 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         double frac = v - whole;
         qint64 bestN = 0;
         qint64 bestD = 1;
+        if (!(frac < 1e15) || !(whole < 1e15)) // no fraction to show on numbers this large
+            return (negativeSign ? QStringLiteral("-") : QString()) + general(v);
         if (fixedDenominator > 0) {
             bestD = fixedDenominator;
             bestN = qint64(std::llround(frac * fixedDenominator));
         } else {
-            const qint64 maxD = qint64(std::pow(10.0, std::max(denominatorDigits, 1))) - 1;
-            double bestErr = 2;
-            for (qint64 d = 1; d <= maxD; ++d) {
-                const qint64 n = std::llround(frac * double(d));
-                const double err = std::fabs(frac - double(n) / double(d));
-                if (err < bestErr - 1e-12) {
-                    bestErr = err;
-                    bestN = n;
-                    bestD = d;
+            // The closest fraction whose denominator has at most that many digits (four at most),
+            // through the continued fraction of the value.
+            const qint64 maxD = qint64(std::pow(10.0, std::clamp(denominatorDigits, 1, 4))) - 1;
+            qint64 p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+            double r = frac;
+            for (int step = 0; step < 64; ++step) {
+                const double a = std::floor(r);
+                if (step > 0 && a > double(maxD) * 2)
+                    break; // the rest is too fine for the denominators allowed
+                const qint64 ai = qint64(a);
+                const qint64 p2 = ai * p1 + p0;
+                const qint64 q2 = ai * q1 + q0;
+                if (q2 > maxD) {
+                    // The best semiconvergent below the limit may beat the last convergent.
+                    const qint64 k = q1 > 0 ? (maxD - q0) / q1 : 0;
+                    const qint64 ps = p0 + k * p1;
+                    const qint64 qs = q0 + k * q1;
+                    if (qs > 0 && q1 > 0 &&
+                        std::fabs(frac - double(ps) / double(qs)) < std::fabs(frac - double(p1) / double(q1))) {
+                        p1 = ps;
+                        q1 = qs;
+                    }
+                    break;
                 }
+                p0 = p1;
+                q0 = q1;
+                p1 = p2;
+                q1 = q2;
+                if (r - a < 1e-12)
+                    break;
+                r = 1.0 / (r - a);
+            }
+            if (q1 > 0) {
+                bestN = p1;
+                bestD = q1;
             }
         }
         if (wholePart && bestN == bestD) {

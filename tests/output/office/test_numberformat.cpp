@@ -76,6 +76,11 @@ TEST(NumberFormat, FormatsNumbersDatesAndTimes)
         {"@", 12.5, "12.5"},
         {"# ?/?", 1.5, "1 1/2"},
         {"# ?/?", 2, "2    "},
+        {"?/?", 1.5, "3/2"},
+        {"# ?\?/?\?", 3.14159265358979, "3 14/99"},
+        {"# ??\?/??\?", 3.14159265358979, "3  16/113"},
+        {"# ?/8", 0.3, " 2/8"},
+        {"?/?", 12345, "12345/1"},
         {"# ?/?", 0, "0    "},
         {"# ?\?/?\?", 0.75, "  3/4 "},
         {"yyyy/m/d", 45306, "2024/1/15"},
@@ -152,6 +157,9 @@ TEST(NumberFormat, BuiltinIdsAndTextSections)
     EXPECT_FALSE(NumberFormat(NumberFormat::builtinCode(4)).isDate());
     EXPECT_TRUE(NumberFormat::builtinCode(23).isEmpty());
 
+    // Odd codes found by fuzzing: grouping inside a fraction, a very long denominator.
+    EXPECT_FALSE(NumberFormat(QStringLiteral("##,##0.00_);[Red](# ?\?/?,##p.00)")).format(-2.5).isEmpty());
+    EXPECT_FALSE(NumberFormat(QStringLiteral("# ?/????????????????????")).format(0.3).isEmpty());
     EXPECT_EQ(NumberFormat(QStringLiteral("@")).formatText(QStringLiteral("文字")), QStringLiteral("文字"));
     EXPECT_EQ(NumberFormat(QStringLiteral("0;-0;0;\"答：\"@")).formatText(QStringLiteral("甲")),
               QStringLiteral("答：甲"));
