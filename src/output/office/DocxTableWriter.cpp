@@ -102,8 +102,10 @@ pugi::xml_node DocxTableWriter::insertTable(pugi::xml_node parent, pugi::xml_nod
             tcW.append_attribute("w:w") = cellWidth.c_str();
             tcW.append_attribute("w:type") = "dxa";
             pugi::xml_node p = tc.append_child("w:p");
-            pugi::xml_node pPr = p.append_child("w:pPr");
-            DocxXml::SetValue(pPr, "w:jc", "center", DocxXml::ParagraphPropertyOrder);
+            if (options.centreText) {
+                pugi::xml_node pPr = p.append_child("w:pPr");
+                DocxXml::SetValue(pPr, "w:jc", "center", DocxXml::ParagraphPropertyOrder);
+            }
             appendCellText(p, c < allRows.at(r).size() ? allRows.at(r).at(c) : QString(), header);
         }
     }

@@ -22,15 +22,19 @@ bool makeQuestionBank(const QString& path, QString* error)
                        "正确答案、解析、分值和答题限时（秒）。题目、答案和解析可以设置字体格式，也可以插入图片。"
                        "题号会出现在抽取名单里，请不要重复。"));
     doc.typeParagraph();
-    doc.appendTable({
-        {QStringLiteral("题号"), QStringLiteral("题目"), QStringLiteral("正确答案"), QStringLiteral("解析"),
-         QStringLiteral("分值"), QStringLiteral("限时（秒）")},
-        {QStringLiteral("1"), QStringLiteral("下列动物中，哪一种是哺乳动物？\nA. 鲨鱼　B. 海豚　C. 企鹅　D. 青蛙"),
-         QStringLiteral("B"), QStringLiteral("海豚用肺呼吸，胎生并用乳汁哺育幼崽，属于哺乳动物。"), QStringLiteral("5"),
-         QStringLiteral("30")},
-        {QStringLiteral("2"), QStringLiteral("“床前明月光”的下一句是什么？"), QStringLiteral("疑是地上霜"),
-         QStringLiteral("出自唐代诗人李白的《静夜思》。"), QStringLiteral("10"), QStringLiteral("60")},
-    });
+    DocxTableOptions questionTable;
+    questionTable.centreText = false; // questions and answers read better left-aligned
+    doc.appendTable(
+        {
+            {QStringLiteral("题号"), QStringLiteral("题目"), QStringLiteral("正确答案"), QStringLiteral("解析"),
+             QStringLiteral("分值"), QStringLiteral("限时（秒）")},
+            {QStringLiteral("1"), QStringLiteral("下列动物中，哪一种是哺乳动物？\nA. 鲨鱼　B. 海豚　C. 企鹅　D. 青蛙"),
+             QStringLiteral("B"), QStringLiteral("海豚用肺呼吸，胎生并用乳汁哺育幼崽，属于哺乳动物。"),
+             QStringLiteral("5"), QStringLiteral("30")},
+            {QStringLiteral("2"), QStringLiteral("“床前明月光”的下一句是什么？"), QStringLiteral("疑是地上霜"),
+             QStringLiteral("出自唐代诗人李白的《静夜思》。"), QStringLiteral("10"), QStringLiteral("60")},
+        },
+        questionTable);
     return doc.save(path, error);
 }
 

@@ -595,6 +595,8 @@ TEST(DocxTemplates, QuestionBankAndPrintTemplate)
     EXPECT_EQ(bank.cellText(1, 3, 6), QStringLiteral("60"));
     EXPECT_FALSE(bank.cellText(1, 2, 2).isEmpty());
     EXPECT_FALSE(bank.cellText(1, 2, 3).isEmpty());
+    EXPECT_FALSE(bank.cellHtml(1, 2, 2).contains(QLatin1String("align=")));
+    EXPECT_TRUE(bank.cellHtml(1, 1, 2).contains(QLatin1String("font-weight:700")));
 
     DocxDocument print = openOrDie(dir.file(QStringLiteral("模板/PrintMB.docx")));
     const QString all = print.paragraphTexts().join(u'\n');
