@@ -1,5 +1,7 @@
 #include "Form1.h"
 
+#include "Form1DisplayState.h"
+
 #include "AudioControl.h"
 #include "Dialogs.h"
 #include "Form选项.h"
@@ -8,6 +10,7 @@
 #include "PathHelpers.h"
 #include "ProgramFolder.h"
 #include "SharedState.h"
+#include "ResultDisplay.h"
 #include "WindowHelpers.h"
 
 #include <QAction>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,10 +72,11 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     groupOptionButtons();
     buildMenus();
     buildTimers();
+    buildDisplayMenu();
     connectSignals();
 }
 
-Form1::~Form1() = default;
+
 
 QString Form1::ModeButtonCaption(int mode)
 {
@@ -91,75 +96,123 @@ void Form1::buildControls()
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
     auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(8, 6, 8, 6);
+    root->setSpacing(6);
 
-    // Result display: the flashing label and the confirmed label share one place.
-    auto* resultBox = frame(QStringLiteral("Frame结果"), central);
-    auto* resultGrid = new QGridLayout(resultBox);
-    Label结果 = named(new QLabel(QStringLiteral("----"), resultBox), QStringLiteral("Label结果"));
-    Label结果2 = named(new QLabel(resultBox), QStringLiteral("Label结果2"));
+    // Result display: the flashing label and the confirmed label share one place on the middle piece.
+    m_display = named(new ResultDisplay(central), QStringLiteral("Image底图"));
+    Label结果 = named(new QLabel(QStringLiteral("----"), m_display), QStringLiteral("Label结果"));
+    Label结果2 = named(new QLabel(m_display), QStringLiteral("Label结果2"));
     for (QLabel* l : {Label结果, Label结果2}) {
         l->setAlignment(Qt::AlignCenter);
-        l->setMinimumHeight(120);
-        QFont f = l->font();
-        f.setPointSize(48);
-        f.setBold(true);
-        l->setFont(f);
-        resultGrid->addWidget(l, 0, 0);
+        l->setToolTip(QStringLiteral("右击有菜单哦！"));
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        l->setAttribute(Qt::WA_TranslucentBackground);
     }
     Label结果2->hide();
-    Image图片 = named(new QLabel(resultBox), QStringLiteral("Image图片"));
-    Image图片->setFixedSize(120, 120);
+    m_display->setTextWidgets({Label结果, Label结果2});
+    // The picture of a drawn name sits at the right end of the display.
+    Image图片 = named(new QLabel(m_display), QStringLiteral("Image图片"));
     Image图片->setScaledContents(true);
-    resultGrid->addWidget(Image图片, 0, 1);
-    resultGrid->setColumnStretch(0, 1);
-    root->addWidget(resultBox, 3);
+    Image图片->hide();
+    m_display->installEventFilter(this);
+    root->addWidget(m_display);
 
-    // Buttons.
-    auto* buttons = new QHBoxLayout;
-    Command开始 = named(new QPushButton(QStringLiteral("○开始"), central), QStringLiteral("Command开始"));
+    // Under the display: the hide icon and mode label on the left, Start and Confirm in the centre,
+    // the icon row on the right.
+    auto* controlRow = new QHBoxLayout;
+    Image隐藏或显示按钮 = named(new QLabel(QStringLiteral("◀"), central), QStringLiteral("Image隐藏或显示按钮"));
+    Image隐藏或显示按钮->setToolTip(QStringLiteral("隐藏/显示右边的设置按钮等..."));
+    Image隐藏或显示按钮->setProperty("Tag", QStringLiteral("1"));
+    Label抽取模式标示 = named(new QLabel(QStringLiteral("抽姓名(文本)"), central), QStringLiteral("Label抽取模式标示"));
+    Label抽取模式标示->setToolTip(QStringLiteral("点击切换抽取模式"));
+    Label抽取模式标示->setCursor(Qt::PointingHandCursor);
+    controlRow->addWidget(Image隐藏或显示按钮);
+    controlRow->addWidget(Label抽取模式标示);
+    controlRow->addStretch(1);
+
+    Frame中央按钮 = named(new QFrame(central), QStringLiteral("Frame中央按钮"));
+    auto* centre = new QHBoxLayout(Frame中央按钮);
+    centre->setContentsMargins(0, 0, 0, 0);
+    Command开始 = named(new QPushButton(QStringLiteral("○开始"), Frame中央按钮), QStringLiteral("Command开始"));
     Command开始->setToolTip(QStringLiteral("快捷键是F5或空格键"));
-    Command确定 = named(new QPushButton(QStringLiteral("□确定"), central), QStringLiteral("Command确定"));
+    Command确定 = named(new QPushButton(QStringLiteral("□确定"), Frame中央按钮), QStringLiteral("Command确定"));
     Command确定->setToolTip(QStringLiteral("快捷键是F6或空格键"));
     Command确定->setEnabled(false);
+    for (QPushButton* b : {Command开始, Command确定}) {
+        b->setMinimumSize(120, 40);
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        b->setFont(f);
+        centre->addWidget(b);
+    }
+    Label单步自动按确定的剩余时间 =
+        named(new QLabel(Frame中央按钮), QStringLiteral("Label单步自动按确定的剩余时间"));
+    centre->addWidget(Label单步自动按确定的剩余时间);
+    controlRow->addWidget(Frame中央按钮);
+    controlRow->addStretch(1);
+
     CommandReset = named(new QPushButton(QStringLiteral("重置候选列表"), central), QStringLiteral("CommandReset"));
-    Command显示批量抽取 =
-        named(new QPushButton(QStringLiteral("高级"), central), QStringLiteral("Command显示批量抽取"));
+    Label批量本此剩余时间 = named(new QLabel(central), QStringLiteral("Label批量本此剩余时间"));
+    Command显示批量抽取 = named(new QPushButton(QStringLiteral("<<单步"), central), QStringLiteral("Command显示批量抽取"));
     // Open by design: the first show presses the button once, which leaves the panel closed.
     Command显示批量抽取->setProperty("Tag", QStringLiteral("1"));
-    CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
-    Label单步自动按确定的剩余时间 = named(new QLabel(central), QStringLiteral("Label单步自动按确定的剩余时间"));
-    Label批量本此剩余时间 = named(new QLabel(central), QStringLiteral("Label批量本此剩余时间"));
-    Image声音控制 = named(new QLabel(QStringLiteral("♪"), central), QStringLiteral("Image声音控制"));
+    auto icon = [central](const QString& text, const QString& name, const QString& tip) {
+        auto* l = named(new QLabel(text, central), name);
+        l->setToolTip(tip);
+        l->setCursor(Qt::PointingHandCursor);
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+        l->setFont(f);
+        return l;
+    };
+    Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
     Image声音控制->setProperty("Tag", QString());
-    for (QWidget* w : std::initializer_list<QWidget*>{Command开始, Command确定, CommandReset, Command显示批量抽取,
-                                                      Label单步自动按确定的剩余时间, Label批量本此剩余时间,
-                                                      Image声音控制, CommandExit})
-        buttons->addWidget(w);
-    for (QPushButton* b : {Command开始, Command确定})
-        b->setMinimumHeight(40);
-    root->addLayout(buttons);
+    Image倒计时器 = icon(QStringLiteral("⏱"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
+    Image全屏 = icon(QStringLiteral("⛶"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
+    Image全屏批量抽取 = icon(QStringLiteral("▣"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
+    CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
+                                                      Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
+        controlRow->addWidget(w);
+    root->addLayout(controlRow);
 
-    auto* lower = new QHBoxLayout;
-    root->addLayout(lower, 4);
+    // The lower part: the batch or answer panel and, beside it, the settings and the lists.
+    Frame装着下部所有东西的容器 = named(new QFrame(central), QStringLiteral("Frame装着下部所有东西的容器"));
+    auto* lowerLayout = new QHBoxLayout(Frame装着下部所有东西的容器);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    Frame下部分隔线 = named(new QSplitter(Qt::Horizontal, Frame装着下部所有东西的容器), QStringLiteral("Frame下部分隔线"));
+    Frame下部分隔线->setChildrenCollapsible(false);
+    lowerLayout->addWidget(Frame下部分隔线);
+    root->addWidget(Frame装着下部所有东西的容器, 1);
 
-    // Left: mode and source settings.
-    auto* left = new QVBoxLayout;
-    lower->addLayout(left, 3);
+    auto* leftPane = new QWidget(Frame下部分隔线);
+    leftPane->setObjectName(QStringLiteral("Frame批量及答案"));
+    auto* leftLayout = new QVBoxLayout(leftPane);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    Frame下部分隔线->addWidget(leftPane);
+
+    Frame候选及屏蔽 = frame(QStringLiteral("Frame候选及屏蔽"), Frame下部分隔线);
+    Frame下部分隔线->addWidget(Frame候选及屏蔽);
+    Frame下部分隔线->setStretchFactor(0, 3);
+    Frame下部分隔线->setStretchFactor(1, 2);
+    auto* candidatesLayout = new QHBoxLayout(Frame候选及屏蔽);
+
+    // Settings column.
+    auto* settings = new QVBoxLayout;
+    candidatesLayout->addLayout(settings, 3);
     auto* modeRow = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        Option抽取方式[i] =
-            named(new QRadioButton(ModeButtonCaption(i), central), indexed(QStringLiteral("Option抽取方式"), i));
+        Option抽取方式[i] = named(new QRadioButton(ModeButtonCaption(i), Frame候选及屏蔽),
+                                 indexed(QStringLiteral("Option抽取方式"), i));
         modeRow->addWidget(Option抽取方式[i]);
     }
     Option抽取方式[1]->setToolTip(QStringLiteral("可以抽图片"));
     Option抽取方式[3]->setToolTip(QStringLiteral("这种模式最好全屏"));
-    Option抽取方式[0]->setChecked(true);
-    Label抽取模式标示 = named(new QLabel(QStringLiteral("抽姓名(文本)"), central), QStringLiteral("Label抽取模式标示"));
-    Label抽取模式标示->setToolTip(QStringLiteral("点击切换抽取模式"));
-    modeRow->addWidget(Label抽取模式标示);
-    left->addLayout(modeRow);
+    modeRow->addStretch(1);
+    settings->addLayout(modeRow);
 
-    Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), central);
+    Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), Frame候选及屏蔽);
     auto* numbers = new QGridLayout(Frame抽取数字);
     Combo项目 = named(new QComboBox(Frame抽取数字), QStringLiteral("Combo项目"));
     Combo项目->setEditable(true);
@@ -173,13 +226,16 @@ void Form1::buildControls()
     numbers->addWidget(Command删增数字项目[1], 0, 4);
     numbers->addWidget(Command删增数字项目[0], 0, 5);
     static const char16_t* setLabels[] = {u"最小值", u"最大值", u"步长", u"排除"};
+    static const char16_t* setLabelNames[] = {u"Label3", u"Label4", u"Label5", u"Label6"};
     static const char16_t* setDefaults[] = {u"1", u"60", u"1", u""};
     for (int i = 0; i < 4; ++i) {
         TextSet[i] = named(new QLineEdit(QString::fromUtf16(setDefaults[i]), Frame抽取数字),
                            indexed(QStringLiteral("TextSet"), i));
         TextSet[i]->setToolTip(i < 3 ? QStringLiteral("修改过后记得要重置一次候选取列表...")
                                      : QStringLiteral("请用空格分隔各个数字，修改过后记得要重置一次候选取列表..."));
-        auto* label = new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字);
+        auto* label = named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字),
+                            QString::fromUtf16(setLabelNames[i]));
+        m_sometimeHide.append(label);
         if (i < 3) {
             numbers->addWidget(label, 1, i * 2);
             numbers->addWidget(TextSet[i], 1, i * 2 + 1);
@@ -195,23 +251,25 @@ void Form1::buildControls()
     Check自动排除 = named(new QCheckBox(QStringLiteral("自动屏蔽已抽"), Frame抽取数字), QStringLiteral("Check自动排除"));
     Check自动排除->setChecked(true);
     numbers->addWidget(Check自动排除, 3, 0, 1, 6);
-    left->addWidget(Frame抽取数字);
+    settings->addWidget(Frame抽取数字);
 
-    Frame抽取姓名 = frame(QStringLiteral("Frame抽取姓名"), central);
+    Frame抽取姓名 = frame(QStringLiteral("Frame抽取姓名"), Frame候选及屏蔽);
     auto* names = new QHBoxLayout(Frame抽取姓名);
     Combo选择姓名文件 = named(new QComboBox(Frame抽取姓名), QStringLiteral("Combo选择姓名文件"));
     Combo选择姓名文件->setEditable(true);
     Combo选择姓名文件->setInsertPolicy(QComboBox::NoInsert);
-    Combo选择姓名文件->setMinimumContentsLength(16);
-    names->addWidget(new QLabel(QStringLiteral("文件"), Frame抽取姓名));
+    Combo选择姓名文件->setMinimumContentsLength(12);
+    auto* fileLabel = named(new QLabel(QStringLiteral("文件"), Frame抽取姓名), QStringLiteral("Label1"));
+    m_sometimeHide.append(fileLabel);
+    names->addWidget(fileLabel);
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
         named(new QPushButton(QStringLiteral("图片列表"), Frame抽取姓名), QStringLiteral("Command查看图片列表"));
     names->addWidget(Command查看图片列表);
     Frame抽取姓名->hide();
-    left->addWidget(Frame抽取姓名);
+    settings->addWidget(Frame抽取姓名);
 
-    Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), central);
+    Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), Frame候选及屏蔽);
     auto* combined = new QHBoxLayout(Frame抽组合数据);
     Check自动排除已抽2_抽组合数据的副本 = named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame抽组合数据),
                                                  QStringLiteral("Check自动排除已抽2_抽组合数据的副本"));
@@ -222,138 +280,113 @@ void Form1::buildControls()
     combined->addWidget(Check自动排除已抽2_抽组合数据的副本);
     combined->addWidget(Check抽中后执行动作_组合数据);
     Frame抽组合数据->hide();
-    left->addWidget(Frame抽组合数据);
+    settings->addWidget(Frame抽组合数据);
 
     Check自动排除已抽2 =
-        named(new QCheckBox(QStringLiteral("自动排除历史已抽"), central), QStringLiteral("Check自动排除已抽2"));
+        named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame候选及屏蔽), QStringLiteral("Check自动排除已抽2"));
     Check自动排除已抽2->setChecked(true);
-    left->addWidget(Check自动排除已抽2);
-    Label候选屏蔽提示 = named(new QLabel(central), QStringLiteral("Label候选屏蔽提示"));
-    left->addWidget(Label候选屏蔽提示);
+    settings->addWidget(Check自动排除已抽2);
+    Label候选屏蔽提示 = named(new QLabel(Frame候选及屏蔽), QStringLiteral("Label候选屏蔽提示"));
+    settings->addWidget(Label候选屏蔽提示);
+    settings->addStretch(1);
 
-    // Question display (question mode).
-    Frame题目 = frame(QStringLiteral("Frame题目"), central);
-    auto* question = new QGridLayout(Frame题目);
-    static const char16_t* questionLabels[] = {u"题号", u"分值", u"时间"};
-    for (int i = 0; i < 3; ++i) {
-        Text题目信息[i] = named(new QLineEdit(QStringLiteral("待定"), Frame题目), indexed(QStringLiteral("Text题目信息"), i));
-        Text题目信息[i]->setReadOnly(true);
-        question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame题目), 0, i * 2);
-        question->addWidget(Text题目信息[i], 0, i * 2 + 1);
-    }
-    Label答题剩余时间 = named(new QLabel(QStringLiteral("-1"), Frame题目), QStringLiteral("Label答题剩余时间"));
-    question->addWidget(Label答题剩余时间, 0, 6);
-    Command抽题倒计时开始 =
-        named(new QPushButton(QStringLiteral("开始计时"), Frame题目), QStringLiteral("Command抽题倒计时开始"));
-    Command抽题倒计时开始->setEnabled(false);
-    question->addWidget(Command抽题倒计时开始, 0, 7);
-    for (int i = 0; i < 3; ++i) {
-        RichTextBox题目信息[i] =
-            named(new QTextEdit(Frame题目), indexed(QStringLiteral("RichTextBox题目信息"), i));
-        RichTextBox题目信息[i]->setReadOnly(true);
-    }
-    question->addWidget(RichTextBox题目信息[2], 1, 0, 1, 8);
-    Frame正确答案及解析 = frame(QStringLiteral("Frame正确答案及解析"), Frame题目);
-    auto* answers = new QHBoxLayout(Frame正确答案及解析);
-    answers->addWidget(RichTextBox题目信息[0]);
-    answers->addWidget(RichTextBox题目信息[1]);
-    Frame正确答案及解析->hide();
-    question->addWidget(Frame正确答案及解析, 2, 0, 1, 8);
-    Frame抽题后的答案解析等公布 = frame(QStringLiteral("Frame抽题后的答案解析等公布"), Frame题目);
-    Label抽题时的附加信息 = named(new QLabel(Frame题目), QStringLiteral("Label抽题时的附加信息"));
-    question->addWidget(Label抽题时的附加信息, 3, 0, 1, 8);
-    Frame题目->hide();
-    left->addWidget(Frame题目);
-    left->addStretch(1);
-
-    // Right: candidates and the blocked list in one place.
-    auto* right = new QVBoxLayout;
-    lower->addLayout(right, 2);
+    // List column: candidates and the blocked list in one place.
+    auto* lists = new QVBoxLayout;
+    candidatesLayout->addLayout(lists, 2);
     auto* listRow = new QHBoxLayout;
-    Option列表显示[0] = named(new QRadioButton(QStringLiteral("候选"), central), indexed(QStringLiteral("Option列表显示"), 0));
-    Option列表显示[1] = named(new QRadioButton(QStringLiteral("屏蔽"), central), indexed(QStringLiteral("Option列表显示"), 1));
-    Option列表显示[0]->setChecked(true);
-    Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), central), QStringLiteral("Label1候选列表"));
-    Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), central), QStringLiteral("Label姓名候选个数"));
+    Option列表显示[0] =
+        named(new QRadioButton(QStringLiteral("候选"), Frame候选及屏蔽), indexed(QStringLiteral("Option列表显示"), 0));
+    Option列表显示[1] =
+        named(new QRadioButton(QStringLiteral("屏蔽"), Frame候选及屏蔽), indexed(QStringLiteral("Option列表显示"), 1));
+    Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label1候选列表"));
+    Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label姓名候选个数"));
+    Label姓名候选个数->hide();
     listRow->addWidget(Option列表显示[0]);
     listRow->addWidget(Option列表显示[1]);
     listRow->addStretch(1);
     listRow->addWidget(Label1候选列表);
     listRow->addWidget(Label姓名候选个数);
-    right->addLayout(listRow);
-    List抽我 = named(new QListView(central), QStringLiteral("List抽我"));
+    lists->addLayout(listRow);
+    List抽我 = named(new QListView(Frame候选及屏蔽), QStringLiteral("List抽我"));
     List抽我->setModel(CandidateList);
     List抽我->setUniformItemSizes(true);
     List抽我->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List抽我->setContextMenuPolicy(Qt::CustomContextMenu);
-    right->addWidget(List抽我, 1);
-    Frame屏蔽 = frame(QStringLiteral("Frame屏蔽"), central);
+    lists->addWidget(List抽我, 1);
+    Frame屏蔽 = frame(QStringLiteral("Frame屏蔽"), Frame候选及屏蔽);
     auto* blocked = new QVBoxLayout(Frame屏蔽);
+    blocked->setContentsMargins(0, 0, 0, 0);
     RichTextBox屏蔽列表 = named(new QTextEdit(Frame屏蔽), QStringLiteral("RichTextBox屏蔽列表"));
     RichTextBox屏蔽列表->setAcceptRichText(false);
     RichTextBox屏蔽列表->setContextMenuPolicy(Qt::CustomContextMenu);
     blocked->addWidget(RichTextBox屏蔽列表, 1);
-    auto* blockedButtons = new QHBoxLayout;
-    Command清除屏蔽名单 = named(new QPushButton(QStringLiteral("清除"), Frame屏蔽), QStringLiteral("Command清除屏蔽名单"));
-    Command导出屏蔽名单 = named(new QPushButton(QStringLiteral("导出"), Frame屏蔽), QStringLiteral("Command导出屏蔽名单"));
-    Command导入屏蔽名单 = named(new QPushButton(QStringLiteral("导入"), Frame屏蔽), QStringLiteral("Command导入屏蔽名单"));
+    Frame管理屏蔽列表 = named(new QFrame(Frame屏蔽), QStringLiteral("Frame管理屏蔽列表"));
+    auto* blockedButtons = new QHBoxLayout(Frame管理屏蔽列表);
+    blockedButtons->setContentsMargins(0, 0, 0, 0);
+    blockedButtons->addStretch(1);
+    Command清除屏蔽名单 =
+        named(new QPushButton(QStringLiteral("清除"), Frame管理屏蔽列表), QStringLiteral("Command清除屏蔽名单"));
+    Command导出屏蔽名单 =
+        named(new QPushButton(QStringLiteral("导出"), Frame管理屏蔽列表), QStringLiteral("Command导出屏蔽名单"));
+    Command导入屏蔽名单 =
+        named(new QPushButton(QStringLiteral("导入"), Frame管理屏蔽列表), QStringLiteral("Command导入屏蔽名单"));
     for (QPushButton* b : {Command清除屏蔽名单, Command导出屏蔽名单, Command导入屏蔽名单})
         blockedButtons->addWidget(b);
-    blocked->addLayout(blockedButtons);
+    blocked->addWidget(Frame管理屏蔽列表);
     Frame屏蔽->hide();
-    right->addWidget(Frame屏蔽, 1);
-    auto* clearRow = new QHBoxLayout;
-    Command清除屏蔽列表2 =
-        named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command清除屏蔽列表2"));
-    Command已抽姓名 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command已抽姓名"));
-    Command1 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), central), QStringLiteral("Command1"));
-    for (QPushButton* b : {Command清除屏蔽列表2, Command已抽姓名}) {
+    lists->addWidget(Frame屏蔽, 1);
+    Command清除屏蔽列表2 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽),
+                                 QStringLiteral("Command清除屏蔽列表2"));
+    Command已抽姓名 =
+        named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command已抽姓名"));
+    Command1 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command1"));
+    for (QPushButton* b : {Command清除屏蔽列表2, Command已抽姓名})
         b->setEnabled(false);
-    }
-    clearRow->addWidget(Command清除屏蔽列表2);
     Command已抽姓名->hide();
     Command1->hide();
-    right->addLayout(clearRow);
+    lists->addWidget(Command清除屏蔽列表2);
 
     // Advanced panel: results log and batch settings.
-    Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), central);
+    Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), leftPane);
     auto* batch = new QGridLayout(Frame批量抽取);
     Text高级结果 = named(new QTextEdit(Frame批量抽取), QStringLiteral("Text高级结果"));
     Text高级结果->setAcceptRichText(false);
     batch->addWidget(Text高级结果, 0, 0, 6, 1);
+    batch->setColumnStretch(0, 2);
     Text要出多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text要出多少个号码"));
     Text每行放多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每行放多少个号码"));
     Text分身个数 = named(new QLineEdit(QStringLiteral("4"), Frame批量抽取), QStringLiteral("Text分身个数"));
     Text每抽完一个暂停多少秒 =
         named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每抽完一个暂停多少秒"));
+    for (QLineEdit* e : {Text要出多少个号码, Text每行放多少个号码, Text分身个数, Text每抽完一个暂停多少秒})
+        e->setMaximumWidth(60);
     batch->addWidget(new QLabel(QStringLiteral("抽取个数"), Frame批量抽取), 0, 1);
     batch->addWidget(Text要出多少个号码, 0, 2);
     batch->addWidget(new QLabel(QStringLiteral("每行个数"), Frame批量抽取), 0, 3);
     batch->addWidget(Text每行放多少个号码, 0, 4);
-    auto* intervalRow = new QHBoxLayout;
+    auto* intervalBox = new QWidget(Frame批量抽取);
+    auto* intervalRow = new QHBoxLayout(intervalBox);
+    intervalRow->setContentsMargins(0, 0, 0, 0);
     static const char16_t* intervals[] = {u"0秒", u"1秒", u"2秒", u"3秒"};
     for (int i = 0; i < 4; ++i) {
-        Option时间间隔[i] = named(new QRadioButton(QString::fromUtf16(intervals[i]), Frame批量抽取),
+        Option时间间隔[i] = named(new QRadioButton(QString::fromUtf16(intervals[i]), intervalBox),
                                  indexed(QStringLiteral("Option时间间隔"), i));
         intervalRow->addWidget(Option时间间隔[i]);
     }
-    batch->addLayout(intervalRow, 1, 1, 1, 4);
+    batch->addWidget(intervalBox, 1, 1, 1, 4);
     Check禁止2连号 = named(new QCheckBox(QStringLiteral("禁止2连号"), Frame批量抽取), QStringLiteral("Check禁止2连号"));
     Check禁止3连号 = named(new QCheckBox(QStringLiteral("禁止3连号"), Frame批量抽取), QStringLiteral("Check禁止3连号"));
-    batch->addWidget(Check禁止2连号, 2, 1);
-    batch->addWidget(Check禁止3连号, 2, 2);
-    Option禁止范围[0] = named(new QRadioButton(QStringLiteral("当前行"), Frame批量抽取), indexed(QStringLiteral("Option禁止范围"), 0));
-    Option禁止范围[1] =
-        named(new QRadioButton(QStringLiteral("所有已抽数字"), Frame批量抽取), indexed(QStringLiteral("Option禁止范围"), 1));
-    Option禁止范围[0]->setChecked(true);
-    auto* rangeBox = new QWidget(Frame批量抽取); // its own group, apart from the other option buttons
+    batch->addWidget(Check禁止2连号, 2, 1, 1, 2);
+    batch->addWidget(Check禁止3连号, 2, 3, 1, 2);
+    auto* rangeBox = new QWidget(Frame批量抽取);
     auto* rangeRow = new QHBoxLayout(rangeBox);
     rangeRow->setContentsMargins(0, 0, 0, 0);
+    Option禁止范围[0] = named(new QRadioButton(QStringLiteral("当前行"), rangeBox), indexed(QStringLiteral("Option禁止范围"), 0));
+    Option禁止范围[1] =
+        named(new QRadioButton(QStringLiteral("所有已抽数字"), rangeBox), indexed(QStringLiteral("Option禁止范围"), 1));
     rangeRow->addWidget(Option禁止范围[0]);
     rangeRow->addWidget(Option禁止范围[1]);
-    Option禁止范围[0]->setParent(rangeBox);
-    Option禁止范围[1]->setParent(rangeBox);
-    batch->addWidget(rangeBox, 2, 3, 1, 2);
+    batch->addWidget(rangeBox, 3, 1, 1, 4);
     auto* kindBox = new QWidget(Frame批量抽取);
     auto* kindRow = new QHBoxLayout(kindBox);
     kindRow->setContentsMargins(0, 0, 0, 0);
@@ -361,23 +394,22 @@ void Form1::buildControls()
         named(new QRadioButton(QStringLiteral("单组批量"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 0));
     Option批量抽取的方式[1] =
         named(new QRadioButton(QStringLiteral("多组复合"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 1));
-    Option批量抽取的方式[0]->setChecked(true);
     kindRow->addWidget(Option批量抽取的方式[0]);
     kindRow->addWidget(Option批量抽取的方式[1]);
-    batch->addWidget(kindBox, 3, 1, 1, 4);
+    batch->addWidget(kindBox, 4, 1, 1, 4);
     Check抽取结果添加序号 =
         named(new QCheckBox(QStringLiteral("结果添加序号"), Frame批量抽取), QStringLiteral("Check抽取结果添加序号"));
-    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停"), Frame批量抽取),
+    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停(秒)"), Frame批量抽取),
                                         QStringLiteral("Check批量抽取每抽完一个暂停"));
     Check批量抽取每抽完一个暂停->setChecked(true);
-    batch->addWidget(Check抽取结果添加序号, 4, 1);
-    batch->addWidget(Check批量抽取每抽完一个暂停, 4, 2);
-    batch->addWidget(Text每抽完一个暂停多少秒, 4, 3);
-    batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 5, 1);
-    batch->addWidget(Text分身个数, 5, 2);
+    batch->addWidget(Check抽取结果添加序号, 5, 1, 1, 2);
+    batch->addWidget(Check批量抽取每抽完一个暂停, 5, 3);
+    batch->addWidget(Text每抽完一个暂停多少秒, 5, 4);
+    batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 6, 1);
+    batch->addWidget(Text分身个数, 6, 2);
     Command开始批量抽取 =
         named(new QPushButton(QStringLiteral("开始批量抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
-    batch->addWidget(Command开始批量抽取, 5, 3, 1, 2);
+    batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);
     auto* records = new QHBoxLayout;
     Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
     Combo高级抽取记录文件->setEditable(true);
@@ -391,9 +423,66 @@ void Form1::buildControls()
     records->addWidget(Combo高级抽取记录文件, 1);
     for (QPushButton* b : {Command查看高级抽取记录文件, Command复制结果, Command另存, Command请除抽取记录})
         records->addWidget(b);
-    batch->addLayout(records, 6, 0, 1, 5);
+    batch->addLayout(records, 7, 0, 1, 5);
     Frame批量抽取->hide();
-    root->addWidget(Frame批量抽取, 3);
+    leftLayout->addWidget(Frame批量抽取);
+
+    // Answer panel of question mode, in the batch panel's place.
+    Frame抽题后的答案解析等公布 = frame(QStringLiteral("Frame抽题后的答案解析等公布"), leftPane);
+    auto* question = new QGridLayout(Frame抽题后的答案解析等公布);
+    static const char16_t* questionLabels[] = {u"题号", u"分值", u"时间"};
+    for (int i = 0; i < 3; ++i) {
+        Text题目信息[i] = named(new QLineEdit(QStringLiteral("待定"), Frame抽题后的答案解析等公布),
+                               indexed(QStringLiteral("Text题目信息"), i));
+        Text题目信息[i]->setReadOnly(true);
+        question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame抽题后的答案解析等公布), 0, i * 2);
+        question->addWidget(Text题目信息[i], 0, i * 2 + 1);
+    }
+    Label答题剩余时间 = named(new QLabel(QStringLiteral("-1"), Frame抽题后的答案解析等公布), QStringLiteral("Label答题剩余时间"));
+    question->addWidget(Label答题剩余时间, 0, 6);
+    Command抽题倒计时开始 = named(new QPushButton(QStringLiteral("开始计时"), Frame抽题后的答案解析等公布),
+                                 QStringLiteral("Command抽题倒计时开始"));
+    Command抽题倒计时开始->setEnabled(false);
+    question->addWidget(Command抽题倒计时开始, 0, 7);
+    for (int i = 0; i < 3; ++i) {
+        RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
+                                      indexed(QStringLiteral("RichTextBox题目信息"), i));
+        RichTextBox题目信息[i]->setReadOnly(true);
+    }
+    RichTextBox题目信息[2]->hide();
+    m_display->setQuestionPane(RichTextBox题目信息[2]);
+    Frame正确答案及解析 = frame(QStringLiteral("Frame正确答案及解析"), Frame抽题后的答案解析等公布);
+    auto* answers = new QVBoxLayout(Frame正确答案及解析);
+    Frame题目信息里的分隔线 =
+        named(new QSplitter(Qt::Vertical, Frame正确答案及解析), QStringLiteral("Frame题目信息里的分隔线"));
+    Frame题目信息里的分隔线->addWidget(RichTextBox题目信息[0]);
+    Frame题目信息里的分隔线->addWidget(RichTextBox题目信息[1]);
+    Frame题目信息里的分隔线->setChildrenCollapsible(false);
+    answers->addWidget(Frame题目信息里的分隔线);
+    Frame正确答案及解析->hide();
+    question->addWidget(Frame正确答案及解析, 1, 0, 1, 8);
+    Label抽题时的附加信息 = named(new QLabel(Frame抽题后的答案解析等公布), QStringLiteral("Label抽题时的附加信息"));
+    question->addWidget(Label抽题时的附加信息, 2, 0, 1, 8);
+    question->setRowStretch(1, 1);
+    Frame抽题后的答案解析等公布->hide();
+    leftLayout->addWidget(Frame抽题后的答案解析等公布);
+
+    // Markers shown while the window hides at a screen edge.
+    Frame隐藏后等候再现的标记_水平 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_水平"));
+    Frame隐藏后等候再现的标记_垂直 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_垂直"));
+    for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
+        marker->setAutoFillBackground(true);
+        marker->hide();
+    }
+
+    // The settings controls that the hide icon hides and shows together.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Command删增数字项目[0], Command删增数字项目[1], TextSet[0], TextSet[1], TextSet[2], TextSet[3],
+             Check自动排除, Command清除排除数字, Command查看图片列表, Command已抽姓名, Check自动排除已抽2,
+             Check抽中后执行动作_组合数据, Command1, Check自动排除已抽2_抽组合数据的副本})
+        m_sometimeHide.append(w);
+    for (QWidget* w : m_sometimeHide)
+        w->setProperty("Tag", QStringLiteral("SometimeHide"));
 }
 
 void Form1::groupOptionButtons()
@@ -689,7 +778,8 @@ void Form1::toggleAdvancedPanel()
 {
     const bool open = Command显示批量抽取->property("Tag").toString() == u"1";
     Command显示批量抽取->setProperty("Tag", open ? QStringLiteral("0") : QStringLiteral("1"));
-    Frame批量抽取->setVisible(!open);
+    Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
+    Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
 }
 
 void Form1::CommandExit_Click()
@@ -717,6 +807,15 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
         menu_切换抽取模式->popup(QCursor::pos());
+        return true;
+    }
+    if (watched == m_display && event->type() == QEvent::Resize) {
+        const QRect text = m_display->textRect();
+        const int side = text.height();
+        Image图片->setGeometry(text.right() - side, text.top(), side, side);
+    }
+    if (watched == Image隐藏或显示按钮 && event->type() == QEvent::MouseButtonRelease) {
+        ToggleSettingsControls();
         return true;
     }
     if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class AudioControl;
 struct GeneralOptions;
@@ -24,6 +25,8 @@ class QListView;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
+class ResultDisplay;
 class QTextEdit;
 class QTimer;
 
@@ -88,6 +91,13 @@ public:
     void SaveResultsAs();
     void ClearScreen();
     void MoveToLowerRightCorner();
+
+    // Display: height (pixels), font size steps, settings controls, docking.
+    void SetDisplayHeight(int pixels);
+    void menu字号增减_Click(int index);
+    void ToggleSettingsControls();
+    void DockAtEdge(int index);
+    void Timer检测要不要自动伸缩窗口_Timer();
     QString ResultsLogText() const;
 
     // The blocked list as plain text, entries separated by CR LF.
@@ -178,7 +188,6 @@ public:
     QPushButton* Command请除抽取记录 = nullptr;
 
     // Question display.
-    QFrame* Frame题目 = nullptr;
     std::array<QLineEdit*, 3> Text题目信息{};
     std::array<QTextEdit*, 3> RichTextBox题目信息{};
     QFrame* Frame正确答案及解析 = nullptr;
@@ -188,6 +197,18 @@ public:
     QPushButton* Command抽题倒计时开始 = nullptr;
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
+    QLabel* Image倒计时器 = nullptr;
+    QLabel* Image全屏 = nullptr;
+    QLabel* Image全屏批量抽取 = nullptr;
+    QLabel* Image隐藏或显示按钮 = nullptr;
+    QFrame* Frame中央按钮 = nullptr;
+    QFrame* Frame装着下部所有东西的容器 = nullptr;
+    QSplitter* Frame下部分隔线 = nullptr;
+    QFrame* Frame候选及屏蔽 = nullptr;
+    QFrame* Frame管理屏蔽列表 = nullptr;
+    QSplitter* Frame题目信息里的分隔线 = nullptr;
+    QFrame* Frame隐藏后等候再现的标记_水平 = nullptr;
+    QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
 
     // Menus.
     QAction* menu退出 = nullptr;
@@ -202,6 +223,10 @@ public:
     QAction* menu选项设置 = nullptr;
     QMenu* menu_切换抽取模式 = nullptr;
     std::array<QAction*, 4> menu_切换抽取模式_sub{};
+    QMenu* menu_显示 = nullptr;
+    std::array<QAction*, 2> sub_menu_隐藏窗口{};
+    QAction* menu_全屏 = nullptr;
+    QMenu* menu_文本颜色设置菜单 = nullptr;
     QMenu* menu_从候选设为屏蔽菜单 = nullptr;
     QAction* menu_设为屏蔽 = nullptr;
 
@@ -228,6 +253,7 @@ private:
     void buildControls();
     void groupOptionButtons();
     void buildMenus();
+    void buildDisplayMenu();
     void buildTimers();
     void connectSignals();
 
@@ -289,7 +315,11 @@ public:
     bool DoNotLoadPicList = false;
 
 private:
+    struct DisplayState;
+    std::unique_ptr<DisplayState> m_displayState;
     AudioControl* m_audio = nullptr;
+    ResultDisplay* m_display = nullptr;
+    QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;

@@ -74,16 +74,3 @@ void Form1::ClearScreen()
     ClearHistory(false);
     Text高级结果->clear();
 }
-
-void Form1::MoveToLowerRightCorner()
-{
-    // The advanced panel folds first so that the window is as small as it gets.
-    if (Command显示批量抽取->property("Tag").toString() == u"1")
-        Command显示批量抽取->click();
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(area.right() - frame.width() - 50 / TwipsPerPixel, area.bottom() - frame.height() - 400 / TwipsPerPixel);
-}

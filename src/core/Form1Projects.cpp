@@ -124,7 +124,7 @@ void Form1::SwitchDrawMode(int index)
     Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
     Frame抽组合数据->setVisible(index == ModeCombined);
     Frame批量抽取->setVisible(index <= ModeCombined && Command显示批量抽取->property("Tag").toString() == u"1");
-    Frame题目->setVisible(index == ModeQuestions);
+    Frame抽题后的答案解析等公布->setVisible(index == ModeQuestions);
     Command查看图片列表->setVisible(index == ModeText);
     if (index == ModeText)
         Label抽题时的附加信息->hide();

@@ -37,13 +37,6 @@ void Form1::checkRecordFolders()
 void Form1::LoadProjectInfo() { Module公共变量::ProjectInformation = ::LoadProjectInfo(); }
 
 
-void Form1::loadDisplaySettings()
-{
-    // Fonts, colours and the batch and group settings come with their subsystems.
-}
-
-void Form1::saveDisplaySettings() {}
-
 void Form1::closeQuestionDocument() {}
 
 QStringList Form1::questionKeys(const QString& /*path*/)
@@ -85,26 +78,3 @@ void Form1::SpeakWord(const QString& strText, const QString& langCN, const QStri
 }
 
 bool Form1::soundMuted() const { return Image声音控制->property("Tag").toString() == u"无声"; }
-
-
-int Form1::resultAlignmentCode() const
-{
-    const Qt::Alignment a = Label结果->alignment() & Qt::AlignHorizontal_Mask;
-    return a == Qt::AlignLeft ? 0 : a == Qt::AlignRight ? 1 : 2;
-}
-
-void Form1::applyResultAlignment(int code)
-{
-    const Qt::Alignment h = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignRight : Qt::AlignHCenter;
-    for (QLabel* l : {Label结果, Label结果2})
-        l->setAlignment(h | Qt::AlignVCenter);
-}
-
-int Form1::resultBoxHeightTwips() const { return Label结果->parentWidget()->height() * TwipsPerPixel; }
-
-void Form1::applyResultBoxHeight(int twips)
-{
-    const int pixels = twips / TwipsPerPixel;
-    if (pixels > 0)
-        Label结果->parentWidget()->setMinimumHeight(std::min(pixels, 2000));
-}

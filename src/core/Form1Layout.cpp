@@ -1,0 +1,255 @@
+// The main window's display: its height, fonts, colours and alignment, the display menu, the
+// settings controls that hide together, and docking at the screen edges.
+#include "Form1.h"
+
+#include "BlockedListColor.h"
+#include "Form1DisplayState.h"
+#include "Dialogs.h"
+#include "GeneralOptions.h"
+#include "ResultDisplay.h"
+#include "SharedState.h"
+#include "WindowHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+void Form1::buildDisplayMenu()
+{
+    m_displayState = std::make_unique<DisplayState>(Label结果, Label结果2);
+
+    menu_显示 = new QMenu(QStringLiteral("显示"), this);
+    menu_显示->setObjectName(QStringLiteral("menu_显示"));
+    auto add = [](QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        return a;
+    };
+
+    QMenu* hide = menu_显示->addMenu(QStringLiteral("窗口隐藏"));
+    hide->setObjectName(QStringLiteral("menu_隐藏窗口"));
+    sub_menu_隐藏窗口[0] = add(hide, QStringLiteral("至屏幕顶端"), QStringLiteral("sub_menu_隐藏窗口_0"), Qt::Key_F3);
+    sub_menu_隐藏窗口[1] = add(hide, QStringLiteral("至屏幕左侧"), QStringLiteral("sub_menu_隐藏窗口_1"), Qt::Key_F4);
+    for (int i = 0; i < 2; ++i)
+        connect(sub_menu_隐藏窗口[i], &QAction::triggered, this, [this, i] { DockAtEdge(i); });
+    connect(add(menu_显示, QStringLiteral("窗口移至右下角"), QStringLiteral("menu_窗口移至右下角")), &QAction::triggered,
+            this, &Form1::MoveToLowerRightCorner);
+
+    QMenu* mode = menu_显示->addMenu(QStringLiteral("窗口模式"));
+    mode->setObjectName(QStringLiteral("menu_窗口模式"));
+    static const char16_t* modes[] = {u"简洁", u"高级"};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = add(mode, QString::fromUtf16(modes[i]), QStringLiteral("menu_窗口模式_sub_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] {
+            const bool open = Command显示批量抽取->property("Tag").toString() == u"1";
+            if (open != (i == 1))
+                toggleAdvancedPanel();
+        });
+    }
+    menu_全屏 = add(menu_显示, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_全屏->setEnabled(false); // the full-screen window comes later
+
+    QMenu* size = menu_显示->addMenu(QStringLiteral("滚动框大小"));
+    size->setObjectName(QStringLiteral("menu_显示框大小"));
+    for (int i = 1; i <= 3; ++i) {
+        QAction* a = add(size, QStringLiteral("%1X").arg(i), QStringLiteral("menu_显示框大小_sub_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { SetDisplayHeight(m_display->heightForMultiple(i)); });
+    }
+
+    QMenu* font = menu_显示->addMenu(QStringLiteral("字体字号"));
+    font->setObjectName(QStringLiteral("menu显示字体"));
+    connect(add(font, QStringLiteral("恢复默认字体"), QStringLiteral("menu恢复默认字体")), &QAction::triggered, this,
+            [this] { m_displayState->style.restoreDefaultFont(); });
+    connect(add(font, QStringLiteral("设置字体字号"), QStringLiteral("menu_设置显示字体"), Qt::Key_F2),
+            &QAction::triggered, this, [this] { m_displayState->style.chooseFont(this); });
+    connect(add(font, QStringLiteral("字号+5"), QStringLiteral("menu字号增减_0"), QKeySequence(Qt::CTRL | Qt::Key_L)),
+            &QAction::triggered, this, [this] { menu字号增减_Click(0); });
+    connect(add(font, QStringLiteral("字号-5"), QStringLiteral("menu字号增减_1"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this] { menu字号增减_Click(1); });
+
+    QMenu* colours = menu_显示->addMenu(QStringLiteral("文字颜色"));
+    colours->setObjectName(QStringLiteral("menu_文字颜色"));
+    connect(add(colours, QStringLiteral("恢复默认文字颜色"), QStringLiteral("menu_恢复默认文字颜色")), &QAction::triggered,
+            this, [this] { m_displayState->style.restoreDefaultColors(); });
+    connect(add(colours, QStringLiteral("设置滚动颜色"), QStringLiteral("menu_设置滚动时颜色")), &QAction::triggered,
+            this, [this] { m_displayState->style.chooseScrollColor(this); });
+    connect(add(colours, QStringLiteral("设置闪烁颜色"), QStringLiteral("menu_设置闪烁颜色")), &QAction::triggered,
+            this, [this] { m_displayState->style.chooseFlashColor(this); });
+
+    QMenu* align = menu_显示->addMenu(QStringLiteral("文字对齐"));
+    align->setObjectName(QStringLiteral("menu_文字对齐"));
+    static const char16_t* alignments[] = {u"左对齐", u"右对齐", u"居中"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = add(align, QString::fromUtf16(alignments[i]), QStringLiteral("menu_文字对齐_sub_%1").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { applyResultAlignment(i); });
+    }
+    menu_显示->addSeparator();
+    QAction* options = menu_显示->addAction(QStringLiteral("选项"));
+    connect(options, &QAction::triggered, menu选项设置, &QAction::trigger);
+
+    // The shortcuts work while the menu is closed too.
+    for (QAction* a : menu_显示->findChildren<QAction*>()) {
+        if (!a->shortcut().isEmpty())
+            addAction(a);
+    }
+    for (QLabel* l : {Label结果, Label结果2}) {
+        connect(l, &QLabel::customContextMenuRequested, this,
+                [this, l](const QPoint& p) { menu_显示->popup(l->mapToGlobal(p)); });
+    }
+
+    menu_文本颜色设置菜单 = new QMenu(this);
+    menu_文本颜色设置菜单->setObjectName(QStringLiteral("menu_文本颜色设置菜单"));
+    static const char16_t* colourItems[] = {u"设为蓝色（手动屏蔽）", u"设为红色（自动屏蔽）"};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = add(menu_文本颜色设置菜单, QString::fromUtf16(colourItems[i]),
+                         QStringLiteral("menu_文本颜色设置菜单_sub_%1").arg(i));
+        connect(a, &QAction::triggered, this,
+                [this, i] { BlockedListColor::applyToSelection(RichTextBox屏蔽列表, i); });
+    }
+    connect(RichTextBox屏蔽列表, &QTextEdit::customContextMenuRequested, this,
+            [this](const QPoint& p) { menu_文本颜色设置菜单->popup(RichTextBox屏蔽列表->viewport()->mapToGlobal(p)); });
+
+    connect(m_display, &ResultDisplay::heightDragged, this, &Form1::SetDisplayHeight);
+    connect(Timer检测要不要自动伸缩窗口, &QTimer::timeout, this, &Form1::Timer检测要不要自动伸缩窗口_Timer);
+    connect(Timer隐藏后等候再现的标记, &QTimer::timeout, this, [this] {
+        const MarkerPulse::Tick t = m_displayState->pulse.next();
+        for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
+            QPalette p = marker->palette();
+            p.setColor(QPalette::Window, t.color);
+            marker->setPalette(p);
+        }
+        Timer隐藏后等候再现的标记->setInterval(t.intervalMs);
+    });
+    Image隐藏或显示按钮->installEventFilter(this);
+}
+
+void Form1::menu字号增减_Click(int index) { m_displayState->style.stepSize(index); }
+
+void Form1::loadDisplaySettings()
+{
+    m_displayState->style.loadFont();
+    if (opts().AutoSetFontSize)
+        m_displayState->style.applySize(85);
+    m_displayState->style.loadColors();
+    if (QScreen* s = screen())
+        m_displayState->docking.setStartScreenWidth(s->geometry().width());
+}
+
+void Form1::saveDisplaySettings() {}
+
+void Form1::SetDisplayHeight(int pixels)
+{
+    m_display->setDisplayHeight(pixels);
+    QCoreApplication::processEvents();
+    // A window that no longer fits the screen folds its advanced panel.
+    QScreen* s = screen();
+    if (s && frameGeometry().height() > s->availableGeometry().height() &&
+        Command显示批量抽取->property("Tag").toString() == u"1")
+        toggleAdvancedPanel();
+}
+
+int Form1::resultAlignmentCode() const
+{
+    const Qt::Alignment a = Label结果->alignment() & Qt::AlignHorizontal_Mask;
+    return a == Qt::AlignLeft ? 0 : a == Qt::AlignRight ? 1 : 2;
+}
+
+void Form1::applyResultAlignment(int code)
+{
+    const Qt::Alignment h = code == 0 ? Qt::AlignLeft : code == 1 ? Qt::AlignRight : Qt::AlignHCenter;
+    for (QLabel* l : {Label结果, Label结果2})
+        l->setAlignment(h | Qt::AlignVCenter);
+}
+
+int Form1::resultBoxHeightTwips() const { return m_display->displayHeight() * TwipsPerPixel; }
+
+void Form1::applyResultBoxHeight(int twips) { SetDisplayHeight(twips / TwipsPerPixel); }
+
+void Form1::ToggleSettingsControls()
+{
+    const bool hide = Image隐藏或显示按钮->property("Tag").toString() == u"1";
+    for (QWidget* w : m_sometimeHide)
+        w->setVisible(!hide);
+    Image隐藏或显示按钮->setProperty("Tag", hide ? QStringLiteral("2") : QStringLiteral("1"));
+    Image隐藏或显示按钮->setText(hide ? QStringLiteral("▶") : QStringLiteral("◀"));
+}
+
+void Form1::DockAtEdge(int index)
+{
+    QScreen* s = screen();
+    if (!s)
+        return;
+    const EdgeDocking::DockRequest r = EdgeDocking::dockAt(index, frameGeometry(), s->geometry(), QCursor::pos());
+    move(r.windowPosition);
+    QCursor::setPos(r.cursorPosition);
+}
+
+void Form1::MoveToLowerRightCorner()
+{
+    // The advanced panel folds first so that the window is as small as it gets.
+    if (Command显示批量抽取->property("Tag").toString() == u"1")
+        toggleAdvancedPanel();
+    if (QScreen* s = screen())
+        move(m_displayState->docking.lowerRightPosition(frameGeometry(), s->geometry()));
+}
+
+void Form1::Timer检测要不要自动伸缩窗口_Timer()
+{
+    QScreen* s = screen();
+    if (!s || !isVisible())
+        return;
+    EdgeDocking::Input in;
+    in.window = frameGeometry();
+    in.screen = s->geometry();
+    in.cursor = QCursor::pos();
+    in.normal = windowState() == Qt::WindowNoState;
+    const EdgeDocking::Step step = m_displayState->docking.tick(in);
+    if (step.restartForResolution) {
+        MessageBox::show(QStringLiteral("检测到你的屏幕分辨率已经改变，现在自动重启本软件！"), MsgIcon::Warning);
+        SaveSettings();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        CommandExit_Click();
+        return;
+    }
+    if (step.move)
+        move(step.position);
+    if (step.hideMarkers) {
+        Timer隐藏后等候再现的标记->stop();
+        Frame隐藏后等候再现的标记_水平->hide();
+        Frame隐藏后等候再现的标记_垂直->hide();
+    }
+    if (step.reappeared) {
+        raise();
+        activateWindow();
+        SetWindowTopmost(this, false);
+    }
+    if (step.slidAway) {
+        m_displayState->finder.activateFirst(PresentationWindowFinder::slideShowTitleParts());
+        for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
+            QPalette p = marker->palette();
+            p.setColor(QPalette::Window, Qt::red);
+            marker->setPalette(p);
+        }
+        const QRect inner = centralWidget()->rect();
+        Frame隐藏后等候再现的标记_水平->setGeometry(0, inner.height() - 4, inner.width(), 4);
+        Frame隐藏后等候再现的标记_垂直->setGeometry(inner.width() - 4, 0, 4, inner.height());
+        Frame隐藏后等候再现的标记_水平->show();
+        Frame隐藏后等候再现的标记_水平->raise();
+        Frame隐藏后等候再现的标记_垂直->show();
+        Frame隐藏后等候再现的标记_垂直->raise();
+        Timer隐藏后等候再现的标记->setInterval(MarkerPulse::StepMs);
+        Timer隐藏后等候再现的标记->start();
+    }
+}
+
+Form1::~Form1() = default;
