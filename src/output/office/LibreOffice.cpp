@@ -232,12 +232,49 @@ bool LibreOffice::print(const QString& document, const QString& printer, QString
     return true;
 }
 
+namespace {
+
+// The installation's own configuration names the product and its version
+// (<install>/share/registry/main.xcd: ooName and ooSetupVersion); reading it takes a millisecond
+// where starting the suite takes a second.
+QString versionFromRegistry(const QString& program)
+{
+    const QString real = QFileInfo(program).canonicalFilePath();
+    if (real.isEmpty())
+        return {};
+    QFile f(QFileInfo(real).absolutePath() + QStringLiteral("/../share/registry/main.xcd"));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(64) << 20))
+        return {};
+    const QByteArray xml = f.readAll();
+    auto valueOf = [&xml](QByteArrayView name) -> QString {
+        const QByteArray key = QByteArray("oor:name=\"") + name.toByteArray() + QByteArray("\">");
+        const qsizetype at = xml.indexOf(key);
+        if (at < 0)
+            return {};
+        const qsizetype open = xml.indexOf("<value>", at + key.size());
+        const qsizetype close = xml.indexOf("</value>", open);
+        if (open < 0 || close < 0 || open - at > 200 || close - open > 100)
+            return {};
+        return QString::fromUtf8(xml.mid(open + 7, close - open - 7)).trimmed();
+    };
+    const QString name = valueOf("ooName");
+    static const QRegularExpression number(QStringLiteral("^(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = number.match(valueOf("ooSetupVersion"));
+    if (name.isEmpty() || !m.hasMatch())
+        return {};
+    return name + u' ' + m.captured(1) + u'.' + m.captured(2);
+}
+
+} // namespace
+
 QString LibreOffice::version()
 {
     if (cachedVersion())
         return *cachedVersion();
     QString text;
-    if (!program().isEmpty()) {
+    if (!program().isEmpty())
+        text = versionFromRegistry(program());
+    if (text.isEmpty() && !program().isEmpty()) {
         QTemporaryDir work;
         if (work.isValid()) {
             const Result r = run({QStringLiteral("--version")}, work.filePath(QStringLiteral("profile")), 30000);
