@@ -161,16 +161,14 @@ void Form1::buildControls()
         auto* l = named(new QLabel(text, central), name);
         l->setToolTip(tip);
         l->setCursor(Qt::PointingHandCursor);
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * 1.4);
-        l->setFont(f);
+        l->setMargin(2);
         return l;
     };
     Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
     Image声音控制->setProperty("Tag", QString());
-    Image倒计时器 = icon(QStringLiteral("⏱"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
-    Image全屏 = icon(QStringLiteral("⛶"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
-    Image全屏批量抽取 = icon(QStringLiteral("▣"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
+    Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
+    Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
+    Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
                                                       Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
