@@ -1,0 +1,16 @@
+// The main of every GoogleTest suite: the suites run with the C.UTF-8 locale and, when they open a
+// window or use fonts, on the offscreen platform, whoever starts them.
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    if (qEnvironmentVariableIsEmpty("LANG"))
+        qputenv("LANG", QByteArray("C.UTF-8"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
