@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "Form1.h"
+#include "GeneralOptions.h"
 #include "ProjectStore.h"
 #include "WindowSettings.h"
 #include "Gbk.h"
@@ -343,6 +344,20 @@ private slots:
         f.Load(quietStartup());
         f.CommandExit_Click();
         QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void deleteHistoryWhenExitLeavesTheFolderEmpty()
+    {
+        m_dir->writeGbk(QStringLiteral("GeneralSet.dat"), QStringLiteral("DeleteHistoryWhenExit=True\r\n"));
+        m_dir->writeGbk(QStringLiteral("历史记录/old.txt"), QStringLiteral("01☆x"));
+        Form1 f;
+        f.Load(quietStartup());
+        f.ResetCandidateList();
+        f.InstantDraw(0);
+        f.CommandExit_Click();
+        QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).exists());
+        QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
+        Module公共变量::Options() = GeneralOptions();
     }
 
     void clearScreenDeletesHistoryWithoutAsking()
