@@ -722,6 +722,9 @@ void Form1::Load(const Startup& startup)
     for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
                       Timer一次性AutoUpdate, Timer批量抽取, Timer检测要不要自动伸缩窗口})
         t->start();
+    // The captions that follow the boxes and lists start right, even when no file changed them.
+    TextSet_Change(3);
+    RichTextBox屏蔽列表_Change();
     TimerShowTime_Timer();
     Timer检测候选及屏蔽个数_Timer();
     Timer候选个数_Timer();
