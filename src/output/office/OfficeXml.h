@@ -5,6 +5,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 // Safe loading of the XML parts of office packages, for every reader of this layer (workbooks
 // and documents alike): always load parts through LoadOfficeXml, never pugi::xml_document::load_*
 // directly.
@@ -37,6 +39,22 @@ inline const char* LocalName(const char* name)
             colon = p;
     }
     return colon ? colon + 1 : name;
+}
+
+// True when the element's local name (any prefix left out) is the given one.
+inline bool IsNamed(pugi::xml_node node, const char* local)
+{
+    return std::strcmp(LocalName(node.name()), local) == 0;
+}
+
+// The first child element with that local name, or an empty node.
+inline pugi::xml_node ChildNamed(pugi::xml_node parent, const char* local)
+{
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element && IsNamed(c, local))
+            return c;
+    }
+    return {};
 }
 
 // UTF-8 text of pugixml as a QString.

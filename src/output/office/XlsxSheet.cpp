@@ -13,19 +13,8 @@
 
 namespace {
 
-inline bool isNamed(pugi::xml_node node, const char* local)
-{
-    return std::strcmp(OfficeXml::LocalName(node.name()), local) == 0;
-}
-
-pugi::xml_node childNamed(pugi::xml_node parent, const char* local)
-{
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && isNamed(c, local))
-            return c;
-    }
-    return {};
-}
+using OfficeXml::ChildNamed;
+using OfficeXml::IsNamed;
 
 // The element name to use for new children: with the prefix the sheet's own elements carry.
 std::string prefixedName(pugi::xml_node sibling, const char* local)
@@ -44,7 +33,7 @@ QString stringItemText(pugi::xml_node item)
         if (std::strcmp(n, "t") == 0) {
             out += QString::fromUtf8(c.child_value());
         } else if (std::strcmp(n, "r") == 0) {
-            if (pugi::xml_node t = childNamed(c, "t"))
+            if (pugi::xml_node t = ChildNamed(c, "t"))
                 out += QString::fromUtf8(t.child_value());
         }
     }
@@ -76,8 +65,8 @@ QString runsHtml(pugi::xml_node item, const XlsxStyles& styles, const XlsxStyles
         if (std::strcmp(n, "t") == 0) {
             out += span(XlsxStyles::css(base), OfficeXml::DecodeEscapes(QString::fromUtf8(c.child_value())));
         } else if (std::strcmp(n, "r") == 0) {
-            const XlsxStyles::Font font = styles.runFont(childNamed(c, "rPr"), base);
-            if (pugi::xml_node t = childNamed(c, "t"))
+            const XlsxStyles::Font font = styles.runFont(ChildNamed(c, "rPr"), base);
+            if (pugi::xml_node t = ChildNamed(c, "t"))
                 out += span(XlsxStyles::css(font), OfficeXml::DecodeEscapes(QString::fromUtf8(t.child_value())));
         }
     }
@@ -153,22 +142,22 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
     if (!OfficeXml::LoadInPlace(sheet->m_doc, sheet->m_bytes, error))
         return nullptr;
     pugi::xml_node root = sheet->m_doc.document_element();
-    if (!isNamed(root, "worksheet")) {
+    if (!IsNamed(root, "worksheet")) {
         if (error)
             *error = QStringLiteral("不是工作表：") + name;
         return nullptr;
     }
-    sheet->m_sheetData = childNamed(root, "sheetData");
+    sheet->m_sheetData = ChildNamed(root, "sheetData");
     if (!sheet->m_sheetData) {
         // A sheet without data: give it the element so that cells can be written.
-        pugi::xml_node before = childNamed(root, "sheetCalcPr");
+        pugi::xml_node before = ChildNamed(root, "sheetCalcPr");
         for (const char* next : {"sheetCalcPr",  "sheetProtection", "protectedRanges",       "scenarios",
                                  "autoFilter",   "sortState",       "dataConsolidate",       "customSheetViews",
                                  "mergeCells",   "phoneticPr",      "conditionalFormatting", "dataValidations",
                                  "hyperlinks",   "printOptions",    "pageMargins",           "pageSetup",
                                  "headerFooter", "drawing",         "legacyDrawing",         "tableParts",
                                  "extLst"}) {
-            before = childNamed(root, next);
+            before = ChildNamed(root, next);
             if (before)
                 break;
         }
@@ -180,7 +169,7 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
     int previousRow = 0;
     bool sorted = true;
     for (pugi::xml_node r = sheet->m_sheetData.first_child(); r; r = r.next_sibling()) {
-        if (r.type() != pugi::node_element || !isNamed(r, "row"))
+        if (r.type() != pugi::node_element || !IsNamed(r, "row"))
             continue;
         int rowNumber = r.attribute("r").as_int(0);
         if (rowNumber < 1 || rowNumber > 1048576)
@@ -192,7 +181,7 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
         int previousColumn = 0;
         bool cellsSorted = true;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element || !isNamed(c, "c"))
+            if (c.type() != pugi::node_element || !IsNamed(c, "c"))
                 continue;
             int cr = 0;
             int cc = 0;
@@ -262,7 +251,7 @@ QString XlsxSheet::text(int row, int column) const
     switch (type[0]) {
     case 's':
         if (type[1] == 0) { // shared string
-            const pugi::xml_node v = childNamed(cell, "v");
+            const pugi::xml_node v = ChildNamed(cell, "v");
             const char* value = v.child_value();
             char* end = nullptr;
             const long index = std::strtol(value, &end, 10);
@@ -272,22 +261,22 @@ QString XlsxSheet::text(int row, int column) const
         }
         // "str": a formula's text result
         return styles.numberFormat(style).formatText(
-            OfficeXml::DecodeEscapes(QString::fromUtf8(childNamed(cell, "v").child_value())));
+            OfficeXml::DecodeEscapes(QString::fromUtf8(ChildNamed(cell, "v").child_value())));
     case 'i': // inlineStr
-        return styles.numberFormat(style).formatText(stringItemText(childNamed(cell, "is")));
+        return styles.numberFormat(style).formatText(stringItemText(ChildNamed(cell, "is")));
     case 'b':
-        return std::strcmp(childNamed(cell, "v").child_value(), "1") == 0 ? QStringLiteral("TRUE")
+        return std::strcmp(ChildNamed(cell, "v").child_value(), "1") == 0 ? QStringLiteral("TRUE")
                                                                           : QStringLiteral("FALSE");
     case 'e':
-        return QString::fromUtf8(childNamed(cell, "v").child_value());
+        return QString::fromUtf8(ChildNamed(cell, "v").child_value());
     case 'd': {
-        const double serial = serialOfIsoDate(childNamed(cell, "v").child_value());
+        const double serial = serialOfIsoDate(ChildNamed(cell, "v").child_value());
         if (std::isnan(serial))
-            return QString::fromUtf8(childNamed(cell, "v").child_value());
+            return QString::fromUtf8(ChildNamed(cell, "v").child_value());
         return styles.numberFormat(style).format(serial, m_book->date1904);
     }
     default: {
-        const char* value = childNamed(cell, "v").child_value();
+        const char* value = ChildNamed(cell, "v").child_value();
         if (!value[0])
             return QString();
         double number = 0;
@@ -305,7 +294,7 @@ QVariant XlsxSheet::value(int row, int column) const
         return QVariant();
     const char* type = cell.attribute("t").value();
     const int style = cell.attribute("s").as_int(0);
-    const char* v = childNamed(cell, "v").child_value();
+    const char* v = ChildNamed(cell, "v").child_value();
     double number = 0;
     if (type[0] == 's' && type[1] == 0) {
         char* end = nullptr;
@@ -316,7 +305,7 @@ QVariant XlsxSheet::value(int row, int column) const
     } else if (type[0] == 's') {
         return OfficeXml::DecodeEscapes(QString::fromUtf8(v));
     } else if (type[0] == 'i') {
-        return stringItemText(childNamed(cell, "is"));
+        return stringItemText(ChildNamed(cell, "is"));
     } else if (type[0] == 'b') {
         return QVariant(std::strcmp(v, "1") == 0);
     } else if (type[0] == 'e') {
@@ -357,14 +346,14 @@ QString XlsxSheet::html(int row, int column) const
     const char* type = cell.attribute("t").value();
     if (type[0] == 's' && type[1] == 0) {
         char* end = nullptr;
-        const char* v = childNamed(cell, "v").child_value();
+        const char* v = ChildNamed(cell, "v").child_value();
         const long index = std::strtol(v, &end, 10);
         if (end == v || index < 0 || size_t(index) >= m_book->sharedItems.size())
             return QString();
         return runsHtml(m_book->sharedItems[size_t(index)], styles, font);
     }
     if (type[0] == 'i')
-        return runsHtml(childNamed(cell, "is"), styles, font);
+        return runsHtml(ChildNamed(cell, "is"), styles, font);
     const QString shown = text(row, column);
     return shown.isEmpty() ? QString() : span(XlsxStyles::css(font), shown);
 }
@@ -444,7 +433,7 @@ void XlsxSheet::dropSharedFormula(const QByteArray& groupId)
 
 void XlsxSheet::updateDimension(int row, int column)
 {
-    pugi::xml_node dimension = childNamed(m_doc.document_element(), "dimension");
+    pugi::xml_node dimension = ChildNamed(m_doc.document_element(), "dimension");
     if (!dimension)
         return;
     const QString ref = QString::fromUtf8(dimension.attribute("ref").value());
@@ -564,7 +553,7 @@ void XlsxSheet::setStyle(int row, int column, int style)
 void XlsxSheet::setColumnWidth(int column, double width)
 {
     pugi::xml_node root = m_doc.document_element();
-    pugi::xml_node cols = childNamed(root, "cols");
+    pugi::xml_node cols = ChildNamed(root, "cols");
     if (!cols)
         cols = root.insert_child_before(prefixedName(root, "cols").c_str(), m_sheetData);
     for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {

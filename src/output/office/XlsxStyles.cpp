@@ -9,19 +9,8 @@
 
 namespace {
 
-bool isNamed(pugi::xml_node node, const char* local)
-{
-    return std::strcmp(OfficeXml::LocalName(node.name()), local) == 0;
-}
-
-pugi::xml_node childNamed(pugi::xml_node parent, const char* local)
-{
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && isNamed(c, local))
-            return c;
-    }
-    return {};
-}
+using OfficeXml::ChildNamed;
+using OfficeXml::IsNamed;
 
 // A boolean property element such as <b/>, <b val="1"/>, <b val="false"/>.
 bool flagOf(pugi::xml_node node)
@@ -122,9 +111,9 @@ bool XlsxStyles::load(const QByteArray& stylesXml, const QByteArray& themeXml, Q
             for (pugi::xml_node c = scheme.first_child(); c; c = c.next_sibling()) {
                 pugi::xml_node value = c.first_child();
                 QString rgb;
-                if (isNamed(value, "srgbClr"))
+                if (IsNamed(value, "srgbClr"))
                     rgb = QString::fromUtf8(value.attribute("val").value());
-                else if (isNamed(value, "sysClr"))
+                else if (IsNamed(value, "sysClr"))
                     rgb = QString::fromUtf8(value.attribute("lastClr").value());
                 colors.append(rgb.isEmpty() ? QString() : u'#' + rgb.toLower());
             }
@@ -143,14 +132,14 @@ bool XlsxStyles::load(const QByteArray& stylesXml, const QByteArray& themeXml, Q
     const pugi::xml_node root = doc.document_element();
 
     std::map<int, QString> codes;
-    for (pugi::xml_node f = childNamed(root, "numFmts").first_child(); f; f = f.next_sibling()) {
-        if (isNamed(f, "numFmt"))
+    for (pugi::xml_node f = ChildNamed(root, "numFmts").first_child(); f; f = f.next_sibling()) {
+        if (IsNamed(f, "numFmt"))
             codes[f.attribute("numFmtId").as_int(-1)] = QString::fromUtf8(f.attribute("formatCode").value());
     }
 
     m_fonts.clear();
-    for (pugi::xml_node f = childNamed(root, "fonts").first_child(); f; f = f.next_sibling()) {
-        if (isNamed(f, "font"))
+    for (pugi::xml_node f = ChildNamed(root, "fonts").first_child(); f; f = f.next_sibling()) {
+        if (IsNamed(f, "font"))
             m_fonts.push_back(readFont(f, Font()));
     }
     if (m_fonts.empty())
@@ -158,8 +147,8 @@ bool XlsxStyles::load(const QByteArray& stylesXml, const QByteArray& themeXml, Q
 
     m_xfNumFmt.clear();
     m_xfFont.clear();
-    for (pugi::xml_node xf = childNamed(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
-        if (!isNamed(xf, "xf"))
+    for (pugi::xml_node xf = ChildNamed(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+        if (!IsNamed(xf, "xf"))
             continue;
         m_xfNumFmt.push_back(xf.attribute("numFmtId").as_int(0));
         m_xfFont.push_back(xf.attribute("fontId").as_int(0));

@@ -9,26 +9,15 @@
 
 namespace {
 
+using OfficeXml::ChildNamed;
+using OfficeXml::IsNamed;
+
 struct Relationship
 {
     QString id;
     QString type; // the last segment of the type URI ("worksheet", "sharedStrings"...)
     QString target;
 };
-
-bool isNamed(pugi::xml_node node, const char* local)
-{
-    return std::strcmp(OfficeXml::LocalName(node.name()), local) == 0;
-}
-
-pugi::xml_node childNamed(pugi::xml_node parent, const char* local)
-{
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_element && isNamed(c, local))
-            return c;
-    }
-    return {};
-}
 
 QString relsPartOf(const QString& part)
 {
@@ -48,7 +37,7 @@ QList<Relationship> readRelationships(const OoxmlPackage& package, const QString
     if (!OfficeXml::Load(doc, *bytes, error))
         return out;
     for (pugi::xml_node r = doc.document_element().first_child(); r; r = r.next_sibling()) {
-        if (!isNamed(r, "Relationship"))
+        if (!IsNamed(r, "Relationship"))
             continue;
         if (QString::fromUtf8(r.attribute("TargetMode").value())
                 .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
@@ -126,9 +115,9 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     if (!OfficeXml::Load(workbook, *workbookXml, &why))
         return fail(QStringLiteral("工作簿已损坏：") + path + u' ' + why);
     const pugi::xml_node root = workbook.document_element();
-    if (!isNamed(root, "workbook"))
+    if (!IsNamed(root, "workbook"))
         return fail(QStringLiteral("不是 Excel 工作簿：") + path);
-    const pugi::xml_attribute date1904 = childNamed(root, "workbookPr").attribute("date1904");
+    const pugi::xml_attribute date1904 = ChildNamed(root, "workbookPr").attribute("date1904");
     d.book->date1904 = date1904.as_bool(false);
 
     const QList<Relationship> rels = readRelationships(d.package, d.workbookPart, &why);
@@ -144,8 +133,8 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
             sharedPart = rel.target;
     }
 
-    for (pugi::xml_node s = childNamed(root, "sheets").first_child(); s; s = s.next_sibling()) {
-        if (!isNamed(s, "sheet"))
+    for (pugi::xml_node s = ChildNamed(root, "sheets").first_child(); s; s = s.next_sibling()) {
+        if (!IsNamed(s, "sheet"))
             continue;
         QString id;
         for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute()) {
@@ -183,7 +172,7 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
             d.book->sharedItems.reserve(size_t(count));
         }
         for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
-            if (!isNamed(si, "si"))
+            if (!IsNamed(si, "si"))
                 continue;
             d.book->sharedTexts.push_back(XlsxSheet::itemText(si));
             d.book->sharedItems.push_back(si);
