@@ -216,19 +216,26 @@ bool LibreOffice::print(const QString& document, const QString& printer, QString
     QTemporaryDir work;
     if (!work.isValid())
         return fail(QStringLiteral("无法创建临时文件夹：") + work.errorString());
-    // A copy under the document's own name: the print queue shows that name as the job's title.
-    const QString copy = work.filePath(input.fileName());
-    if (!QFile::copy(document, copy))
-        return fail(QStringLiteral("无法读取文件：") + document);
-    const Result r = run({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-                          QStringLiteral("--nolockcheck"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                          QStringLiteral("--pt"), printer, copy},
-                         work.filePath(QStringLiteral("profile")), timeoutMs);
-    if (!r.finished)
-        return fail(QStringLiteral("LibreOffice 打印超时或异常结束：") + document);
-    if (r.exitCode != 0)
-        return fail(QStringLiteral("LibreOffice 打印失败：") + document + QStringLiteral("\r\n") +
-                    QString::fromLocal8Bit(r.output).trimmed().left(500));
+    // LibreOffice renders the document; CUPS prints the rendering. (Its own --pt hands jobs to a
+    // print system the headless suite may not have, and then reports success for nothing printed.)
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty())
+        return fail(QStringLiteral("没有找到 CUPS 的打印命令 lp，无法打印：") + document);
+    const QString pdf = work.filePath(input.completeBaseName() + QStringLiteral(".pdf"));
+    QString why;
+    if (!convert(document, QStringLiteral("pdf"), pdf, &why, timeoutMs))
+        return fail(QStringLiteral("LibreOffice 无法排版要打印的文件：") + document + QStringLiteral("\r\n") + why);
+    QProcess job;
+    job.setProcessChannelMode(QProcess::MergedChannels);
+    job.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), input.fileName(), QStringLiteral("--"), pdf});
+    if (!job.waitForStarted(10000) || !job.waitForFinished(60000)) {
+        job.kill();
+        job.waitForFinished(1000);
+        return fail(QStringLiteral("打印任务没有交给打印机：") + printer);
+    }
+    if (job.exitStatus() != QProcess::NormalExit || job.exitCode() != 0)
+        return fail(QStringLiteral("打印失败：") + printer + QStringLiteral("\r\n") +
+                    QString::fromLocal8Bit(job.readAll()).trimmed().left(500));
     return true;
 }
 

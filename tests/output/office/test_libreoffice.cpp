@@ -326,6 +326,26 @@ TEST(LibreOfficeInstalled, ReportsItsVersion)
     EXPECT_TRUE(ProbeOfficeVersion().startsWith(QStringLiteral("LibreOffice "))) << ProbeOfficeVersion().toStdString();
 }
 
+// Only the virtual printer of cups-pdf (queue "PDF", jobs land as files in ~/PDF) is printed on:
+// a test must never send paper to a real printer.
+TEST(LibreOfficeInstalled, PrintsThroughCupsOnTheVirtualPdfPrinter)
+{
+    if (!LibreOffice::isAvailable() || !AvailablePrinters().contains(QStringLiteral("PDF")) ||
+        !QDir(QDir::homePath() + QStringLiteral("/PDF")).exists())
+        GTEST_SKIP() << "no LibreOffice or no cups-pdf printer named PDF";
+    TempProgramFolder dir;
+    dir.writeBytes(QStringLiteral("打印测试.fods"), FlatSpreadsheet);
+    const QDir out(QDir::homePath() + QStringLiteral("/PDF"));
+    const qsizetype before = out.entryList(QDir::Files).size();
+    QString error;
+    ASSERT_TRUE(PrintDocument(dir.file(QStringLiteral("打印测试.fods")), QStringLiteral("PDF"), &error))
+        << error.toStdString();
+    for (int i = 0; i < 300 && out.entryList(QDir::Files).size() == before; ++i)
+        QThread::msleep(100);
+    EXPECT_GT(out.entryList(QDir::Files).size(), before);
+    EXPECT_FALSE(PrintDocument(dir.file(QStringLiteral("打印测试.fods")), QStringLiteral("没有这台打印机"), &error));
+}
+
 TEST(WorkbookFiles, TellsLegacyFormatsAndReportsMissingFiles)
 {
     EXPECT_FALSE(IsLegacyWorkbook(QStringLiteral("a.xlsx")));
