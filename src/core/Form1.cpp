@@ -199,16 +199,15 @@ void Form1::buildControls()
     // Settings column.
     auto* settings = new QVBoxLayout;
     candidatesLayout->addLayout(settings, 3);
-    auto* modeRow = new QHBoxLayout;
+    auto* modeGrid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         Option抽取方式[i] = named(new QRadioButton(ModeButtonCaption(i), Frame候选及屏蔽),
                                  indexed(QStringLiteral("Option抽取方式"), i));
-        modeRow->addWidget(Option抽取方式[i]);
+        modeGrid->addWidget(Option抽取方式[i], i / 2, i % 2);
     }
     Option抽取方式[1]->setToolTip(QStringLiteral("可以抽图片"));
     Option抽取方式[3]->setToolTip(QStringLiteral("这种模式最好全屏"));
-    modeRow->addStretch(1);
-    settings->addLayout(modeRow);
+    settings->addLayout(modeGrid);
 
     Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), Frame候选及屏蔽);
     auto* numbers = new QGridLayout(Frame抽取数字);
@@ -216,6 +215,8 @@ void Form1::buildControls()
     Combo项目->setEditable(true);
     Combo项目->setEditText(QStringLiteral("选择项目"));
     Combo项目->setInsertPolicy(QComboBox::NoInsert);
+    Combo项目->setMinimumContentsLength(6);
+    Combo项目->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     numbers->addWidget(Combo项目, 0, 0, 1, 4);
     Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), Frame抽取数字),
                                    indexed(QStringLiteral("Command删增数字项目"), 0));
@@ -256,7 +257,8 @@ void Form1::buildControls()
     Combo选择姓名文件 = named(new QComboBox(Frame抽取姓名), QStringLiteral("Combo选择姓名文件"));
     Combo选择姓名文件->setEditable(true);
     Combo选择姓名文件->setInsertPolicy(QComboBox::NoInsert);
-    Combo选择姓名文件->setMinimumContentsLength(12);
+    Combo选择姓名文件->setMinimumContentsLength(8);
+    Combo选择姓名文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* fileLabel = named(new QLabel(QStringLiteral("文件"), Frame抽取姓名), QStringLiteral("Label1"));
     m_sometimeHide.append(fileLabel);
     names->addWidget(fileLabel);
@@ -302,8 +304,6 @@ void Form1::buildControls()
     listRow->addWidget(Option列表显示[0]);
     listRow->addWidget(Option列表显示[1]);
     listRow->addStretch(1);
-    listRow->addWidget(Label1候选列表);
-    listRow->addWidget(Label姓名候选个数);
     lists->addLayout(listRow);
     List抽我 = named(new QListView(Frame候选及屏蔽), QStringLiteral("List抽我"));
     List抽我->setModel(CandidateList);
@@ -342,7 +342,11 @@ void Form1::buildControls()
         b->setEnabled(false);
     Command已抽姓名->hide();
     Command1->hide();
-    lists->addWidget(Command清除屏蔽列表2);
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(Label1候选列表);
+    countRow->addWidget(Label姓名候选个数);
+    countRow->addWidget(Command清除屏蔽列表2, 1);
+    lists->addLayout(countRow);
 
     // Advanced panel: results log and batch settings.
     Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), leftPane);
@@ -350,6 +354,7 @@ void Form1::buildControls()
     Text高级结果 = named(new QTextEdit(Frame批量抽取), QStringLiteral("Text高级结果"));
     Text高级结果->setAcceptRichText(false);
     batch->addWidget(Text高级结果, 0, 0, 6, 1);
+    Text高级结果->setMinimumWidth(120);
     batch->setColumnStretch(0, 2);
     Text要出多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text要出多少个号码"));
     Text每行放多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每行放多少个号码"));
@@ -413,15 +418,20 @@ void Form1::buildControls()
     Combo高级抽取记录文件->setEditable(true);
     Combo高级抽取记录文件->setInsertPolicy(QComboBox::NoInsert);
     Combo高级抽取记录文件->setEditText(QStringLiteral("文件列表"));
+    Combo高级抽取记录文件->setMinimumContentsLength(6);
+    Combo高级抽取记录文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Command查看高级抽取记录文件 =
         named(new QPushButton(QStringLiteral("查看"), Frame批量抽取), QStringLiteral("Command查看高级抽取记录文件"));
     Command复制结果 = named(new QPushButton(QStringLiteral("复制进剪贴板"), Frame批量抽取), QStringLiteral("Command复制结果"));
     Command另存 = named(new QPushButton(QStringLiteral("保存为一个文件"), Frame批量抽取), QStringLiteral("Command另存"));
     Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), Frame批量抽取), QStringLiteral("Command请除抽取记录"));
     records->addWidget(Combo高级抽取记录文件, 1);
-    for (QPushButton* b : {Command查看高级抽取记录文件, Command复制结果, Command另存, Command请除抽取记录})
-        records->addWidget(b);
-    batch->addLayout(records, 7, 0, 1, 5);
+    records->addWidget(Command查看高级抽取记录文件);
+    auto* logButtons = new QHBoxLayout;
+    for (QPushButton* b : {Command复制结果, Command另存, Command请除抽取记录})
+        logButtons->addWidget(b);
+    batch->addLayout(records, 6, 0);
+    batch->addLayout(logButtons, 7, 0, 1, 5);
     Frame批量抽取->hide();
     leftLayout->addWidget(Frame批量抽取);
 
