@@ -3,7 +3,7 @@
 #include "EdgeDocking.h"
 #include "Form1.h"
 #include "MarkerPulse.h"
-#include "PresentationWindowFinder.h"
+#include "X11PresentationWindowFinder.h"
 #include "ResultLabelStyle.h"
 #include "WindowHelpers.h"
 
@@ -14,5 +14,5 @@ struct Form1::DisplayState
     ResultLabelStyle style;
     EdgeDocking docking{TwipsPerPixel};
     MarkerPulse pulse;
-    PresentationWindowFinder finder;
+    std::unique_ptr<PresentationWindowFinder> finder = MakePresentationWindowFinder();
 };

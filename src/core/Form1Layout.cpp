@@ -234,7 +234,7 @@ void Form1::Timer检测要不要自动伸缩窗口_Timer()
         SetWindowTopmost(this, false);
     }
     if (step.slidAway) {
-        m_displayState->finder.activateFirst(PresentationWindowFinder::slideShowTitleParts());
+        m_displayState->finder->activateFirst(PresentationWindowFinder::slideShowTitleParts());
         for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
             QPalette p = marker->palette();
             p.setColor(QPalette::Window, Qt::red);
