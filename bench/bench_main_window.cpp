@@ -1,4 +1,4 @@
-// Candidate building, the list view fill and the flashing tick.
+// The main window: candidate building, the list view fill, the flashing tick, start-up and resizing.
 #include "Candidates.h"
 #include "Dialogs.h"
 #include "Form1.h"
@@ -98,6 +98,25 @@ void BM_StartupToFirstShow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartupToFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One layout pass of the whole window after a resize (geometry only; painting follows on its own).
+void BM_ResizeLayoutPass(benchmark::State& state)
+{
+    NamesFolder folder;
+    Form1 form;
+    form.Option抽取方式[1]->click();
+    form.Combo选择姓名文件->setCurrentIndex(0);
+    form.ResetCandidateList();
+    form.show();
+    QCoreApplication::processEvents();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        form.resize(wide ? QSize(1280, 900) : QSize(1024, 700));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+BENCHMARK(BM_ResizeLayoutPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
