@@ -5,6 +5,7 @@
 #include "WindowSettings.h"
 #include "Gbk.h"
 #include "RandomSource.h"
+#include "SharedState.h"
 #include "TestSupport.h"
 #include "WindowHelpers.h"
 
@@ -450,6 +451,29 @@ private slots:
         QCOMPARE(g.Combo选择姓名文件->currentText(), QStringLiteral("Names.txt"));
         QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
         QCOMPARE(g.CandidateList->items(), QStringList{QStringLiteral("甲")});
+    }
+
+    void fontsAndColoursApplyAtStartup()
+    {
+        // Bold, not italic, 宋体, 40 points; scroll colour blue, flash colour green (BGR values).
+        m_dir->writeGbk(QStringLiteral("FontSet.dat"), QStringLiteral("-1\r\n0\r\n宋体\r\n40\r\n0\r\n0\r\n"));
+        m_dir->writeGbk(QStringLiteral("TXTColorSet.dat"), QStringLiteral("16711680\r\n65280\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        for (QLabel* l : {f.Label结果, f.Label结果2}) {
+            QVERIFY(l->font().bold());
+            QCOMPARE(l->font().pointSizeF(), 40.0);
+        }
+        QCOMPARE(Module公共变量::ScrollColor, quint32(0x0000FF));
+        QCOMPARE(Module公共变量::FlashColor, quint32(0x00FF00));
+        QCOMPARE(f.Label结果->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+        // Font size steps from the display menu stay within 5 to 350 points and are saved.
+        f.menu字号增减_Click(0);
+        QCOMPARE(f.Label结果->font().pointSizeF(), 45.0);
+        QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
+        Module公共变量::ScrollColor = 0xFFFFFF;
+        Module公共变量::FlashColor = 0xFF0000;
     }
 
     void commandLinePositionInTwips()
