@@ -428,6 +428,8 @@ private slots:
             f.SelectDrawModeFromMenu(1);
             f.Combo选择姓名文件->setCurrentIndex(0);
             f.SetBlockedText(QStringLiteral("乙"));
+            f.findChild<QAction*>(QStringLiteral("menu_文字对齐_sub_0"))->trigger();
+            f.findChild<QAction*>(QStringLiteral("menu_显示框大小_sub_2"))->trigger();
             f.close();
         }
         Form1 g;
@@ -451,6 +453,9 @@ private slots:
         QCOMPARE(g.Combo选择姓名文件->currentText(), QStringLiteral("Names.txt"));
         QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
         QCOMPARE(g.CandidateList->items(), QStringList{QStringLiteral("甲")});
+        QCOMPARE(g.Label结果->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
+        QCOMPARE(display->height(), 2 * 150);
     }
 
     void fontsAndColoursApplyAtStartup()
