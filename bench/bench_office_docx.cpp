@@ -2,42 +2,17 @@
 // the question-bank import reads it: the key, three cells as rich text HTML and two plain texts per
 // row. Beside it python3-docx reading the text of every cell of the same file (its fast column
 // walk). The fixture comes from make_fixtures.py, run once into a temporary folder.
+#include "BenchFixtures.h"
 #include "DocxDocument.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-const char* const Python = "/usr/bin/python3";
-
-class Fixtures
-{
-public:
-    Fixtures()
-    {
-        QProcess p;
-        p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/make_fixtures.py"), m_dir.path()});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ") +
-                      QString::fromLocal8Bit(p.readAllStandardError());
-        }
-    }
-    QString file(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-    const QString& error() const { return m_error; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_error;
-};
-
-const Fixtures& fixtures()
-{
-    static Fixtures f;
-    return f;
-}
+using BenchFixtures::fixtures;
+using BenchFixtures::Python;
 
 // Open the bank and read every question row: key, question/answer/analysis as HTML, score and time.
 void BM_DocxBankAllRowsToHtml(benchmark::State& state)

@@ -1,10 +1,10 @@
 // Shown texts of every cell of a 10,000 x 10 workbook, beside python3-openpyxl reading the same file.
 // The fixture comes from make_fixtures.py, run once into a temporary folder.
+#include "BenchFixtures.h"
 #include "XlsxWorkbook.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -12,33 +12,8 @@
 
 namespace {
 
-const char* const Python = "/usr/bin/python3";
-
-class Fixtures
-{
-public:
-    Fixtures()
-    {
-        QProcess p;
-        p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/make_fixtures.py"), m_dir.path()});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            m_error = QStringLiteral("make_fixtures.py failed (needs python3-openpyxl python3-docx): ") +
-                      QString::fromLocal8Bit(p.readAllStandardError());
-        }
-    }
-    QString file(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-    const QString& error() const { return m_error; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_error;
-};
-
-const Fixtures& fixtures()
-{
-    static Fixtures f;
-    return f;
-}
+using BenchFixtures::fixtures;
+using BenchFixtures::Python;
 
 double peakRssMegabytes()
 {
