@@ -70,10 +70,10 @@ int countBlocked(const QString& blockedText)
     return int(blockedText.count(QLatin1String("\r\n"))) + 1;
 }
 
-bool foundANumInItems(double numToBeFound, const QString& str, const std::atomic_bool* stop)
+bool foundANumInItems(double numToBeFound, const QString& str, const bool* stop)
 {
     for (QStringView entry : QStringView(str).split(u' ')) {
-        if (stop && stop->load())
+        if (stop && *stop)
             return false;
         if (Val(entry) == numToBeFound)
             return true;

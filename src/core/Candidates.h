@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 
 // Candidate building and the counts around it, without any window.
 namespace Candidates {
@@ -28,7 +27,7 @@ int countBlocked(const QString& blockedText);
 
 // True when an entry of the space-separated text has the given numeric value; a set stop flag
 // ends the scan with false.
-bool foundANumInItems(double numToBeFound, const QString& str, const std::atomic_bool* stop = nullptr);
+bool foundANumInItems(double numToBeFound, const QString& str, const bool* stop = nullptr);
 
 // Random order; every order has the same chance.
 void shuffle(QStringList& items);

@@ -106,13 +106,7 @@ void Form1::ShuffleCandidates()
 
 bool Form1::FoundANumInItems(double NumToBeFound, const QString& Str) const
 {
-    for (QStringView entry : QStringView(Str).split(u' ')) {
-        if (DrawStopped)
-            return false;
-        if (Val(entry) == NumToBeFound)
-            return true;
-    }
-    return false;
+    return Candidates::foundANumInItems(NumToBeFound, Str, &DrawStopped);
 }
 
 int Form1::CountBlocked() const { return Candidates::countBlocked(BlockedText()); }

@@ -28,8 +28,13 @@
 
 namespace {
 
-void addFiles(QComboBox* box, const QString& folder, const QStringList& patterns, bool skipTilde)
+// Fills the file box with the files of the folder (created when missing) that match the patterns, in
+// pattern order, and leaves no entry selected.
+void listFiles(QComboBox* box, const QString& folder, const QStringList& patterns, bool skipTilde)
 {
+    const QSignalBlocker block(box);
+    box->clear();
+    CreatePath(folder);
     QDir dir(folder);
     for (const QString& pattern : patterns) {
         const QStringList names =
@@ -40,6 +45,7 @@ void addFiles(QComboBox* box, const QString& folder, const QStringList& patterns
             box->addItem(name);
         }
     }
+    box->setCurrentIndex(-1);
 }
 
 } // namespace
@@ -132,25 +138,16 @@ void Form1::SwitchDrawMode(int index)
     const bool olderOffice = Module公共变量::OfficeVersionText < QStringLiteral("Office 2007") &&
                              !Module公共变量::OfficeVersionText.startsWith(u"LibreOffice");
     if (index == ModeText) {
-        const QSignalBlocker block(Combo选择姓名文件);
-        Combo选择姓名文件->clear();
-        CreatePath(ProgramPath(DataFolder::Names));
-        addFiles(Combo选择姓名文件, ProgramPath(DataFolder::Names), {QStringLiteral("*.txt")}, false);
-        Combo选择姓名文件->setCurrentIndex(-1);
+        listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Names), {QStringLiteral("*.txt")}, false);
         Module公共变量::LibraryFileFilter =
             olderOffice ? QStringLiteral("Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx|"
                                          "文本文件( *.TXT)|*.txt")
                         : QStringLiteral("Excel工作簿2007以上版本( *.xlsx)|*.xlsx|Excel工作簿97-2003( *.xls)|*.xls|"
                                          "文本文件( *.TXT)|*.txt");
     } else if (index == ModeQuestions) {
-        const QSignalBlocker block(Combo选择姓名文件);
-        Combo选择姓名文件->clear();
-        CreatePath(ProgramPath(DataFolder::Questions));
-        addFiles(Combo选择姓名文件, ProgramPath(DataFolder::Questions),
-                 {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.xls"),
-                  QStringLiteral("*.xlsx")},
-                 true);
-        Combo选择姓名文件->setCurrentIndex(-1);
+        listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Questions),
+                  {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.xls"), QStringLiteral("*.xlsx")},
+                  true);
         Module公共变量::LibraryFileFilter =
             olderOffice ? QStringLiteral("Word文档97-2003( *.doc)|*.doc|Word文档2007以上版本( *.docx)|*.docx|"
                                          "Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx")

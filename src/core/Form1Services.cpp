@@ -77,4 +77,4 @@ void Form1::SpeakWord(const QString& strText, const QString& langCN, const QStri
     m_audio->SpeakWord(strText, langCN, langEN, YuZhong, YinLiang, BaseYuShu, ExtendYuShu, Wait);
 }
 
-bool Form1::soundMuted() const { return Image声音控制->property("Tag").toString() == u"无声"; }
+bool Form1::soundMuted() const { return m_audio->isMuted(); }

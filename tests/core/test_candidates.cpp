@@ -70,7 +70,7 @@ TEST(FoundANumInItems, MatchesNumericValues)
     EXPECT_TRUE(foundANumInItems(5, QStringLiteral("3 5.0 7")));
     EXPECT_FALSE(foundANumInItems(4, QStringLiteral("3 5 7")));
     EXPECT_TRUE(foundANumInItems(0, QStringLiteral("3  5")));
-    std::atomic_bool stop = true;
+    const bool stop = true;
     EXPECT_FALSE(foundANumInItems(5, QStringLiteral("5"), &stop));
 }
 
