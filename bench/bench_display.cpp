@@ -1,7 +1,7 @@
 // The result display: what one flashing tick costs when the label on top repaints, and a full paint
 // after a resize (the panel drawn anew).
-#include "DisplayFont.h"
-#include "ResultDisplay.h"
+#include "display/DisplayFont.h"
+#include "display/ui/ResultDisplay.h"
 
 #include <QApplication>
 #include <QImage>

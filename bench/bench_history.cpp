@@ -1,6 +1,6 @@
 // Start-up cost of the record folders: counting and listing folders of 20,000 files.
-#include "History.h"
-#include "ProgramFolder.h"
+#include "core/History.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The main window: candidate building, the list view fill, the flashing tick, start-up and resizing.
-#include "Candidates.h"
-#include "Dialogs.h"
-#include "Form1.h"
-#include "LibreOffice.h"
-#include "Gbk.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Candidates.h"
+#include "core/Dialogs.h"
+#include "core/ui/Form1.h"
+#include "output/office/LibreOffice.h"
+#include "core/Gbk.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QApplication>
 #include <QComboBox>

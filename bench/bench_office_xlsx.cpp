@@ -1,7 +1,7 @@
 // Shown texts of every cell of a 10,000 x 10 workbook, beside python3-openpyxl reading the same file.
 // The fixture comes from make_fixtures.py, run once into a temporary folder.
 #include "BenchFixtures.h"
-#include "XlsxWorkbook.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,5 +1,5 @@
 // The blocked list at its largest: 32,767 Chinese entries, some red, written and read as rich text.
-#include "Rtf.h"
+#include "core/Rtf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // How long SpeakWord keeps the user-interface thread when it does not wait for the end (goal: < 20 ms),
 // and the costs behind it: planning the pieces, starting the engine, synthesising.
 
-#include "AudioControl.h"
-#include "EspeakSpeechBackend.h"
-#include "EspeakSynthesizer.h"
-#include "RecordingSoundBackend.h"
-#include "SpeechPlan.h"
+#include "display/AudioControl.h"
+#include "display/EspeakSpeechBackend.h"
+#include "display/EspeakSynthesizer.h"
+#include "display/RecordingSoundBackend.h"
+#include "display/SpeechPlan.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // GeneralSet.dat reader: any input ends, and what it reads, once written, reads back the same.
-#include "Gbk.h"
-#include "GeneralOptions.h"
+#include "core/Gbk.h"
+#include "settings/GeneralOptions.h"
 
 #include <cstddef>
 #include <cstdint>

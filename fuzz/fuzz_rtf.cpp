@@ -1,5 +1,5 @@
 // Rich text reader: any input ends, and what it reads survives our own writer unchanged.
-#include "Rtf.h"
+#include "core/Rtf.h"
 
 #include <cstddef>
 #include <cstdint>

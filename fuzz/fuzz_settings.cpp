@@ -1,7 +1,7 @@
 // The readers of Setting.lu (binary project records) and SettingA.lu (window settings lines).
-#include "Gbk.h"
-#include "ProjectStore.h"
-#include "WindowSettings.h"
+#include "core/Gbk.h"
+#include "core/ProjectStore.h"
+#include "core/WindowSettings.h"
 
 #include <cmath>
 #include <cstddef>

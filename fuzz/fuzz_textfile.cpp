@@ -1,6 +1,6 @@
 // Whole-file text reading: GBK decoding, line splitting and re-encoding of any bytes.
-#include "Gbk.h"
-#include "TextFiles.h"
+#include "core/Gbk.h"
+#include "core/TextFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "Form1.h"
-#include "LibreOffice.h"
-#include "UiPresenters.h"
+#include "core/ui/Form1.h"
+#include "output/office/LibreOffice.h"
+#include "core/ui/UiPresenters.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "CandidateModel.h"
+#include "core/CandidateModel.h"
 
 CandidateModel::CandidateModel(QObject* parent) : QAbstractListModel(parent) {}
 

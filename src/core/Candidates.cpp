@@ -1,7 +1,7 @@
-#include "Candidates.h"
+#include "core/Candidates.h"
 
-#include "NumberText.h"
-#include "RandomSource.h"
+#include "core/NumberText.h"
+#include "core/RandomSource.h"
 
 #include <QSet>
 

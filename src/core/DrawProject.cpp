@@ -1,6 +1,6 @@
-#include "DrawProject.h"
+#include "core/DrawProject.h"
 
-#include "Gbk.h"
+#include "core/Gbk.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "DrawRecords.h"
+#include "core/DrawRecords.h"
 
-#include "PathHelpers.h"
+#include "core/PathHelpers.h"
 
 namespace DrawRecords {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawResult.h"
+#include "core/DrawResult.h"
 
 // Building and reading the records of confirmed draws.
 namespace DrawRecords {

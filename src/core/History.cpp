@@ -1,11 +1,11 @@
-#include "History.h"
+#include "core/History.h"
 
-#include "Clock.h"
-#include "Dialogs.h"
-#include "DrawRecords.h"
-#include "PathHelpers.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/DrawRecords.h"
+#include "core/PathHelpers.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawResult.h"
+#include "core/DrawResult.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LockPassword.h"
+#include "core/LockPassword.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LockPassword.h"
+#include "core/LockPassword.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
-#include "ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
-#include "PathHelpers.h"
+#include "core/PathHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>

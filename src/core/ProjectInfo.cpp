@@ -1,8 +1,8 @@
-#include "ProjectInfo.h"
+#include "core/ProjectInfo.h"
 
-#include "Gbk.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Gbk.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QStringList>
 

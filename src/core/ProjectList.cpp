@@ -1,8 +1,8 @@
-#include "ProjectList.h"
+#include "core/ProjectList.h"
 
-#include "Dialogs.h"
-#include "NumberText.h"
-#include "PathHelpers.h"
+#include "core/Dialogs.h"
+#include "core/NumberText.h"
+#include "core/PathHelpers.h"
 
 #include <cmath>
 

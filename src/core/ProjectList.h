@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawProject.h"
+#include "core/DrawProject.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "ProjectStore.h"
+#include "core/ProjectStore.h"
 
-#include "Gbk.h"
-#include "PathHelpers.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Gbk.h"
+#include "core/PathHelpers.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

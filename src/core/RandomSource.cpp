@@ -1,4 +1,4 @@
-#include "RandomSource.h"
+#include "core/RandomSource.h"
 
 namespace {
 std::mt19937_64 makeEngine()

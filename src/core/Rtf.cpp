@@ -1,7 +1,7 @@
-#include "Rtf.h"
+#include "core/Rtf.h"
 
-#include "Gbk.h"
-#include "TextFiles.h"
+#include "core/Gbk.h"
+#include "core/TextFiles.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,9 +1,9 @@
-#include "SettingsFiles.h"
+#include "core/SettingsFiles.h"
 
-#include "Dialogs.h"
-#include "ProgramFolder.h"
-#include "ProjectStore.h"
-#include "TextFiles.h"
+#include "core/Dialogs.h"
+#include "core/ProgramFolder.h"
+#include "core/ProjectStore.h"
+#include "core/TextFiles.h"
 
 namespace SettingsFiles {
 

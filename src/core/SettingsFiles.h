@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DrawProject.h"
-#include "LockFiles.h"
-#include "WindowSettings.h"
+#include "core/DrawProject.h"
+#include "core/LockFiles.h"
+#include "core/WindowSettings.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LockPassword.h"
-#include "ProjectInfo.h"
+#include "core/LockPassword.h"
+#include "core/ProjectInfo.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
-#include "Dialogs.h"
-#include "Gbk.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,10 +1,10 @@
-#include "WindowSettings.h"
+#include "core/WindowSettings.h"
 
-#include "Clock.h"
-#include "Gbk.h"
-#include "NumberText.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Clock.h"
+#include "core/Gbk.h"
+#include "core/NumberText.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

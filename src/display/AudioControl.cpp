@@ -1,12 +1,12 @@
-#include "AudioControl.h"
+#include "display/AudioControl.h"
 
-#include "Dialogs.h"
-#include "EspeakSpeechBackend.h"
-#include "ProgramFolder.h"
-#include "QtSoundBackend.h"
-#include "SoundFiles.h"
-#include "SoundSetFile.h"
-#include "SpeechPlan.h"
+#include "core/Dialogs.h"
+#include "display/EspeakSpeechBackend.h"
+#include "core/ProgramFolder.h"
+#include "display/QtSoundBackend.h"
+#include "display/SoundFiles.h"
+#include "display/SoundSetFile.h"
+#include "display/SpeechPlan.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

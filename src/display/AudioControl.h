@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SoundBackend.h"
-#include "SpeechBackend.h"
+#include "display/SoundBackend.h"
+#include "display/SpeechBackend.h"
 
 #include <QObject>
 #include <QString>

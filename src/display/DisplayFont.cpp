@@ -1,4 +1,4 @@
-#include "DisplayFont.h"
+#include "display/DisplayFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,4 +1,4 @@
-#include "EdgeDocking.h"
+#include "display/EdgeDocking.h"
 
 #include <algorithm>
 #include <cmath>

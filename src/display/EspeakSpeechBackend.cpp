@@ -1,7 +1,7 @@
-#include "EspeakSpeechBackend.h"
+#include "display/EspeakSpeechBackend.h"
 
-#include "EspeakSynthesizer.h"
-#include "SpeechPlaybackWorker.h"
+#include "display/EspeakSynthesizer.h"
+#include "display/SpeechPlaybackWorker.h"
 
 #include <QMediaDevices>
 

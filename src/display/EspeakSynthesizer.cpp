@@ -1,4 +1,4 @@
-#include "EspeakSynthesizer.h"
+#include "display/EspeakSynthesizer.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplayFont.h"
+#include "display/DisplayFont.h"
 
 #include <QString>
 

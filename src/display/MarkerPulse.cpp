@@ -1,4 +1,4 @@
-#include "MarkerPulse.h"
+#include "display/MarkerPulse.h"
 
 #include <algorithm>
 

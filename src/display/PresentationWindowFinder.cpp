@@ -1,4 +1,4 @@
-#include "PresentationWindowFinder.h"
+#include "display/PresentationWindowFinder.h"
 
 bool PresentationWindowFinder::activateFirst(const QStringList& titleParts)
 {

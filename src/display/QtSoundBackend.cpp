@@ -1,4 +1,4 @@
-#include "QtSoundBackend.h"
+#include "display/QtSoundBackend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "RecordingSoundBackend.h"
+#include "display/RecordingSoundBackend.h"
 
 void RecordingSoundBackend::play(const QString& path, bool loop)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundBackend.h"
+#include "display/SoundBackend.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RecordingSpeechBackend.h"
+#include "display/RecordingSpeechBackend.h"
 
 RecordingSpeechBackend::RecordingSpeechBackend(QList<SpeechVoiceInfo> voices) : m_voices(std::move(voices)) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpeechBackend.h"
+#include "display/SpeechBackend.h"
 
 // A speech engine that writes down what it is asked to say instead of speaking (tests, no audio).
 // It stays "speaking" until finishSpeaking() or stop() is called, so waiting can be tested.

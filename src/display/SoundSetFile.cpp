@@ -1,8 +1,8 @@
-#include "SoundSetFile.h"
+#include "display/SoundSetFile.h"
 
-#include "Gbk.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Gbk.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "SpeechPlan.h"
+#include "display/SpeechPlan.h"
 
-#include "SpeechText.h"
+#include "display/SpeechText.h"
 
 int FindVoiceIndex(const QList<SpeechVoiceInfo>& voices, const QString& name, bool chinese)
 {

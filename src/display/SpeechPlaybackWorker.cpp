@@ -1,6 +1,6 @@
-#include "SpeechPlaybackWorker.h"
+#include "display/SpeechPlaybackWorker.h"
 
-#include "EspeakSynthesizer.h"
+#include "display/EspeakSynthesizer.h"
 
 #include <QAudioFormat>
 #include <QAudioSink>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpeechBackend.h"
+#include "display/SpeechBackend.h"
 
 #include <QAudio>
 #include <QAudioDevice>

@@ -1,4 +1,4 @@
-#include "SpeechText.h"
+#include "display/SpeechText.h"
 
 bool IsDigitChar(QChar c)
 {

@@ -1,8 +1,8 @@
-#include "TextColorSetFile.h"
+#include "display/TextColorSetFile.h"
 
-#include "NumberText.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/NumberText.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QFileInfo>
 #include <QStringList>

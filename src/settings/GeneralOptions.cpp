@@ -1,10 +1,10 @@
-#include "GeneralOptions.h"
+#include "settings/GeneralOptions.h"
 
-#include "Dialogs.h"
-#include "Gbk.h"
-#include "NumberText.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "core/NumberText.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 
 #include <QLocale>
 #include <QStringDecoder>

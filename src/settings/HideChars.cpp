@@ -1,7 +1,7 @@
-#include "HideChars.h"
+#include "settings/HideChars.h"
 
-#include "GeneralOptions.h"
-#include "RandomSource.h"
+#include "settings/GeneralOptions.h"
+#include "core/RandomSource.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "Candidates.h"
-#include "NumberText.h"
-#include "RandomSource.h"
+#include "core/Candidates.h"
+#include "core/NumberText.h"
+#include "core/RandomSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Dialogs.h"
-#include "Form1.h"
-#include "GeneralOptions.h"
-#include "ProjectStore.h"
-#include "WindowSettings.h"
-#include "Gbk.h"
-#include "RandomSource.h"
-#include "SharedState.h"
+#include "core/Dialogs.h"
+#include "core/ui/Form1.h"
+#include "settings/GeneralOptions.h"
+#include "core/ProjectStore.h"
+#include "core/WindowSettings.h"
+#include "core/Gbk.h"
+#include "core/RandomSource.h"
+#include "core/SharedState.h"
 #include "TestSupport.h"
-#include "WindowHelpers.h"
+#include "core/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

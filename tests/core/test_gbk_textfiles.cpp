@@ -1,6 +1,6 @@
-#include "Gbk.h"
+#include "core/Gbk.h"
 #include "TestSupport.h"
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <gtest/gtest.h>
 

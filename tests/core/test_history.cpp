@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "Dialogs.h"
-#include "DrawRecords.h"
-#include "Gbk.h"
-#include "History.h"
-#include "ProjectInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/DrawRecords.h"
+#include "core/Gbk.h"
+#include "core/History.h"
+#include "core/ProjectInfo.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "PathHelpers.h"
+#include "core/PathHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
-#include "Gbk.h"
-#include "ProjectList.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "core/ProjectList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

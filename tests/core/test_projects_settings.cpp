@@ -1,11 +1,11 @@
-#include "Dialogs.h"
-#include "Gbk.h"
-#include "LockFiles.h"
-#include "ProjectStore.h"
-#include "SettingsFiles.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "core/LockFiles.h"
+#include "core/ProjectStore.h"
+#include "core/SettingsFiles.h"
 #include "TestSupport.h"
-#include "TextFiles.h"
-#include "WindowSettings.h"
+#include "core/TextFiles.h"
+#include "core/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

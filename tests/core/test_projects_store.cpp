@@ -1,9 +1,9 @@
-#include "Gbk.h"
-#include "ProjectStore.h"
-#include "SettingsFiles.h"
+#include "core/Gbk.h"
+#include "core/ProjectStore.h"
+#include "core/SettingsFiles.h"
 #include "TestSupport.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Gbk.h"
-#include "Rtf.h"
+#include "core/Gbk.h"
+#include "core/Rtf.h"
 #include "TestSupport.h"
 
 #include <QDir>

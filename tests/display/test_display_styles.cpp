@@ -1,8 +1,8 @@
-#include "DisplayFont.h"
-#include "FontSetFile.h"
-#include "Gbk.h"
+#include "display/DisplayFont.h"
+#include "display/FontSetFile.h"
+#include "core/Gbk.h"
 #include "TestSupport.h"
-#include "TextColorSetFile.h"
+#include "display/TextColorSetFile.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

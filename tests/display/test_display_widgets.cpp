@@ -1,13 +1,13 @@
-#include "BlockedListColor.h"
-#include "ColorDialog.h"
-#include "Dialogs.h"
-#include "FontDialog.h"
-#include "FontSetFile.h"
-#include "ResultDisplay.h"
-#include "ResultLabelStyle.h"
-#include "SharedState.h"
+#include "display/ui/BlockedListColor.h"
+#include "display/ui/ColorDialog.h"
+#include "core/Dialogs.h"
+#include "display/ui/FontDialog.h"
+#include "display/FontSetFile.h"
+#include "display/ui/ResultDisplay.h"
+#include "display/ui/ResultLabelStyle.h"
+#include "core/SharedState.h"
 #include "TestSupport.h"
-#include "TextColorSetFile.h"
+#include "display/TextColorSetFile.h"
 
 #include <QImage>
 #include <QLabel>

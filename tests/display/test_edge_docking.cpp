@@ -1,6 +1,6 @@
-#include "EdgeDocking.h"
-#include "MarkerPulse.h"
-#include "PresentationWindowFinder.h"
+#include "display/EdgeDocking.h"
+#include "display/MarkerPulse.h"
+#include "display/PresentationWindowFinder.h"
 
 #include <gtest/gtest.h>
 

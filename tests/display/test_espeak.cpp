@@ -1,8 +1,8 @@
-#include "AudioControl.h"
-#include "EspeakSpeechBackend.h"
-#include "EspeakSynthesizer.h"
-#include "RecordingSoundBackend.h"
-#include "SpeechPlan.h"
+#include "display/AudioControl.h"
+#include "display/EspeakSpeechBackend.h"
+#include "display/EspeakSynthesizer.h"
+#include "display/RecordingSoundBackend.h"
+#include "display/SpeechPlan.h"
 #include "TestApp.h"
 #include "TestSupport.h"
 

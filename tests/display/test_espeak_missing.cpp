@@ -1,8 +1,8 @@
-#include "AudioControl.h"
-#include "Dialogs.h"
-#include "EspeakSpeechBackend.h"
-#include "EspeakSynthesizer.h"
-#include "RecordingSoundBackend.h"
+#include "display/AudioControl.h"
+#include "core/Dialogs.h"
+#include "display/EspeakSpeechBackend.h"
+#include "display/EspeakSynthesizer.h"
+#include "display/RecordingSoundBackend.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The slide-show hand-over against a real X server (Xvfb started by the test): this test plays the
 // window manager, keeping the client list and receiving the activation request.
-#include "X11PresentationWindowFinder.h"
+#include "display/ui/X11PresentationWindowFinder.h"
 
 #include <QDir>
 #include <QFile>

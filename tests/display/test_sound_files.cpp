@@ -1,6 +1,6 @@
-#include "AudioControl.h"
-#include "QtSoundBackend.h"
-#include "SoundFiles.h"
+#include "display/AudioControl.h"
+#include "display/QtSoundBackend.h"
+#include "display/SoundFiles.h"
 #include "TestApp.h"
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "SpeechPlan.h"
-#include "SpeechText.h"
+#include "display/SpeechPlan.h"
+#include "display/SpeechText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
-#include "Gbk.h"
-#include "GeneralOptions.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "settings/GeneralOptions.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "GeneralOptions.h"
-#include "HideChars.h"
-#include "RandomSource.h"
+#include "settings/GeneralOptions.h"
+#include "settings/HideChars.h"
+#include "core/RandomSource.h"
 
 #include <gtest/gtest.h>
 

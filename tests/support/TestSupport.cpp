@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "Dialogs.h"
-#include "Gbk.h"
-#include "ProgramFolder.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

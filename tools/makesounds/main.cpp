@@ -1,7 +1,7 @@
 // Writes the program's sound effects into the folder given on the command line.
 // Every effect is synthesised here; the file names are the program's own list.
 
-#include "SoundFiles.h"
+#include "display/SoundFiles.h"
 #include "SoundSynth.h"
 
 #include <cstdio>

@@ -1,15 +1,15 @@
-#include "DocxDocument.h"
+#include "output/office/DocxDocument.h"
 
-#include "DocxNumbering.h"
-#include "DocxParagraphText.h"
-#include "DocxParts.h"
-#include "DocxRichText.h"
-#include "DocxStyles.h"
-#include "DocxTableWriter.h"
-#include "DocxText.h"
-#include "DocxXml.h"
-#include "OfficeXml.h"
-#include "OoxmlPackage.h"
+#include "output/office/DocxNumbering.h"
+#include "output/office/DocxParagraphText.h"
+#include "output/office/DocxParts.h"
+#include "output/office/DocxRichText.h"
+#include "output/office/DocxStyles.h"
+#include "output/office/DocxTableWriter.h"
+#include "output/office/DocxText.h"
+#include "output/office/DocxXml.h"
+#include "output/office/OfficeXml.h"
+#include "output/office/OoxmlPackage.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "DocxNumbering.h"
+#include "output/office/DocxNumbering.h"
 
-#include "DocxText.h"
-#include "DocxXml.h"
+#include "output/office/DocxText.h"
+#include "output/office/DocxXml.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "DocxParagraphText.h"
+#include "output/office/DocxParagraphText.h"
 
-#include "DocxText.h"
-#include "DocxXml.h"
+#include "output/office/DocxText.h"
+#include "output/office/DocxXml.h"
 
 #include <QRegularExpression>
 

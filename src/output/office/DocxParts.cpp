@@ -1,4 +1,4 @@
-#include "DocxParts.h"
+#include "output/office/DocxParts.h"
 
 namespace DocxParts {
 

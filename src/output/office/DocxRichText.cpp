@@ -1,9 +1,9 @@
-#include "DocxRichText.h"
+#include "output/office/DocxRichText.h"
 
-#include "DocxNumbering.h"
-#include "DocxStyles.h"
-#include "DocxText.h"
-#include "DocxXml.h"
+#include "output/office/DocxNumbering.h"
+#include "output/office/DocxStyles.h"
+#include "output/office/DocxText.h"
+#include "output/office/DocxXml.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "DocxStyles.h"
+#include "output/office/DocxStyles.h"
 
-#include "DocxXml.h"
+#include "output/office/DocxXml.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "DocxTableWriter.h"
+#include "output/office/DocxTableWriter.h"
 
-#include "DocxXml.h"
+#include "output/office/DocxXml.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocxFormat.h"
+#include "output/office/DocxFormat.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "DocxTemplates.h"
+#include "output/office/DocxTemplates.h"
 
-#include "DocxDocument.h"
+#include "output/office/DocxDocument.h"
 
 #include <QDir>
 

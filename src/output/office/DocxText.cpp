@@ -1,6 +1,6 @@
-#include "DocxText.h"
+#include "output/office/DocxText.h"
 
-#include "DocxXml.h"
+#include "output/office/DocxXml.h"
 
 #include <cstring>
 #include <string>

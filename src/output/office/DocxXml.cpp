@@ -1,4 +1,4 @@
-#include "DocxXml.h"
+#include "output/office/DocxXml.h"
 
 #include <QByteArray>
 

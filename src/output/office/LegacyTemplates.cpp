@@ -1,6 +1,6 @@
-#include "LegacyTemplates.h"
+#include "output/office/LegacyTemplates.h"
 
-#include "LibreOffice.h"
+#include "output/office/LibreOffice.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "LibreOffice.h"
+#include "output/office/LibreOffice.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "NumberFormat.h"
+#include "output/office/NumberFormat.h"
 
 #include <QDate>
 

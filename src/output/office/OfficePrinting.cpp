@@ -1,6 +1,6 @@
-#include "OfficePrinting.h"
+#include "output/office/OfficePrinting.h"
 
-#include "LibreOffice.h"
+#include "output/office/LibreOffice.h"
 
 #include <QPrinterInfo>
 

@@ -1,4 +1,4 @@
-#include "OfficeXml.h"
+#include "output/office/OfficeXml.h"
 
 #include <charconv>
 #include <cstring>

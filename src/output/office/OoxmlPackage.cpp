@@ -1,4 +1,4 @@
-#include "OoxmlPackage.h"
+#include "output/office/OoxmlPackage.h"
 
 #include <QDir>
 #include <QFile>

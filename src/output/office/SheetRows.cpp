@@ -1,6 +1,6 @@
-#include "SheetRows.h"
+#include "output/office/SheetRows.h"
 
-#include "XlsxSheet.h"
+#include "output/office/XlsxSheet.h"
 
 SheetRowMatcher::SheetRowMatcher(const XlsxSheet& sheet, const QString& names)
     : m_sheet(sheet), m_names(names.split(u'|')), m_columns(size_t(m_names.size()))

@@ -1,6 +1,6 @@
-#include "WorkbookFiles.h"
+#include "output/office/WorkbookFiles.h"
 
-#include "LibreOffice.h"
+#include "output/office/LibreOffice.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

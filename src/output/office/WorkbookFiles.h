@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XlsxWorkbook.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XlsxStyles.h"
+#include "output/office/XlsxStyles.h"
 
 #include <QString>
 

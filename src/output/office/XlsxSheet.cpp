@@ -1,7 +1,7 @@
-#include "XlsxSheet.h"
+#include "output/office/XlsxSheet.h"
 
-#include "OfficeXml.h"
-#include "XlsxBookData.h"
+#include "output/office/OfficeXml.h"
+#include "output/office/XlsxBookData.h"
 
 #include <QDateTime>
 

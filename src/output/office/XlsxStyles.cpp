@@ -1,6 +1,6 @@
-#include "XlsxStyles.h"
+#include "output/office/XlsxStyles.h"
 
-#include "OfficeXml.h"
+#include "output/office/OfficeXml.h"
 
 #include <algorithm>
 

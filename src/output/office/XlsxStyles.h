@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NumberFormat.h"
+#include "output/office/NumberFormat.h"
 
 #include <QByteArray>
 #include <QHash>

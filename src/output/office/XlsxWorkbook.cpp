@@ -1,8 +1,8 @@
-#include "XlsxWorkbook.h"
+#include "output/office/XlsxWorkbook.h"
 
-#include "OfficeXml.h"
-#include "OoxmlPackage.h"
-#include "XlsxBookData.h"
+#include "output/office/OfficeXml.h"
+#include "output/office/OoxmlPackage.h"
+#include "output/office/XlsxBookData.h"
 
 #include <cstring>
 #include <vector>

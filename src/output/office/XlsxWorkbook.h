@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XlsxSheet.h"
+#include "output/office/XlsxSheet.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "DocxDocument.h"
-#include "DocxNumbering.h"
-#include "DocxTemplates.h"
+#include "output/office/DocxDocument.h"
+#include "output/office/DocxNumbering.h"
+#include "output/office/DocxTemplates.h"
 #include "OfficeTestHelpers.h"
-#include "OoxmlPackage.h"
+#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>

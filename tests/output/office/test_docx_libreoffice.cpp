@@ -1,9 +1,9 @@
 // Documents made by another program (LibreOffice) read right, and documents we write open in it.
-#include "DocxDocument.h"
-#include "DocxTemplates.h"
-#include "LibreOffice.h"
+#include "output/office/DocxDocument.h"
+#include "output/office/DocxTemplates.h"
+#include "output/office/LibreOffice.h"
 #include "OfficeTestHelpers.h"
-#include "OoxmlPackage.h"
+#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "LegacyTemplates.h"
-#include "LibreOffice.h"
-#include "OfficePrinting.h"
+#include "output/office/LegacyTemplates.h"
+#include "output/office/LibreOffice.h"
+#include "output/office/OfficePrinting.h"
 #include "OfficeTestHelpers.h"
-#include "OoxmlPackage.h"
+#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
-#include "WorkbookFiles.h"
-#include "XlsxWorkbook.h"
+#include "output/office/WorkbookFiles.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "OoxmlPackage.h"
+#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
 
 #include <QFile>

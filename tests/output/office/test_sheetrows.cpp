@@ -1,5 +1,5 @@
-#include "SheetRows.h"
-#include "XlsxWorkbook.h"
+#include "output/office/SheetRows.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Gbk.h"
+#include "core/Gbk.h"
 #include "OfficeTestHelpers.h"
-#include "XlsxWorkbook.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <QFile>
 

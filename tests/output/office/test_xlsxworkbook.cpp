@@ -1,8 +1,8 @@
 #include "OfficeTestHelpers.h"
-#include "OfficeXml.h"
-#include "OoxmlPackage.h"
+#include "output/office/OfficeXml.h"
+#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
-#include "XlsxWorkbook.h"
+#include "output/office/XlsxWorkbook.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "FontDialog.h"
+#include "display/ui/FontDialog.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QFontDialog>
 #include <QQueue>

@@ -1,14 +1,14 @@
 // The main window's calls into options, history, sounds, speech, pictures and questions.
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "AudioControl.h"
-#include "GeneralOptions.h"
-#include "History.h"
-#include "ProgramFolder.h"
-#include "ProjectInfo.h"
-#include "SettingsFiles.h"
-#include "SharedState.h"
-#include "WindowHelpers.h"
+#include "display/AudioControl.h"
+#include "settings/GeneralOptions.h"
+#include "core/History.h"
+#include "core/ProgramFolder.h"
+#include "core/ProjectInfo.h"
+#include "core/SettingsFiles.h"
+#include "core/SharedState.h"
+#include "core/ui/WindowHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CandidateModel.h"
-#include "DrawProject.h"
-#include "DrawResult.h"
-#include "ProjectList.h"
+#include "core/CandidateModel.h"
+#include "core/DrawProject.h"
+#include "core/DrawResult.h"
+#include "core/ProjectList.h"
 
 #include <QMainWindow>
 #include <QStringList>

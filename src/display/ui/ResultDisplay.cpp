@@ -1,4 +1,4 @@
-#include "ResultDisplay.h"
+#include "display/ui/ResultDisplay.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

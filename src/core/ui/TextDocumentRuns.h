@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rtf.h"
+#include "core/Rtf.h"
 
 class QTextDocument;
 

@@ -1,17 +1,17 @@
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "Form1DisplayState.h"
+#include "core/ui/Form1DisplayState.h"
 
-#include "AudioControl.h"
-#include "Dialogs.h"
-#include "Form选项.h"
-#include "History.h"
-#include "NumberText.h"
-#include "PathHelpers.h"
-#include "ProgramFolder.h"
-#include "SharedState.h"
-#include "ResultDisplay.h"
-#include "WindowHelpers.h"
+#include "display/AudioControl.h"
+#include "core/Dialogs.h"
+#include "settings/ui/Form选项.h"
+#include "core/History.h"
+#include "core/NumberText.h"
+#include "core/PathHelpers.h"
+#include "core/ProgramFolder.h"
+#include "core/SharedState.h"
+#include "display/ui/ResultDisplay.h"
+#include "core/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "ColorDialog.h"
+#include "display/ui/ColorDialog.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QColorDialog>
 #include <QQueue>

@@ -1,14 +1,14 @@
 // The main window's display: its height, fonts, colours and alignment, the display menu, the
 // settings controls that hide together, and docking at the screen edges.
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "BlockedListColor.h"
-#include "Form1DisplayState.h"
-#include "Dialogs.h"
-#include "GeneralOptions.h"
-#include "ResultDisplay.h"
-#include "SharedState.h"
-#include "WindowHelpers.h"
+#include "display/ui/BlockedListColor.h"
+#include "core/ui/Form1DisplayState.h"
+#include "core/Dialogs.h"
+#include "settings/GeneralOptions.h"
+#include "display/ui/ResultDisplay.h"
+#include "core/SharedState.h"
+#include "core/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DisplayFont.h"
-#include "TextColorSetFile.h"
+#include "display/DisplayFont.h"
+#include "display/TextColorSetFile.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GeneralOptions.h"
-#include "SpeechBackend.h"
+#include "settings/GeneralOptions.h"
+#include "display/SpeechBackend.h"
 
 #include <QDialog>
 #include <QList>

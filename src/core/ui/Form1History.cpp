@@ -1,11 +1,11 @@
 // The draw history and the results log of the main window.
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "Dialogs.h"
-#include "History.h"
-#include "ProgramFolder.h"
-#include "TextFiles.h"
-#include "WindowHelpers.h"
+#include "core/Dialogs.h"
+#include "core/History.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
+#include "core/ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "X11PresentationWindowFinder.h"
+#include "display/ui/X11PresentationWindowFinder.h"
 
 #include <QtGlobal>
 

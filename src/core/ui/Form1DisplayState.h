@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EdgeDocking.h"
-#include "Form1.h"
-#include "MarkerPulse.h"
-#include "X11PresentationWindowFinder.h"
-#include "ResultLabelStyle.h"
-#include "WindowHelpers.h"
+#include "display/EdgeDocking.h"
+#include "core/ui/Form1.h"
+#include "display/MarkerPulse.h"
+#include "display/ui/X11PresentationWindowFinder.h"
+#include "display/ui/ResultLabelStyle.h"
+#include "core/ui/WindowHelpers.h"
 
 // What the main window keeps for its display: the label style, the docking state, the marker pulse.
 struct Form1::DisplayState

@@ -1,14 +1,14 @@
 // The draw cycle of the main window: Start, the flashing tick, Confirm, Undo.
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "Clock.h"
-#include "DrawRecords.h"
-#include "Dialogs.h"
-#include "GeneralOptions.h"
-#include "HideChars.h"
-#include "PathHelpers.h"
-#include "RandomSource.h"
-#include "SharedState.h"
+#include "core/Clock.h"
+#include "core/DrawRecords.h"
+#include "core/Dialogs.h"
+#include "settings/GeneralOptions.h"
+#include "settings/HideChars.h"
+#include "core/PathHelpers.h"
+#include "core/RandomSource.h"
+#include "core/SharedState.h"
 
 #include <QApplication>
 #include <QCheckBox>

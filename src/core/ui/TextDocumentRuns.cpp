@@ -1,4 +1,4 @@
-#include "TextDocumentRuns.h"
+#include "core/ui/TextDocumentRuns.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

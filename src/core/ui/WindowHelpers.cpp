@@ -1,6 +1,6 @@
-#include "WindowHelpers.h"
+#include "core/ui/WindowHelpers.h"
 
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

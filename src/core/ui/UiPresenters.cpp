@@ -1,6 +1,6 @@
-#include "UiPresenters.h"
+#include "core/ui/UiPresenters.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

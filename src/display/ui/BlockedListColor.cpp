@@ -1,6 +1,6 @@
-#include "BlockedListColor.h"
+#include "display/ui/BlockedListColor.h"
 
-#include "Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QColor>
 #include <QTextCharFormat>

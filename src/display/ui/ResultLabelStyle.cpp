@@ -1,9 +1,9 @@
-#include "ResultLabelStyle.h"
+#include "display/ui/ResultLabelStyle.h"
 
-#include "ColorDialog.h"
-#include "FontDialog.h"
-#include "FontSetFile.h"
-#include "SharedState.h"
+#include "display/ui/ColorDialog.h"
+#include "display/ui/FontDialog.h"
+#include "display/FontSetFile.h"
+#include "core/SharedState.h"
 
 #include <QCoreApplication>
 #include <QLabel>

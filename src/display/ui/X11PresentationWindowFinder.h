@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresentationWindowFinder.h"
+#include "display/PresentationWindowFinder.h"
 
 #include <memory>
 

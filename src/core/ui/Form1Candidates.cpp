@@ -1,14 +1,14 @@
 // The candidate list, the excluded numbers and the blocked list of the main window.
-#include "Form1.h"
+#include "core/ui/Form1.h"
 
-#include "Candidates.h"
-#include "Dialogs.h"
-#include "GeneralOptions.h"
-#include "NumberText.h"
-#include "ProgramFolder.h"
-#include "TextDocumentRuns.h"
-#include "SharedState.h"
-#include "TextFiles.h"
+#include "core/Candidates.h"
+#include "core/Dialogs.h"
+#include "settings/GeneralOptions.h"
+#include "core/NumberText.h"
+#include "core/ProgramFolder.h"
+#include "core/ui/TextDocumentRuns.h"
+#include "core/SharedState.h"
+#include "core/TextFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

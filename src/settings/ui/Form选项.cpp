@@ -1,11 +1,11 @@
-#include "Form选项.h"
+#include "settings/ui/Form选项.h"
 
-#include "AudioControl.h"
-#include "Dialogs.h"
-#include "HideChars.h"
-#include "NumberText.h"
-#include "SharedState.h"
-#include "SpeechPlan.h"
+#include "display/AudioControl.h"
+#include "core/Dialogs.h"
+#include "settings/HideChars.h"
+#include "core/NumberText.h"
+#include "core/SharedState.h"
+#include "display/SpeechPlan.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
