@@ -18,6 +18,12 @@
 
 namespace {
 
+template <typename T>
+T* child(QObject* form, const char* name)
+{
+    return form->findChild<T*>(QString::fromUtf8(name));
+}
+
 QString excludedHalf()
 {
     QStringList parts;
@@ -56,14 +62,14 @@ void BM_FillListFromNamesFile(benchmark::State& state)
 {
     NamesFolder folder;
     Form1 form;
-    form.Option抽取方式[1]->click();
-    form.Combo选择姓名文件->setCurrentIndex(0);
+    child<QRadioButton>(&form, "Option抽取方式_1")->click();
+    child<QComboBox>(&form, "Combo选择姓名文件")->setCurrentIndex(0);
     form.show();
     for (auto _ : state) {
         form.ResetCandidateList();
         QCoreApplication::processEvents();
     }
-    state.counters["items"] = form.CandidateList->count();
+    state.counters["items"] = form.CandidateList()->count();
 }
 BENCHMARK(BM_FillListFromNamesFile)->Unit(benchmark::kMillisecond);
 
@@ -71,10 +77,10 @@ void BM_FlashingTick(benchmark::State& state)
 {
     NamesFolder folder;
     Form1 form;
-    form.Option抽取方式[1]->click();
-    form.Combo选择姓名文件->setCurrentIndex(0);
+    child<QRadioButton>(&form, "Option抽取方式_1")->click();
+    child<QComboBox>(&form, "Combo选择姓名文件")->setCurrentIndex(0);
     form.ResetCandidateList();
-    form.DrawStopped = false;
+    form.Session()->setStopped(false);
     for (auto _ : state)
         form.TimerCreating_Timer();
 }
@@ -104,8 +110,8 @@ void BM_ResizeLayoutPass(benchmark::State& state)
 {
     NamesFolder folder;
     Form1 form;
-    form.Option抽取方式[1]->click();
-    form.Combo选择姓名文件->setCurrentIndex(0);
+    child<QRadioButton>(&form, "Option抽取方式_1")->click();
+    child<QComboBox>(&form, "Combo选择姓名文件")->setCurrentIndex(0);
     form.ResetCandidateList();
     form.show();
     QCoreApplication::processEvents();

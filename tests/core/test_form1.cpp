@@ -47,7 +47,7 @@ Form1::Startup quietStartup()
 
 QStringList listItems(Form1& f)
 {
-    return f.CandidateList->items();
+    return f.CandidateList()->items();
 }
 
 } // namespace
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(&f, "TextSet_1")->text(), QStringLiteral("60"));
         QCOMPARE(child<QLineEdit>(&f, "TextSet_2")->text(), QStringLiteral("1"));
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QString());
-        QCOMPARE(f.CandidateList->count(), 0);
+        QCOMPARE(f.CandidateList()->count(), 0);
         QTRY_VERIFY(f.isVisible());
         QVERIFY(child<QRadioButton>(&f, "Option抽取方式_0")->isChecked());
         QVERIFY(child<QRadioButton>(&f, "Option列表显示_0")->isChecked());
@@ -149,23 +149,23 @@ private slots:
         start->click();
         QVERIFY(!start->isEnabled());
         QVERIFY(confirm->isEnabled());
-        QTRY_VERIFY(!f.FlashingPick.isEmpty());
+        QTRY_VERIFY(!f.FlashingPick().isEmpty());
         confirm->click();
-        const QString drawn = f.FlashingPick;
+        const QString drawn = f.FlashingPick();
         QVERIFY(child<QLabel>(&f, "Label结果2")->isVisibleTo(&f));
         QCOMPARE(child<QLabel>(&f, "Label结果2")->text(), drawn);
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QStringLiteral("3 ") + drawn);
         QVERIFY(!listItems(f).contains(drawn));
-        QCOMPARE(f.RunRecords.size(), qsizetype(1));
-        QCOMPARE(f.RunRecords.first().Item, drawn);
-        QCOMPARE(f.RunRecords.first().ModeCaption, QStringLiteral("抽数字     "));
+        QCOMPARE(f.RunRecords().size(), qsizetype(1));
+        QCOMPARE(f.RunRecords().first().Item, drawn);
+        QCOMPARE(f.RunRecords().first().ModeCaption, QStringLiteral("抽数字     "));
 
         // Undo asks and puts the item back at the end.
         MessageBox::setNextAnswer(MsgAnswer::Ok);
         f.menu_撤消_Click();
         QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("真的要撤消")));
         QCOMPARE(listItems(f).last(), drawn);
-        QCOMPARE(f.RunRecords.size(), qsizetype(0));
+        QCOMPARE(f.RunRecords().size(), qsizetype(0));
         f.menu_撤消_Click();
         QCOMPARE(MessageBox::history().last(), QStringLiteral("本次抽取还没有记录可以被撤消。"));
     }
@@ -178,12 +178,12 @@ private slots:
         child<QLineEdit>(&f, "TextSet_1")->setText(QStringLiteral("5"));
         f.ResetCandidateList();
         f.InstantDraw(0);
-        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+        QCOMPARE(f.RunRecords().size(), qsizetype(1));
         child<QRadioButton>(&f, "Option抽取方式_1")->click();
         const qsizetype shown = MessageBox::history().size();
         f.menu_撤消_Click();
         QCOMPARE(MessageBox::history().size(), shown);
-        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+        QCOMPARE(f.RunRecords().size(), qsizetype(1));
     }
 
     void textModeConfirmBlocksInRed()
@@ -196,8 +196,8 @@ private slots:
         files->setCurrentIndex(0);
         emit files->activated(0);
         child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(true);
-        f.DrawStopped = false;
-        f.FlashingPick = QStringLiteral("甲");
+        f.Session()->setStopped(false);
+        f.Session()->setFlashingPick(QStringLiteral("甲"));
         f.Command确定_Click();
         QCOMPARE(listItems(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
         QCOMPARE(f.BlockedText(), QStringLiteral("甲"));
@@ -223,11 +223,11 @@ private slots:
         f.ResetCandidateList();
         child<QPushButton>(&f, "Command确定")->setEnabled(false);
         f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
-        QCOMPARE(f.RunRecords.size(), qsizetype(0));
+        QCOMPARE(f.RunRecords().size(), qsizetype(0));
         f.findChild<QAction*>(QStringLiteral("menu_开始抽取"))->trigger();
-        QVERIFY(!f.DrawStopped);
+        QVERIFY(!f.DrawStopped());
         f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
-        QCOMPARE(f.RunRecords.size(), qsizetype(1));
+        QCOMPARE(f.RunRecords().size(), qsizetype(1));
     }
 
     void pickIsUniform_data()
@@ -245,8 +245,8 @@ private slots:
         QStringList items;
         for (int i = 0; i < n; ++i)
             items.append(QString::number(i));
-        f.CandidateList->setItems(items);
-        f.DrawStopped = false;
+        f.CandidateList()->setItems(items);
+        f.Session()->setStopped(false);
         RandomSource::setSeed(2026);
         QList<int> counts(n, 0);
         const int picks = 100000;
@@ -258,7 +258,7 @@ private slots:
         // Critical values at p = 0.001 for 1, 4 and 6 degrees of freedom.
         const double limit = n == 2 ? 10.83 : n == 5 ? 18.47 : 22.46;
         QVERIFY2(chi2 < limit, qPrintable(QString::number(chi2)));
-        f.DrawStopped = true;
+        f.Session()->setStopped(true);
         bool refused = false;
         f.PickRandomCandidate(&refused);
         QVERIFY(refused);
@@ -275,13 +275,13 @@ private slots:
         Form1 f;
         f.Load(quietStartup());
         QCOMPARE(child<QComboBox>(&f, "Combo项目")->currentText(), QStringLiteral("高二(01)班"));
-        QCOMPARE(f.CandidateList->count(), 44);
+        QCOMPARE(f.CandidateList()->count(), 44);
         QStringList drawn;
         for (int i = 0; i < 3; ++i) {
             f.findChild<QAction*>(QStringLiteral("menu_开始抽取"))->trigger();
-            QTRY_VERIFY(!f.FlashingPick.isEmpty() && !drawn.contains(f.FlashingPick));
+            QTRY_VERIFY(!f.FlashingPick().isEmpty() && !drawn.contains(f.FlashingPick()));
             f.findChild<QAction*>(QStringLiteral("menu_确定抽取"))->trigger();
-            drawn.append(f.RunRecords.last().Item);
+            drawn.append(f.RunRecords().last().Item);
         }
         QCOMPARE(drawn.size(), 3);
         QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()).size(), 3);
@@ -310,7 +310,7 @@ private slots:
         Form1 f;
         f.Load(quietStartup());
         QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), QStringLiteral("请选择"));
-        QCOMPARE(f.CandidateList->count(), 0);
+        QCOMPARE(f.CandidateList()->count(), 0);
     }
 
     void viewingHistoryFlushesTheRun()
@@ -368,13 +368,13 @@ private slots:
         f.Load(quietStartup());
         f.ResetCandidateList();
         f.InstantDraw(0);
-        f.Text高级结果->setPlainText(QStringLiteral("log"));
+        child<QTextEdit>(&f, "Text高级结果")->setPlainText(QStringLiteral("log"));
         const qsizetype asked = MessageBox::history().size();
         child<QPushButton>(&f, "Command请除抽取记录")->click();
         QCOMPARE(MessageBox::history().size(), asked);
         QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
-        QVERIFY(f.RunRecords.isEmpty());
-        QVERIFY(f.Text高级结果->toPlainText().isEmpty());
+        QVERIFY(f.RunRecords().isEmpty());
+        QVERIFY(child<QTextEdit>(&f, "Text高级结果")->toPlainText().isEmpty());
     }
 
     void optionsDialogHidesTheMainWindowWhileOpen()
@@ -412,21 +412,21 @@ private slots:
             InputBox::setNextAnswer(QStringLiteral("1"));
             InputBox::setNextAnswer(QStringLiteral("7"));
             f.CreateProject();
-            QCOMPARE(f.CandidateList->count(), 29);
-            f.Text要出多少个号码->setText(QStringLiteral("5"));
-            f.Text每行放多少个号码->setText(QStringLiteral("2"));
-            f.Option时间间隔[2]->setChecked(true);
-            f.Text分身个数->setText(QStringLiteral("2"));
-            f.Check禁止3连号->setChecked(true);
-            f.Option禁止范围[1]->setChecked(true);
-            f.Check抽取结果添加序号->setChecked(true);
-            f.Check批量抽取每抽完一个暂停->setChecked(false);
-            f.Text每抽完一个暂停多少秒->setText(QStringLiteral("9"));
-            f.Check抽中后执行动作_组合数据->setChecked(false);
-            f.Check自动排除->setChecked(false);
-            f.Command显示批量抽取->click(); // open the advanced panel
+            QCOMPARE(f.CandidateList()->count(), 29);
+            child<QLineEdit>(&f, "Text要出多少个号码")->setText(QStringLiteral("5"));
+            child<QLineEdit>(&f, "Text每行放多少个号码")->setText(QStringLiteral("2"));
+            child<QRadioButton>(&f, "Option时间间隔_2")->setChecked(true);
+            child<QLineEdit>(&f, "Text分身个数")->setText(QStringLiteral("2"));
+            child<QCheckBox>(&f, "Check禁止3连号")->setChecked(true);
+            child<QRadioButton>(&f, "Option禁止范围_1")->setChecked(true);
+            child<QCheckBox>(&f, "Check抽取结果添加序号")->setChecked(true);
+            child<QCheckBox>(&f, "Check批量抽取每抽完一个暂停")->setChecked(false);
+            child<QLineEdit>(&f, "Text每抽完一个暂停多少秒")->setText(QStringLiteral("9"));
+            child<QCheckBox>(&f, "Check抽中后执行动作_组合数据")->setChecked(false);
+            child<QCheckBox>(&f, "Check自动排除")->setChecked(false);
+            child<QPushButton>(&f, "Command显示批量抽取")->click(); // open the advanced panel
             f.SelectDrawModeFromMenu(1);
-            f.Combo选择姓名文件->setCurrentIndex(0);
+            child<QComboBox>(&f, "Combo选择姓名文件")->setCurrentIndex(0);
             f.SetBlockedText(QStringLiteral("乙"));
             f.findChild<QAction*>(QStringLiteral("menu_文字对齐_sub_0"))->trigger();
             f.findChild<QAction*>(QStringLiteral("menu_显示框大小_sub_2"))->trigger();
@@ -437,23 +437,23 @@ private slots:
         QTRY_VERIFY(g.isVisible());
         QCOMPARE(g.ProjectRecords().size(), qsizetype(1));
         QCOMPARE(g.ProjectRecords().first().ExcludedText, QStringLiteral("7"));
-        QCOMPARE(g.Text要出多少个号码->text(), QStringLiteral("5"));
-        QCOMPARE(g.Text每行放多少个号码->text(), QStringLiteral("2"));
-        QVERIFY(g.Option时间间隔[2]->isChecked());
-        QCOMPARE(g.Text分身个数->text(), QStringLiteral("2"));
-        QVERIFY(g.Check禁止3连号->isChecked());
-        QVERIFY(g.Option禁止范围[1]->isChecked());
-        QVERIFY(g.Check抽取结果添加序号->isChecked());
-        QVERIFY(!g.Check批量抽取每抽完一个暂停->isChecked());
-        QCOMPARE(g.Text每抽完一个暂停多少秒->text(), QStringLiteral("9"));
-        QVERIFY(!g.Check抽中后执行动作_组合数据->isChecked());
-        QVERIFY(!g.Check自动排除->isChecked());
-        QCOMPARE(g.Command显示批量抽取->property("Tag").toString(), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(&g, "Text要出多少个号码")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(&g, "Text每行放多少个号码")->text(), QStringLiteral("2"));
+        QVERIFY(child<QRadioButton>(&g, "Option时间间隔_2")->isChecked());
+        QCOMPARE(child<QLineEdit>(&g, "Text分身个数")->text(), QStringLiteral("2"));
+        QVERIFY(child<QCheckBox>(&g, "Check禁止3连号")->isChecked());
+        QVERIFY(child<QRadioButton>(&g, "Option禁止范围_1")->isChecked());
+        QVERIFY(child<QCheckBox>(&g, "Check抽取结果添加序号")->isChecked());
+        QVERIFY(!child<QCheckBox>(&g, "Check批量抽取每抽完一个暂停")->isChecked());
+        QCOMPARE(child<QLineEdit>(&g, "Text每抽完一个暂停多少秒")->text(), QStringLiteral("9"));
+        QVERIFY(!child<QCheckBox>(&g, "Check抽中后执行动作_组合数据")->isChecked());
+        QVERIFY(!child<QCheckBox>(&g, "Check自动排除")->isChecked());
+        QCOMPARE(child<QPushButton>(&g, "Command显示批量抽取")->property("Tag").toString(), QStringLiteral("1"));
         QCOMPARE(g.DrawMode(), 1);
-        QCOMPARE(g.Combo选择姓名文件->currentText(), QStringLiteral("Names.txt"));
+        QCOMPARE(child<QComboBox>(&g, "Combo选择姓名文件")->currentText(), QStringLiteral("Names.txt"));
         QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
-        QCOMPARE(g.CandidateList->items(), QStringList{QStringLiteral("甲")});
-        QCOMPARE(g.Label结果->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(g.CandidateList()->items(), QStringList{QStringLiteral("甲")});
+        QCOMPARE(child<QLabel>(&g, "Label结果")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
         QCOMPARE(display->height(), 2 * 150);
     }
@@ -465,17 +465,17 @@ private slots:
         m_dir->writeGbk(QStringLiteral("TXTColorSet.dat"), QStringLiteral("16711680\r\n65280\r\n"));
         Form1 f;
         f.Load(quietStartup());
-        for (QLabel* l : {f.Label结果, f.Label结果2}) {
+        for (QLabel* l : {child<QLabel>(&f, "Label结果"), child<QLabel>(&f, "Label结果2")}) {
             QVERIFY(l->font().bold());
             QCOMPARE(l->font().pointSizeF(), 40.0);
         }
         QCOMPARE(Module公共变量::ScrollColor, quint32(0x0000FF));
         QCOMPARE(Module公共变量::FlashColor, quint32(0x00FF00));
-        QCOMPARE(f.Label结果->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(child<QLabel>(&f, "Label结果")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 
         // Font size steps from the display menu stay within 5 to 350 points and are saved.
         f.menu字号增减_Click(0);
-        QCOMPARE(f.Label结果->font().pointSizeF(), 45.0);
+        QCOMPARE(child<QLabel>(&f, "Label结果")->font().pointSizeF(), 45.0);
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
         Module公共变量::ScrollColor = 0xFFFFFF;
         Module公共变量::FlashColor = 0xFF0000;

@@ -11,6 +11,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "display/ui/ResultDisplay.h"
+#include "core/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -66,7 +67,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
-    CandidateList = new CandidateModel(this);
+    m_session = new DrawSession(this);
     m_audio = new AudioControl(nullptr, this);
     buildControls();
     groupOptionButtons();
@@ -74,15 +75,12 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildTimers();
     buildDisplayMenu();
     connectSignals();
+    connectSession();
 }
 
 
 
-QString Form1::ModeButtonCaption(int mode)
-{
-    static const char16_t* captions[] = {u"抽数字", u"抽文本(名字)", u"抽组合数据", u"抽题目"};
-    return mode >= 0 && mode < 4 ? QString::fromUtf16(captions[mode]) : QString();
-}
+QString Form1::ModeButtonCaption(int mode) { return DrawSession::modeCaption(mode); }
 
 QString Form1::ModeMenuCaption(int mode)
 {
@@ -306,7 +304,7 @@ void Form1::buildControls()
     listRow->addStretch(1);
     lists->addLayout(listRow);
     List抽我 = named(new QListView(Frame候选及屏蔽), QStringLiteral("List抽我"));
-    List抽我->setModel(CandidateList);
+    List抽我->setModel(CandidateList());
     List抽我->setUniformItemSizes(true);
     List抽我->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List抽我->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -681,13 +679,55 @@ void Form1::connectSignals()
     connect(Timer批量抽取, &QTimer::timeout, this, [this] { Timer批量抽取->stop(); });
 }
 
-int Form1::DrawMode() const
+void Form1::connectSession()
 {
-    for (int i = 0; i < 4; ++i) {
-        if (Option抽取方式[i]->isChecked())
-            return i;
+    // The window shows the session: counts, captions and the lists follow its signals.
+    connect(CandidateList(), &CandidateModel::countChanged, this, &Form1::showCandidateCounts);
+    connect(m_session, &DrawSession::blockedChanged, this, [this] {
+        showBlockedList();
+        showBlockedCounts();
+    });
+    connect(m_session, &DrawSession::blockedAppended, this,
+            [this](const QString& line, std::optional<quint32> color) {
+                m_updatingBlocked = true;
+                AppendDocumentLine(RichTextBox屏蔽列表->document(), line, color);
+                RichTextBox屏蔽列表->document()->clearUndoRedoStacks();
+                RichTextBox屏蔽列表->moveCursor(QTextCursor::End);
+                m_updatingBlocked = false;
+            });
+    connect(m_session, &DrawSession::excludedNumbersChanged, this, &Form1::showExcludedNumbers);
+    connect(m_session, &DrawSession::modeChanged, this, &Form1::showMode);
+    connect(m_session, &DrawSession::stoppedChanged, this, [this](bool stopped) {
+        if (stopped)
+            stopConfirmCountdown();
+    });
+    connect(Combo项目, &QComboBox::currentTextChanged, m_session, &DrawSession::setProjectName);
+    connect(Combo选择姓名文件, &QComboBox::currentTextChanged, m_session, &DrawSession::setSourceFile);
+    auto syncRules = [this] {
+        m_session->rules().excludeNumbers = Check自动排除->isChecked();
+        m_session->rules().blockDrawn = Check自动排除已抽2->isChecked();
+    };
+    connect(Check自动排除, &QCheckBox::stateChanged, this, syncRules);
+    connect(Check自动排除已抽2, &QCheckBox::stateChanged, this, syncRules);
+    syncRules();
+
+    m_confirmCountdown = new QTimer(this);
+    m_confirmCountdown->setObjectName(QStringLiteral("TimerConfirmCountdown"));
+    m_confirmCountdown->setInterval(std::chrono::seconds(1));
+    connect(m_confirmCountdown, &QTimer::timeout, this, &Form1::confirmCountdownStep);
+    showMode(m_session->mode());
+}
+
+void Form1::showMode(int mode)
+{
+    {
+        const QSignalBlocker block(Option抽取方式[mode]);
+        Option抽取方式[mode]->setChecked(true);
     }
-    return 0;
+    Label抽取模式标示->setText(ModeMenuCaption(mode));
+    for (int i = 0; i < DrawSession::ModeCount; ++i)
+        menu_切换抽取模式_sub[i]->setChecked(i == mode);
+    showCandidateCounts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -734,10 +774,9 @@ void Form1::Load(const Startup& startup)
         t->start();
     // The captions that follow the boxes and lists start right, even when no file changed them.
     TextSet_Change(3);
-    RichTextBox屏蔽列表_Change();
+    showBlockedCounts();
     TimerShowTime_Timer();
-    Timer检测候选及屏蔽个数_Timer();
-    Timer候选个数_Timer();
+    showCandidateCounts();
 }
 
 void Form1::placeFromCommandLine(const QStringList& arguments)
@@ -806,7 +845,7 @@ void Form1::CommandExit_Click()
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
         ClearHistory(false);
-    DrawStopped = true;
+    m_session->stop();
     m_audio->StopAll();
     closeQuestionDocument();
     TimerCreating->stop();
@@ -840,7 +879,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    DrawStopped = true;
+    m_session->stop();
     if (m_exiting) {
         event->accept();
         return;

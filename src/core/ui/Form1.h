@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/CandidateModel.h"
+#include "core/DrawSession.h"
+#include "core/ui/Form1Ui.h"
 #include "core/DrawProject.h"
 #include "core/DrawResult.h"
 #include "core/ProjectList.h"
@@ -30,10 +32,11 @@ class ResultDisplay;
 class QTextEdit;
 class QTimer;
 
-// The main window. It owns the draw state (mode, project, candidate list, blocked list, run
-// records, current pick, stop flag) and hands the work to the plain classes of the core.
-// Controls are public: other windows and the tests reach them by member and by object name.
-class Form1 : public QMainWindow
+// The main window. It owns the draw session (mode, project, candidate list, blocked list, run
+// records, current pick, stop flag) and shows it; the work is done by the plain classes of the core.
+// Its controls are private (Form1Ui); other windows go through the public procedures, tests find the
+// controls by object name.
+class Form1 : public QMainWindow, private Form1Ui
 {
     Q_OBJECT
 public:
@@ -54,12 +57,18 @@ public:
     bool isLoadedOk() const { return m_loadedOk; }
 
     // ---- draw state ----
-    enum Mode { ModeNumbers = 0, ModeText = 1, ModeCombined = 2, ModeQuestions = 3 };
-    int DrawMode() const;
-    bool DrawStopped = true;
-    QString FlashingPick;
-    ::RunRecords RunRecords;
-    CandidateModel* CandidateList = nullptr;
+    enum Mode {
+        ModeNumbers = DrawSession::Numbers,
+        ModeText = DrawSession::Text,
+        ModeCombined = DrawSession::Combined,
+        ModeQuestions = DrawSession::Questions
+    };
+    DrawSession* Session() const { return m_session; }
+    int DrawMode() const { return m_session->mode(); }
+    bool DrawStopped() const { return m_session->drawStopped(); }
+    const QString& FlashingPick() const { return m_session->flashingPick(); }
+    const ::RunRecords& RunRecords() const { return m_session->runRecords(); }
+    CandidateModel* CandidateList() const { return m_session->candidates(); }
 
     // ---- public procedures ----
     void Command开始_Click();
@@ -124,126 +133,6 @@ public:
     static QString ModeButtonCaption(int mode);
     static QString ModeMenuCaption(int mode);
 
-    // ---- controls ----
-    QLabel* Label结果 = nullptr;
-    QLabel* Label结果2 = nullptr;
-    QLabel* Image图片 = nullptr;
-    QPushButton* Command开始 = nullptr;
-    QPushButton* Command确定 = nullptr;
-    QPushButton* CommandReset = nullptr;
-    QPushButton* CommandExit = nullptr;
-    QPushButton* Command显示批量抽取 = nullptr;
-    QLabel* Label单步自动按确定的剩余时间 = nullptr;
-    QLabel* Label批量本此剩余时间 = nullptr;
-    QLabel* Label抽取模式标示 = nullptr;
-    std::array<QRadioButton*, 4> Option抽取方式{};
-
-    QFrame* Frame抽取数字 = nullptr;
-    QComboBox* Combo项目 = nullptr;
-    std::array<QPushButton*, 2> Command删增数字项目{};
-    std::array<QLineEdit*, 4> TextSet{};
-    QPushButton* Command清除排除数字 = nullptr;
-    QCheckBox* Check自动排除 = nullptr;
-
-    QFrame* Frame抽取姓名 = nullptr;
-    QComboBox* Combo选择姓名文件 = nullptr;
-    QFrame* Frame抽组合数据 = nullptr;
-    QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
-    QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
-    QCheckBox* Check自动排除已抽2 = nullptr;
-
-    std::array<QRadioButton*, 2> Option列表显示{};
-    QLabel* Label1候选列表 = nullptr;
-    QLabel* Label姓名候选个数 = nullptr;
-    QLabel* Label候选屏蔽提示 = nullptr;
-    QListView* List抽我 = nullptr;
-    QFrame* Frame屏蔽 = nullptr;
-    QTextEdit* RichTextBox屏蔽列表 = nullptr;
-    QPushButton* Command清除屏蔽名单 = nullptr;
-    QPushButton* Command导出屏蔽名单 = nullptr;
-    QPushButton* Command导入屏蔽名单 = nullptr;
-    QPushButton* Command清除屏蔽列表2 = nullptr;
-    QPushButton* Command已抽姓名 = nullptr;
-    QPushButton* Command1 = nullptr;
-
-    // Advanced (batch) panel.
-    QFrame* Frame批量抽取 = nullptr;
-    QTextEdit* Text高级结果 = nullptr;
-    QLineEdit* Text要出多少个号码 = nullptr;
-    QLineEdit* Text每行放多少个号码 = nullptr;
-    std::array<QRadioButton*, 4> Option时间间隔{};
-    QLineEdit* Text分身个数 = nullptr;
-    QCheckBox* Check禁止2连号 = nullptr;
-    QCheckBox* Check禁止3连号 = nullptr;
-    std::array<QRadioButton*, 2> Option禁止范围{};
-    std::array<QRadioButton*, 2> Option批量抽取的方式{};
-    QCheckBox* Check抽取结果添加序号 = nullptr;
-    QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
-    QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
-    QPushButton* Command开始批量抽取 = nullptr;
-    QComboBox* Combo高级抽取记录文件 = nullptr;
-    QPushButton* Command查看高级抽取记录文件 = nullptr;
-    QPushButton* Command复制结果 = nullptr;
-    QPushButton* Command另存 = nullptr;
-    QPushButton* Command请除抽取记录 = nullptr;
-
-    // Question display.
-    std::array<QLineEdit*, 3> Text题目信息{};
-    std::array<QTextEdit*, 3> RichTextBox题目信息{};
-    QFrame* Frame正确答案及解析 = nullptr;
-    QFrame* Frame抽题后的答案解析等公布 = nullptr;
-    QLabel* Label答题剩余时间 = nullptr;
-    QLabel* Label抽题时的附加信息 = nullptr;
-    QPushButton* Command抽题倒计时开始 = nullptr;
-    QPushButton* Command查看图片列表 = nullptr;
-    QLabel* Image声音控制 = nullptr;
-    QLabel* Image倒计时器 = nullptr;
-    QLabel* Image全屏 = nullptr;
-    QLabel* Image全屏批量抽取 = nullptr;
-    QLabel* Image隐藏或显示按钮 = nullptr;
-    QFrame* Frame中央按钮 = nullptr;
-    QFrame* Frame装着下部所有东西的容器 = nullptr;
-    QSplitter* Frame下部分隔线 = nullptr;
-    QFrame* Frame候选及屏蔽 = nullptr;
-    QFrame* Frame管理屏蔽列表 = nullptr;
-    QSplitter* Frame题目信息里的分隔线 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_水平 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
-
-    // Menus.
-    QAction* menu退出 = nullptr;
-    QAction* menu_重置候选列表 = nullptr;
-    QAction* menu_开始抽取 = nullptr;
-    QAction* menu_确定抽取 = nullptr;
-    QAction* menu_撤消 = nullptr;
-    QAction* menu_清除高级抽取记录文本文件 = nullptr;
-    QAction* menu_查看历史记录 = nullptr;
-    QAction* menu_清除历史记录 = nullptr;
-    QAction* menu锁定 = nullptr;
-    QAction* menu选项设置 = nullptr;
-    QMenu* menu_切换抽取模式 = nullptr;
-    std::array<QAction*, 4> menu_切换抽取模式_sub{};
-    QMenu* menu_显示 = nullptr;
-    std::array<QAction*, 2> sub_menu_隐藏窗口{};
-    QAction* menu_全屏 = nullptr;
-    QMenu* menu_文本颜色设置菜单 = nullptr;
-    QMenu* menu_从候选设为屏蔽菜单 = nullptr;
-    QAction* menu_设为屏蔽 = nullptr;
-
-    // Timers.
-    QTimer* TimerCreating = nullptr;
-    QTimer* Timer闪 = nullptr;
-    QTimer* Timer候选个数 = nullptr;
-    QTimer* Timer检测候选及屏蔽个数 = nullptr;
-    QTimer* TimerShowTime = nullptr;
-    QTimer* TimerShowAdvance = nullptr;
-    QTimer* Timer一次性AutoUpdate = nullptr;
-    QTimer* Timer播放抽取中声音 = nullptr;
-    QTimer* Timer答题计时 = nullptr;
-    QTimer* Timer专门的倒计时器 = nullptr;
-    QTimer* Timer批量抽取 = nullptr;
-    QTimer* Timer检测要不要自动伸缩窗口 = nullptr;
-    QTimer* Timer隐藏后等候再现的标记 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -270,11 +159,23 @@ private:
     void Timer候选个数_Timer();
     void Timer检测候选及屏蔽个数_Timer();
     QString sourceTextForMode(int mode);
+    QStringList buildCandidates(double minimum, double maximum, double step, const QString& excluded);
 
     // Draw cycle.
     void Timer闪_Timer();
-    QString currentSourceName() const;
     void clearQuestionDisplay();
+    // The countdown to an automatic Confirm (after Start, or an instant draw with seconds): one step a second.
+    void startConfirmCountdown(int seconds, QLabel* label);
+    void confirmCountdownStep();
+    void stopConfirmCountdown();
+
+    // Showing the session: follows its signals.
+    void connectSession();
+    void showCandidateCounts();
+    void showBlockedCounts();
+    void showBlockedList();
+    void showExcludedNumbers(const QString& text);
+    void showMode(int mode);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
     void createSpeechEngine();
@@ -315,6 +216,10 @@ public:
     bool DoNotLoadPicList = false;
 
 private:
+    DrawSession* m_session = nullptr;
+    QTimer* m_confirmCountdown = nullptr;
+    QLabel* m_countdownLabel = nullptr;
+    int m_countdownLeft = 0;
     struct DisplayState;
     std::unique_ptr<DisplayState> m_displayState;
     AudioControl* m_audio = nullptr;
@@ -325,7 +230,5 @@ private:
     bool m_loadedOk = true;
     bool m_exiting = false;
     bool m_blinkState = false;
-    QString m_lastBlockedCaption;
-    int m_lastCandidateCount = -1;
     bool m_updatingBlocked = false;
 };

@@ -27,22 +27,18 @@ void Form1::ResetCandidateList()
     Command开始->setEnabled(true);
     Command确定->setEnabled(false);
     TimerCreating->stop();
-    DrawStopped = true;
+    m_session->stop();
 
     Label结果->setText(QStringLiteral("----"));
     Label结果->show();
     Label结果2->hide();
     Image图片->clear();
 
-    FillCandidateList(Val(TextSet[0]->text()), Val(TextSet[1]->text()), Val(TextSet[2]->text()), TextSet[3]->text());
-
-    if (DrawMode() != ModeNumbers && Check自动排除已抽2->isChecked()) {
-        QStringList items = CandidateList->items();
-        const qsizetype before = items.size();
+    QStringList items = buildCandidates(Val(TextSet[0]->text()), Val(TextSet[1]->text()), Val(TextSet[2]->text()),
+                                        m_session->excludedNumbers());
+    if (DrawMode() != ModeNumbers && Check自动排除已抽2->isChecked())
         Candidates::removeBlocked(items, BlockedText());
-        if (items.size() != before)
-            CandidateList->setItems(std::move(items));
-    }
+    m_session->resetCandidates(std::move(items));
 
     Timer播放抽取中声音->stop();
     Timer答题计时->stop();
@@ -58,15 +54,18 @@ void Form1::ResetCandidateList()
 
 void Form1::FillCandidateList(double minimum, double maximum, double step, const QString& excluded)
 {
+    m_session->resetCandidates(buildCandidates(minimum, maximum, step, excluded));
+}
+
+QStringList Form1::buildCandidates(double minimum, double maximum, double step, const QString& excluded)
+{
     const int mode = DrawMode();
-    if (mode == ModeNumbers) {
-        CandidateList->setItems(Candidates::numberRange(minimum, maximum, step, excluded));
-        return;
-    }
+    if (mode == ModeNumbers)
+        return Candidates::numberRange(minimum, maximum, step, excluded);
     QStringList items = Candidates::nonEmptyLines(sourceTextForMode(mode));
     if (opts().RandomWaitingList)
         Candidates::shuffle(items);
-    CandidateList->setItems(std::move(items));
+    return items;
 }
 
 QString Form1::sourceTextForMode(int mode)
@@ -97,55 +96,39 @@ QString Form1::sourceTextForMode(int mode)
 
 void Form1::ShuffleCandidates()
 {
-    if (CandidateList->count() == 0)
+    if (CandidateList()->count() == 0)
         return;
-    QStringList items = CandidateList->items();
+    QStringList items = CandidateList()->items();
     Candidates::shuffle(items);
-    CandidateList->setItems(std::move(items));
+    CandidateList()->setItems(std::move(items));
 }
 
 bool Form1::FoundANumInItems(double NumToBeFound, const QString& Str) const
 {
-    return Candidates::foundANumInItems(NumToBeFound, Str, &DrawStopped);
+    return Candidates::foundANumInItems(NumToBeFound, Str, m_session->stopFlag());
 }
 
-int Form1::CountBlocked() const { return Candidates::countBlocked(BlockedText()); }
+int Form1::CountBlocked() const { return m_session->countBlocked(); }
 
-QString Form1::BlockedText() const
-{
-    QString text = RichTextBox屏蔽列表->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
+QString Form1::BlockedText() const { return m_session->blockedText(); }
 
-void Form1::SetBlockedText(const QString& text)
-{
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    RichTextBox屏蔽列表->setPlainText(plain);
-}
+void Form1::SetBlockedText(const QString& text) { m_session->setBlockedText(text); }
 
 void Form1::AppendBlocked(const QString& line, int rgb)
 {
-    AppendDocumentLine(RichTextBox屏蔽列表->document(), line,
-                       rgb < 0 ? std::nullopt : std::optional<quint32>(quint32(rgb)));
-    RichTextBox屏蔽列表->moveCursor(QTextCursor::End);
+    m_session->appendBlocked(line, rgb < 0 ? std::nullopt : std::optional<quint32>(quint32(rgb)));
 }
 
 void Form1::SetAsBlocked()
 {
     const QModelIndex current = List抽我->currentIndex();
-    if (!current.isValid())
-        return;
-    const QString candidate = CandidateList->at(current.row());
-    CandidateList->removeAt(current.row());
-    const QString old = BlockedText();
-    SetBlockedText(old.isEmpty() ? candidate : old + QStringLiteral("\r\n") + candidate);
+    if (current.isValid())
+        m_session->blockCandidate(current.row());
 }
 
 void Form1::ClearBlockedList()
 {
-    RichTextBox屏蔽列表->clear();
+    m_session->setBlockedRuns({});
     if (MessageBox::show(QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"), MsgIcon::Question,
                          MsgButtons::OkCancel) == MsgAnswer::Ok) {
         Option列表显示[0]->setChecked(true);
@@ -155,7 +138,7 @@ void Form1::ClearBlockedList()
 
 void Form1::ClearExcludedNumbers()
 {
-    TextSet[3]->clear();
+    m_session->setExcludedNumbers({});
     if (MessageBox::show(QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"), MsgIcon::Question,
                          MsgButtons::OkCancel) == MsgAnswer::Ok)
         ResetCandidateList();
@@ -175,7 +158,7 @@ void Form1::ExportBlockedList()
         return;
     }
     QString error;
-    if (!Rtf::save(name, RunsFromDocument(RichTextBox屏蔽列表->document()), &error))
+    if (!Rtf::save(name, m_session->blockedRuns(), &error))
         MessageBox::show(error, MsgIcon::Error);
 }
 
@@ -192,12 +175,14 @@ void Form1::ImportBlockedList()
         MessageBox::show(QStringLiteral("无法读入文件：") + name, MsgIcon::Error);
         return;
     }
-    SetDocumentRuns(RichTextBox屏蔽列表->document(), runs);
+    m_session->setBlockedRuns(runs);
 }
 
 void Form1::TextSet_Change(int index)
 {
-    const QString excluded = TextSet[3]->text();
+    if (index == 3)
+        m_session->setExcludedNumbers(TextSet[3]->text());
+    const QString& excluded = m_session->excludedNumbers();
     Command清除排除数字->setEnabled(!excluded.isEmpty());
 
     const double minimum = Val(TextSet[0]->text());
@@ -205,35 +190,69 @@ void Form1::TextSet_Change(int index)
     const double step = Val(TextSet[2]->text());
     if (step != 0) {
         const double total = std::floor((maximum - minimum) / step) + 1;
-        Check自动排除->setText(QStringLiteral("自动排除 （") + QString::number(Candidates::countExcluded(excluded)) +
-                               u'/' + NumberToText(total) + QStringLiteral("）"));
+        Check自动排除->setText(QStringLiteral("自动排除 （") + QString::number(m_session->countExcluded()) + u'/' +
+                               NumberToText(total) + QStringLiteral("）"));
     }
     storeIntoSelectedProject(index);
 }
 
 void Form1::RichTextBox屏蔽列表_Change()
 {
+    // The user typed in the box: the session takes the list as the box shows it.
+    if (!m_updatingBlocked)
+        m_session->setBlockedRuns(RunsFromDocument(RichTextBox屏蔽列表->document()));
+}
+
+void Form1::showBlockedList()
+{
+    if (RunsFromDocument(RichTextBox屏蔽列表->document()) == m_session->blockedRuns())
+        return;
+    m_updatingBlocked = true;
+    SetDocumentRuns(RichTextBox屏蔽列表->document(), m_session->blockedRuns());
+    // What the program writes into the box is never on the box's own undo stack.
+    RichTextBox屏蔽列表->document()->clearUndoRedoStacks();
+    m_updatingBlocked = false;
+}
+
+void Form1::showBlockedCounts()
+{
     const int n = CountBlocked();
     Option列表显示[1]->setText(QStringLiteral("屏蔽") + QString::number(n) + QStringLiteral("个"));
     Check自动排除已抽2->setText(QStringLiteral("自动屏蔽已抽(") + QString::number(n) + u')');
     Command已抽姓名->setEnabled(n > 0);
     Command清除屏蔽列表2->setEnabled(n > 0);
+    Timer检测候选及屏蔽个数_Timer();
+}
+
+void Form1::showExcludedNumbers(const QString& text)
+{
+    if (TextSet[3]->text() != text) {
+        TextSet[3]->setText(text);
+        TextSet[3]->setCursorPosition(int(text.size()));
+    }
+    Timer检测候选及屏蔽个数_Timer();
+}
+
+void Form1::showCandidateCounts()
+{
+    Timer候选个数_Timer();
+    Timer检测候选及屏蔽个数_Timer();
 }
 
 void Form1::Timer候选个数_Timer()
 {
-    const QString text = u'(' + QString::number(CandidateList->count()) + QStringLiteral("个)");
+    const QString text = u'(' + QString::number(CandidateList()->count()) + QStringLiteral("个)");
     Label1候选列表->setText(text);
     Label姓名候选个数->setText(text);
 }
 
 void Form1::Timer检测候选及屏蔽个数_Timer()
 {
-    Option列表显示[0]->setText(QStringLiteral("候选") + QString::number(CandidateList->count()) + QStringLiteral("个"));
+    Option列表显示[0]->setText(QStringLiteral("候选") + QString::number(CandidateList()->count()) +
+                               QStringLiteral("个"));
     QString hint = Option列表显示[0]->text() + u' ';
     if (DrawMode() == ModeNumbers)
-        hint += QStringLiteral("排除") + QString::number(Candidates::countExcluded(TextSet[3]->text())) +
-                QStringLiteral("个");
+        hint += QStringLiteral("排除") + QString::number(m_session->countExcluded()) + QStringLiteral("个");
     else
         hint += Option列表显示[1]->text();
     Label候选屏蔽提示->setText(hint);

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,7 @@
 void Form1::Command开始_Click()
 {
     QWidget* focusBefore = QApplication::focusWidget();
-    if (CandidateList->count() == 0) {
+    if (CandidateList()->count() == 0) {
         MessageBox::show(QStringLiteral("候选列表现在是空的！请先选定一个项目？作好相关设置？或重置候选列表？清除已抽名单？"),
                          MsgIcon::Warning);
         return;
@@ -34,10 +33,10 @@ void Form1::Command开始_Click()
         Option禁止范围[1]->setChecked(true);
 
     Command开始->setEnabled(false);
+    m_session->start();
     TimerCreating->start();
     Command确定->setEnabled(true);
     Command确定->setFocus();
-    DrawStopped = false;
 
     Label结果2->hide();
     Label结果->show();
@@ -49,23 +48,47 @@ void Form1::Command开始_Click()
     clearQuestionDisplay();
 
     const GeneralOptions& o = opts();
-    if (focusBefore == Command开始 && o.AutoClickOKAfterStart) {
-        const int n = o.AutoClickOKAfterStart_Time;
-        Label单步自动按确定的剩余时间->setText(QString::number(n));
-        for (int i = 1; i <= n; ++i) {
-            if (DrawStopped) {
-                Label单步自动按确定的剩余时间->clear();
-                return;
-            }
-            Delay(1);
-            Label单步自动按确定的剩余时间->setText(QString::number(n - i));
-        }
-        Label单步自动按确定的剩余时间->clear();
-        // A stop during the last second (Confirm, reset, exit) ends the countdown without a second Confirm.
-        if (DrawStopped)
-            return;
-        Command确定_Click();
+    if (focusBefore == Command开始 && o.AutoClickOKAfterStart)
+        startConfirmCountdown(o.AutoClickOKAfterStart_Time, Label单步自动按确定的剩余时间);
+}
+
+void Form1::startConfirmCountdown(int seconds, QLabel* label)
+{
+    stopConfirmCountdown();
+    if (seconds <= 0) {
+        if (!DrawStopped())
+            Command确定_Click();
+        return;
     }
+    m_countdownLabel = label;
+    m_countdownLeft = seconds;
+    label->setText(QString::number(seconds));
+    m_confirmCountdown->start();
+}
+
+void Form1::confirmCountdownStep()
+{
+    // A stop (Confirm, a reset, the exit) ends the countdown; it never confirms a second time.
+    if (DrawStopped()) {
+        stopConfirmCountdown();
+        return;
+    }
+    --m_countdownLeft;
+    if (m_countdownLabel)
+        m_countdownLabel->setText(QString::number(m_countdownLeft));
+    if (m_countdownLeft > 0)
+        return;
+    stopConfirmCountdown();
+    Command确定_Click();
+}
+
+void Form1::stopConfirmCountdown()
+{
+    m_confirmCountdown->stop();
+    if (m_countdownLabel == Label单步自动按确定的剩余时间)
+        m_countdownLabel->clear();
+    m_countdownLabel = nullptr;
+    m_countdownLeft = 0;
 }
 
 void Form1::clearQuestionDisplay()
@@ -84,63 +107,38 @@ void Form1::clearQuestionDisplay()
 
 void Form1::TimerCreating_Timer()
 {
-    bool refused = false;
-    const QString pick = PickRandomCandidate(&refused);
-    if (refused)
+    const std::optional<QString> pick = m_session->tick();
+    if (!pick)
         return;
-    FlashingPick = pick;
     const GeneralOptions& o = opts();
-    const QString shown = o.RandomFlashing ? HideChars(FlashingPick, o) : FlashingPick;
+    const QString shown = o.RandomFlashing ? HideChars(*pick, o) : *pick;
     if (Label结果->text() != shown) {
         Label结果->setText(shown);
-        showPictureFor(FlashingPick);
+        showPictureFor(*pick);
     }
 }
 
 QString Form1::PickRandomCandidate(bool* refused)
 {
+    const std::optional<QString> pick = m_session->pick();
     if (refused)
-        *refused = false;
-    const int n = CandidateList->count();
-    if (DrawStopped || n == 0) {
-        if (refused)
-            *refused = true;
-        return {};
-    }
-    // Every candidate has the same chance.
-    return CandidateList->at(int(RandomSource::index(n)));
-}
-
-QString Form1::currentSourceName() const
-{
-    return DrawMode() == ModeNumbers ? Combo项目->currentText() : Combo选择姓名文件->currentText();
+        *refused = !pick;
+    return pick.value_or(QString());
 }
 
 void Form1::Command确定_Click()
 {
     Command确定->setEnabled(false);
     TimerCreating->stop();
-    DrawStopped = true;
 
-    const QString result = FlashingPick;
+    const QString result = FlashingPick();
     Label结果->setText(result);
     Label结果2->setText(result);
     Label结果2->show();
     Label结果->hide();
 
     const int mode = DrawMode();
-    if (Check自动排除->isChecked() && mode == ModeNumbers) {
-        const QString old = TextSet[3]->text();
-        TextSet[3]->setText(old.isEmpty() ? result : old + u' ' + result);
-        TextSet[3]->setCursorPosition(int(TextSet[3]->text().size()));
-    }
-    if (Check自动排除已抽2->isChecked() || (Check自动排除->isChecked() && mode == ModeNumbers))
-        CandidateList->removeFirst(result);
-
-    DrawResult record = DrawRecords::make(qint32(RunRecords.size() + 1), Clock::now(), ModeButtonCaption(mode),
-                                          currentSourceName(), result);
-    record.Picture = pictureFor(result);
-    RunRecords.append(record);
+    const DrawResult record = m_session->confirm(Clock::now(), pictureFor(result));
 
     Timer播放抽取中声音->stop();
     stopSound(QStringLiteral("Working.wav"));
@@ -151,9 +149,6 @@ void Form1::Command确定_Click()
 
     if (mode == ModeQuestions)
         showDrawnQuestion(Label结果->text());
-
-    if (mode != ModeNumbers && Check自动排除已抽2->isChecked())
-        AppendBlocked(result, 0xFF0000);
 
     if (!menu锁定->isChecked()) {
         Command开始->setEnabled(true);
@@ -172,58 +167,51 @@ void Form1::Command确定_Click()
 
 void Form1::menu_撤消_Click()
 {
-    if (RunRecords.isEmpty()) {
+    switch (m_session->undoCheck()) {
+    case DrawSession::UndoCheck::NothingToUndo:
         MessageBox::show(QStringLiteral("本次抽取还没有记录可以被撤消。"), MsgIcon::Error);
         return;
-    }
-    const DrawResult& last = RunRecords.last();
-    if (!DrawRecords::sameSource(last, ModeButtonCaption(DrawMode()), currentSourceName()))
+    case DrawSession::UndoCheck::OtherSource:
         return;
+    case DrawSession::UndoCheck::Possible:
+        break;
+    }
+    const DrawResult& last = RunRecords().last();
     const QString question = QStringLiteral("真的要撤消") + DrawRecords::dateTimeText(last.DrawnAt) +
                              QStringLiteral("抽取的 ") + last.Item + QStringLiteral(" 吗？");
     if (MessageBox::show(question, MsgIcon::Warning, MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
         return;
-    const QString item = TrimFixedText(last.Item);
-    if (CandidateList->indexOf(item) < 0)
-        CandidateList->append(item);
-    RunRecords.removeLast();
+    m_session->undo();
 }
 
 QString Form1::InstantDraw(int seconds)
 {
     if (seconds != 0) {
+        // Flashes for the given seconds, then confirms; the result arrives with the session's confirmed signal.
         Command开始_Click();
-        Label批量本此剩余时间->setText(QString::number(seconds));
-        for (int i = 1; i <= seconds && !DrawStopped; ++i) {
-            Delay(1);
-            Label批量本此剩余时间->setText(QString::number(seconds - i));
-        }
-        // Confirmed already (by the user or a reset) during the countdown: do not record it twice.
-        if (!DrawStopped)
-            Command确定_Click();
-    } else {
-        DrawStopped = false;
-        bool refused = false;
-        const QString pick = PickRandomCandidate(&refused);
-        if (!refused)
-            FlashingPick = pick;
-        Label结果->setText(FlashingPick);
-        Label结果2->setText(FlashingPick);
-        Command确定_Click();
+        if (!DrawStopped())
+            startConfirmCountdown(seconds, Label批量本此剩余时间);
+        return {};
     }
+    m_session->setStopped(false);
+    if (const std::optional<QString> pick = m_session->pick())
+        m_session->setFlashingPick(*pick);
+    Label结果->setText(FlashingPick());
+    Label结果2->setText(FlashingPick());
+    Command确定_Click();
     return Label结果2->text();
 }
 
 void Form1::Delay(int s)
 {
-    // Whole seconds of the wall clock, as the wait has always counted them: between s and s + 1 seconds.
-    const QDateTime start = QDateTime::currentDateTime();
-    const qint64 startSecond = start.toSecsSinceEpoch();
-    while (QDateTime::currentDateTime().toSecsSinceEpoch() <= startSecond + s) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // Kept for callers that must wait in place; the draw cycle itself waits with timers. Nothing waits once
+    // the program is leaving: a nested loop would return at once and spin until the deadline.
+    if (m_exiting || QCoreApplication::closingDown())
+        return;
+    QEventLoop loop; // waiting in place is this procedure's whole job
+    QTimer::singleShot(std::chrono::seconds(s), &loop, &QEventLoop::quit);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void Form1::Timer闪_Timer()

@@ -16,9 +16,15 @@
 #include <QScreen>
 #include <QTextEdit>
 
-void Form1::WriteHistoryFile() { ::WriteHistoryFile(RunRecords); }
+void Form1::WriteHistoryFile()
+{
+    m_session->handOverRunRecords([](::RunRecords& records) { ::WriteHistoryFile(records); });
+}
 
-void Form1::ClearHistory(bool ask) { ::ClearHistory(ask, RunRecords); }
+void Form1::ClearHistory(bool ask)
+{
+    m_session->handOverRunRecords([ask](::RunRecords& records) { ::ClearHistory(ask, records); });
+}
 
 void Form1::ListAdvancedRecords()
 {

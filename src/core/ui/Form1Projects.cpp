@@ -119,10 +119,7 @@ void Form1::SwitchDrawMode(int index)
 {
     if (index < 0 || index > 3)
         return;
-    {
-        const QSignalBlocker block(Option抽取方式[index]);
-        Option抽取方式[index]->setChecked(true);
-    }
+    m_session->setMode(index);
     Option批量抽取的方式[0]->setChecked(true);
     Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")
                                                            : QStringLiteral("多组复合"));
@@ -162,9 +159,6 @@ void Form1::SelectDrawModeFromMenu(int index)
     if (index < 0 || index > 3)
         return;
     SwitchDrawMode(index);
-    Label抽取模式标示->setText(ModeMenuCaption(index));
-    for (int i = 0; i < 4; ++i)
-        menu_切换抽取模式_sub[i]->setChecked(i == index);
 }
 
 void Form1::SaveSettings()
@@ -208,7 +202,7 @@ void Form1::SaveSettings()
     input.password = &Module公共变量::LockPassword;
     input.lockState = Module公共变量::LockState;
     input.saveBlockedList = [this] {
-        Rtf::save(SettingsFiles::blockedListPath(), RunsFromDocument(RichTextBox屏蔽列表->document()));
+        Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns());
     };
     SettingsFiles::saveAll(input);
 }
@@ -255,7 +249,7 @@ void Form1::LoadSettings()
     bool ok = false;
     const RtfRuns runs = Rtf::load(SettingsFiles::blockedListPath(), &ok);
     if (ok)
-        SetDocumentRuns(RichTextBox屏蔽列表->document(), runs);
+        m_session->setBlockedRuns(runs);
 
     // The mode switch lists the files; the saved file is chosen afterwards.
     DoNotLoadPicList = true;

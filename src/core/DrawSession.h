@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/CandidateModel.h"
+#include "core/DrawResult.h"
+#include "core/Rtf.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+// The draw state of one program window, without any widget: the mode, the source, the candidate list,
+// the blocked list, the excluded numbers, the records of this run, the current pick and the stop flag,
+// and the operations of the draw cycle. Windows show this state and follow its signals.
+class DrawSession : public QObject
+{
+    Q_OBJECT
+public:
+    enum Mode { Numbers = 0, Text = 1, Combined = 2, Questions = 3 };
+    static constexpr int ModeCount = 4;
+
+    // The rules a Confirm applies, as the window's check boxes set them.
+    struct ConfirmRules
+    {
+        bool excludeNumbers = true; // numbers mode: the result joins the excluded numbers
+        bool blockDrawn = true;     // the result leaves the list; names, data and questions join the blocked list
+    };
+
+    enum class UndoCheck { NothingToUndo, OtherSource, Possible };
+
+    explicit DrawSession(QObject* parent = nullptr);
+
+    // ---- state ----
+    int mode() const { return m_mode; }
+    void setMode(int mode);
+    // Caption of the mode button the records carry.
+    static QString modeCaption(int mode);
+    // The selected number project and source file (names, data or questions), as their boxes show them.
+    const QString& projectName() const { return m_projectName; }
+    void setProjectName(const QString& name) { m_projectName = name; }
+    const QString& sourceFile() const { return m_sourceFile; }
+    void setSourceFile(const QString& name) { m_sourceFile = name; }
+    // The project (numbers) or file (other modes) the records name.
+    const QString& sourceName() const { return m_mode == Numbers ? m_projectName : m_sourceFile; }
+
+    CandidateModel* candidates() const { return m_candidates; }
+
+    // Excluded numbers of the current project, separated by single spaces.
+    const QString& excludedNumbers() const { return m_excluded; }
+    void setExcludedNumbers(const QString& text);
+    int countExcluded() const;
+
+    // The blocked list with its colours; entries are lines.
+    const RtfRuns& blockedRuns() const { return m_blocked; }
+    void setBlockedRuns(const RtfRuns& runs);
+    // The blocked list as plain text, entries separated by CR LF.
+    QString blockedText() const;
+    void setBlockedText(const QString& text);
+    void appendBlocked(const QString& line, std::optional<quint32> color);
+    int countBlocked() const;
+
+    const ::RunRecords& runRecords() const { return m_records; }
+    // Lets a writer (the history file) take the records: it empties them when it kept them all, and leaves
+    // them as they are when it could not.
+    void handOverRunRecords(const std::function<void(::RunRecords&)>& writer);
+
+    const QString& flashingPick() const { return m_pick; }
+    bool drawStopped() const { return m_stopped; }
+    // Read by long loops that must end when a draw is stopped.
+    const bool* stopFlag() const { return &m_stopped; }
+
+    ConfirmRules& rules() { return m_rules; }
+    const ConfirmRules& rules() const { return m_rules; }
+
+    // ---- the draw cycle ----
+    // Replaces the candidates (a reset); stops a running draw first.
+    void resetCandidates(QStringList items);
+    // Starts flashing; false when there is nothing to draw.
+    bool start();
+    // One pick among the candidates; nothing when stopped or empty. Every candidate has the same chance.
+    std::optional<QString> pick() const;
+    // A flashing tick: a new pick becomes the flashing pick.
+    std::optional<QString> tick();
+    // Sets the pick directly (an instant draw picks once without flashing).
+    void setFlashingPick(const QString& pick) { m_pick = pick; }
+    void setStopped(bool stopped);
+    void stop() { setStopped(true); }
+    // Fixes the flashing pick as the result: removes it from the candidates, excludes or blocks it as the
+    // rules say, and records it with the picture shown for it. The blocked-list colour is red.
+    const DrawResult& confirm(const QDateTime& at, const QString& picture = {});
+    UndoCheck undoCheck() const;
+    // Takes back the last record: the item returns to the candidates, and the exclusion or blocked entry
+    // its Confirm added is taken back too. Call only when undoCheck() says Possible.
+    DrawResult undo();
+
+    // Takes one candidate out into the blocked list (the user's choice): plain colour.
+    bool blockCandidate(int row);
+
+    static constexpr quint32 AutoBlockedColor = 0xFF0000;
+
+signals:
+    void modeChanged(int mode);
+    void excludedNumbersChanged(const QString& text);
+    // The blocked list changed as a whole.
+    void blockedChanged();
+    // A line was added at the end of the blocked list (blockedChanged follows).
+    void blockedAppended(const QString& line, std::optional<quint32> color);
+    void started();
+    void pickChanged(const QString& pick);
+    void stoppedChanged(bool stopped);
+    void confirmed(const DrawResult& record);
+    void undone(const DrawResult& record);
+    void recordsChanged(int count);
+
+private:
+    struct ConfirmEffects
+    {
+        bool excluded = false;
+        bool blocked = false;
+    };
+
+    int m_mode = Numbers;
+    QString m_projectName;
+    QString m_sourceFile;
+    CandidateModel* m_candidates;
+    QString m_excluded;
+    RtfRuns m_blocked;
+    ::RunRecords m_records;
+    QList<ConfirmEffects> m_effects;
+    QString m_pick;
+    bool m_stopped = true;
+    ConfirmRules m_rules;
+};
+
+// Blocked-list helpers on runs.
+namespace BlockedRuns {
+// Removes the last line equal to the text; false when none is.
+bool removeLastLine(RtfRuns& runs, const QString& line);
+} // namespace BlockedRuns
+
+// Removes the last occurrence of one number from a space-separated list of excluded numbers.
+QString RemoveLastExcluded(const QString& excluded, const QString& number);
