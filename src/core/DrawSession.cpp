@@ -45,12 +45,8 @@ void DrawSession::setBlockedText(const QString& text) { setBlockedRuns(Rtf::from
 
 void DrawSession::appendBlocked(const QString& line, std::optional<quint32> color)
 {
-    if (!m_blocked.isEmpty()) {
-        if (m_blocked.last().color == color)
-            m_blocked.last().text += u'\n';
-        else
-            m_blocked.append({QStringLiteral("\n"), m_blocked.last().color});
-    }
+    if (!m_blocked.isEmpty())
+        m_blocked.last().text += u'\n';
     if (!m_blocked.isEmpty() && m_blocked.last().color == color)
         m_blocked.last().text += line;
     else

@@ -1,4 +1,5 @@
 #include "core/NumberText.h"
+#include "core/OfficeVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -41,4 +42,29 @@ TEST(NumberText, PrintFormPadsWithSpaces)
     EXPECT_EQ(NumberPrintForm(5).toStdString(), " 5 ");
     EXPECT_EQ(NumberPrintForm(-3).toStdString(), "-3 ");
     EXPECT_EQ(NumberPrintForm(0.5).toStdString(), " .5 ");
+}
+
+TEST(OfficeVersion, LegacyFormatsFirstOnlyBeforeOffice2007)
+{
+    const struct
+    {
+        const char16_t* text;
+        bool legacy;
+    } cases[] = {
+        {u"", false},
+        {u"LibreOffice 7.4.7.2", false},
+        {u"Office 2003", true},
+        {u"Microsoft Office 97", true},
+        {u"Office 11.0", true},
+        {u"Office 2007", false},
+        {u"Office 2016", false},
+        {u"Office 16.0", false},
+        {u"WPS Office 2019", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfficeVersion::PrefersLegacyFormats(QString::fromUtf16(c.text)), c.legacy)
+            << QString::fromUtf16(c.text).toStdString();
+    EXPECT_TRUE(OfficeVersion::LibraryFileFilter(3, u"Office 2003"_qs).startsWith(u"Word文档97-2003"));
+    EXPECT_TRUE(OfficeVersion::LibraryFileFilter(1, u"LibreOffice 7.4"_qs).startsWith(u"Excel工作簿2007"));
+    EXPECT_TRUE(OfficeVersion::LibraryFileFilter(0, {}).isEmpty());
 }

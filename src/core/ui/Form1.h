@@ -5,6 +5,7 @@
 #include "core/ui/Form1Ui.h"
 #include "core/DrawProject.h"
 #include "core/DrawResult.h"
+#include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
 
 #include <QMainWindow>
@@ -122,6 +123,8 @@ public:
     void CreateProject();
     void DeleteProject();
     const QList<DrawProject>& ProjectRecords() const { return m_projects; }
+    // Project title, review time and place of the print template.
+    const ProjectInfo& ProjectInformation() const { return m_projectInfo; }
 
     // Speech and sound effects of the window.
     AudioControl* Audio() const { return m_audio; }
@@ -226,6 +229,7 @@ private:
     ResultDisplay* m_display = nullptr;
     QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;
+    ProjectInfo m_projectInfo;
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;
     bool m_exiting = false;

@@ -43,7 +43,6 @@ void Form1::ResetCandidateList()
     Timer播放抽取中声音->stop();
     Timer答题计时->stop();
     Command抽题倒计时开始->setEnabled(false);
-    Module公共变量::CountdownRunning = false;
 
     CurHasLoadedPicList = false;
     if (DrawMode() == ModeText && Combo选择姓名文件->currentIndex() >= 0 && !DoNotLoadPicList)
@@ -86,8 +85,6 @@ QString Form1::sourceTextForMode(int mode)
         return {};
     }
     case ModeCombined:
-        Module公共变量::ComboDataHeaderText = ReadTextFile(ProgramPath(u"ComboDataTempFile_h.lu"));
-        Module公共变量::ComboDataFieldsText = ReadTextFile(ProgramPath(u"ComboDataZD.lu"));
         return ReadTextFile(ProgramPath(u"ComboDataTempFile.lu"));
     default:
         return {};

@@ -102,7 +102,6 @@ void Form1::clearQuestionDisplay()
     Label答题剩余时间->setText(QStringLiteral("-1"));
     Timer答题计时->stop();
     Command抽题倒计时开始->setEnabled(false);
-    Module公共变量::CountdownRunning = false;
 }
 
 void Form1::TimerCreating_Timer()

@@ -132,25 +132,12 @@ void Form1::SwitchDrawMode(int index)
     if (index == ModeText)
         Label抽题时的附加信息->hide();
 
-    const bool olderOffice = Module公共变量::OfficeVersionText < QStringLiteral("Office 2007") &&
-                             !Module公共变量::OfficeVersionText.startsWith(u"LibreOffice");
-    if (index == ModeText) {
+    if (index == ModeText)
         listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Names), {QStringLiteral("*.txt")}, false);
-        Module公共变量::LibraryFileFilter =
-            olderOffice ? QStringLiteral("Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx|"
-                                         "文本文件( *.TXT)|*.txt")
-                        : QStringLiteral("Excel工作簿2007以上版本( *.xlsx)|*.xlsx|Excel工作簿97-2003( *.xls)|*.xls|"
-                                         "文本文件( *.TXT)|*.txt");
-    } else if (index == ModeQuestions) {
+    else if (index == ModeQuestions)
         listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Questions),
                   {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.xls"), QStringLiteral("*.xlsx")},
                   true);
-        Module公共变量::LibraryFileFilter =
-            olderOffice ? QStringLiteral("Word文档97-2003( *.doc)|*.doc|Word文档2007以上版本( *.docx)|*.docx|"
-                                         "Excel工作簿97-2003( *.xls)|*.xls|Excel工作簿2007以上版本( *.xlsx)|*.xlsx")
-                        : QStringLiteral("Word文档2007以上版本( *.docx)|*.docx|Word文档97-2003( *.doc)|*.doc|"
-                                         "Excel工作簿2007以上版本( *.xlsx)|*.xlsx|Excel工作簿97-2003( *.xls)|*.xls");
-    }
     ResetCandidateList();
 }
 

@@ -34,7 +34,7 @@ void Form1::checkRecordFolders()
         Combo高级抽取记录文件->clear();
 }
 
-void Form1::LoadProjectInfo() { Module公共变量::ProjectInformation = ::LoadProjectInfo(); }
+void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
 
 
 void Form1::closeQuestionDocument() {}
