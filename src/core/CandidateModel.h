@@ -3,12 +3,14 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
-// The candidate list as a model: up to 32,767 texts in order, duplicates allowed.
+#include <limits>
+
+// The candidate list as a model: texts in order, duplicates allowed, as many as a list view can show.
 class CandidateModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    static constexpr int MaxItems = 32767;
+    static constexpr int MaxItems = std::numeric_limits<int>::max();
 
     explicit CandidateModel(QObject* parent = nullptr);
 

@@ -61,6 +61,10 @@ private slots:
     {
         m_dir = std::make_unique<TempProgramFolder>();
         RandomSource::setSeed(7);
+        // Program-wide values start as a fresh start leaves them.
+        Module公共变量::Options() = GeneralOptions();
+        Module公共变量::ScrollColor = 0xFFFFFF;
+        Module公共变量::FlashColor = 0xFF0000;
     }
     void cleanup() { m_dir.reset(); }
 
@@ -299,6 +303,69 @@ private slots:
         QCOMPARE(saved->projects.first().ExcludedText, QStringLiteral("13 ") + drawn.join(u' '));
     }
 
+    void undoTakesBackTheExclusionItsConfirmAdded()
+    {
+        QList<DrawProject> projects{{QStringLiteral("高二(01)班"), 29, 30, 1, QString()}};
+        QVERIFY(ProjectStore::write(ProjectStore::filePath(), projects));
+        WindowSettings window;
+        window.projectIndex = 0;
+        QVERIFY(WindowSettingsFile::write(WindowSettingsFile::filePath(), window));
+        Form1 f;
+        f.Load(quietStartup());
+        f.Session()->start();
+        f.Session()->setFlashingPick(QStringLiteral("29"));
+        f.Command确定_Click();
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QStringLiteral("29"));
+        MessageBox::setNextAnswer(MsgAnswer::Ok);
+        f.menu_撤消_Click();
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QString());
+        QCOMPARE(f.CandidateList()->items(), (QStringList{QStringLiteral("30"), QStringLiteral("29")}));
+        f.close();
+        const auto saved = ProjectStore::read(ProjectStore::filePath());
+        QVERIFY(saved);
+        QCOMPARE(saved->projects.first().ExcludedText, QString());
+    }
+
+    void ctrlZInTheBlockedListUndoesOnlyTheUsersTyping()
+    {
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), QStringLiteral("甲\r\n乙\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        for (int i = 0; i < 2; ++i)
+            f.InstantDraw(0);
+        QCOMPARE(f.CountBlocked(), 2);
+        auto* box = child<QTextEdit>(&f, "RichTextBox屏蔽列表");
+        QVERIFY(!box->document()->isUndoAvailable());
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("x"));
+        QCOMPARE(f.BlockedText().right(1), QStringLiteral("x"));
+        box->undo();
+        box->undo();
+        QCOMPARE(f.CountBlocked(), 2);
+        QVERIFY(!f.BlockedText().endsWith(u'x'));
+    }
+
+    void longListIsDrawnWhole()
+    {
+        QString text;
+        for (int i = 0; i < 100000; ++i)
+            text += QStringLiteral("学生") + QString::number(i) + QStringLiteral("\r\n");
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/全校.txt"), text);
+        Form1 f;
+        f.Load(quietStartup());
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        QCOMPARE(f.CandidateList()->count(), 100000);
+        QCOMPARE(child<QRadioButton>(&f, "Option列表显示_0")->text(), QStringLiteral("候选100000个"));
+        QCOMPARE(f.CandidateList()->items().last(), QStringLiteral("学生99999"));
+    }
+
     void missingNamesFileShowsPleaseChoose()
     {
         QList<DrawProject> projects{{QStringLiteral("p"), 1, 5, 1, QString()}};
@@ -358,7 +425,6 @@ private slots:
         f.CommandExit_Click();
         QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).exists());
         QVERIFY(QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files).isEmpty());
-        Module公共变量::Options() = GeneralOptions();
     }
 
     void clearScreenDeletesHistoryWithoutAsking()
@@ -477,8 +543,6 @@ private slots:
         f.menu字号增减_Click(0);
         QCOMPARE(child<QLabel>(&f, "Label结果")->font().pointSizeF(), 45.0);
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
-        Module公共变量::ScrollColor = 0xFFFFFF;
-        Module公共变量::FlashColor = 0xFF0000;
     }
 
     void commandLinePositionInTwips()
