@@ -45,12 +45,12 @@ BENCHMARK(BM_NumberRangeWithExclusions)->Unit(benchmark::kMillisecond);
 struct NamesFolder
 {
     QTemporaryDir dir;
-    NamesFolder()
+    explicit NamesFolder(int count = 32767)
     {
         SetProgramFolder(dir.path());
         QDir().mkpath(dir.path() + QStringLiteral("/文本[姓名]文件"));
         QString text;
-        for (int i = 0; i < 32767; ++i)
+        for (int i = 0; i < count; ++i)
             text += QStringLiteral("学生%1 张三\r\n").arg(i);
         QFile f(dir.path() + QStringLiteral("/文本[姓名]文件/名单.txt"));
         f.open(QIODevice::WriteOnly);
@@ -85,6 +85,58 @@ void BM_FlashingTick(benchmark::State& state)
         form.TimerCreating_Timer();
 }
 BENCHMARK(BM_FlashingTick)->Unit(benchmark::kMicrosecond);
+
+Form1::Startup quietStartup()
+{
+    Form1::Startup startup;
+    startup.checkScreen = false;
+    startup.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
+    return startup;
+}
+
+// A teacher picks a 100,000-name list: from the choice of the file to the shown, counted list.
+void BM_SelectLargeList(benchmark::State& state)
+{
+    NamesFolder folder(100000);
+    Form1 form;
+    form.Load(quietStartup());
+    child<QRadioButton>(&form, "Option抽取方式_1")->click();
+    form.show();
+    QCoreApplication::processEvents();
+    auto* files = child<QComboBox>(&form, "Combo选择姓名文件");
+    for (auto _ : state) {
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        QCoreApplication::processEvents();
+    }
+    state.counters["items"] = form.CandidateList()->count();
+}
+BENCHMARK(BM_SelectLargeList)->Unit(benchmark::kMillisecond);
+
+// The exit sequence with 100,000 candidates and three confirmed draws.
+void BM_ExitWithLargeList(benchmark::State& state)
+{
+    NamesFolder folder(100000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<Form1>();
+        form->Load(quietStartup());
+        child<QRadioButton>(form.get(), "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(form.get(), "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        form->show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            form->InstantDraw(0);
+        state.ResumeTiming();
+        form->CommandExit_Click();
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExitWithLargeList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From the main window's construction to its first show, office probe included.
 void BM_StartupToFirstShow(benchmark::State& state)
