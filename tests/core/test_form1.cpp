@@ -349,6 +349,24 @@ private slots:
         QVERIFY(!f.BlockedText().endsWith(u'x'));
     }
 
+    void longResultIsShownWhole()
+    {
+        const QString name = QStringLiteral("一个非常非常非常非常非常非常非常非常非常非常长的名字ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), name + QStringLiteral("\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        f.InstantDraw(0);
+        auto* label = child<QLabel>(&f, "Label结果2");
+        QCOMPARE(label->text(), name);
+        QVERIFY(label->font().pointSizeF() < label->property("chosenFont").value<QFont>().pointSizeF());
+        QVERIFY(QFontMetricsF(label->font()).horizontalAdvance(name) <= label->contentsRect().width());
+    }
+
     void longListIsDrawnWhole()
     {
         QString text;

@@ -108,6 +108,8 @@ void Form1::buildControls()
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
     Label结果2->hide();
+    Label结果->installEventFilter(this);
+    Label结果2->installEventFilter(this);
     m_display->setTextWidgets({Label结果, Label结果2});
     // The picture of a drawn name sits at the right end of the display.
     Image图片 = named(new QLabel(m_display), QStringLiteral("Image图片"));
@@ -837,8 +839,8 @@ void Form1::CommandExit_Click()
     if (m_exiting && !m_loadedOk)
         return;
     m_exiting = true;
-    Label结果->setText(QStringLiteral("正在退出..."));
-    Label结果2->setText(QStringLiteral("正在退出..."));
+    showResultText(Label结果, QStringLiteral("正在退出..."));
+    showResultText(Label结果2, QStringLiteral("正在退出..."));
     QCoreApplication::processEvents();
     WriteHistoryFile();
     SaveSettings();
@@ -855,6 +857,8 @@ void Form1::CommandExit_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::Show)
+        fitResultFont(static_cast<QLabel*>(watched));
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
         menu_切换抽取模式->popup(QCursor::pos());
         return true;
@@ -863,6 +867,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const QRect text = m_display->textRect();
         const int side = text.height();
         Image图片->setGeometry(text.right() - side, text.top(), side, side);
+        // The labels take their new size with the same layout pass; fit their text after it.
+        QTimer::singleShot(0, this, [this] {
+            fitResultFont(Label结果);
+            fitResultFont(Label结果2);
+        });
     }
     if (watched == Image隐藏或显示按钮 && event->type() == QEvent::MouseButtonRelease) {
         ToggleSettingsControls();

@@ -179,6 +179,9 @@ private:
     void showBlockedList();
     void showExcludedNumbers(const QString& text);
     void showMode(int mode);
+    // A result label shows the text whole: a long text in a smaller size than the chosen font.
+    void showResultText(QLabel* label, const QString& text);
+    void fitResultFont(QLabel* label);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
     void createSpeechEngine();

@@ -29,7 +29,7 @@ void Form1::ResetCandidateList()
     TimerCreating->stop();
     m_session->stop();
 
-    Label结果->setText(QStringLiteral("----"));
+    showResultText(Label结果, QStringLiteral("----"));
     Label结果->show();
     Label结果2->hide();
     Image图片->clear();

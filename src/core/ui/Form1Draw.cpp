@@ -112,7 +112,7 @@ void Form1::TimerCreating_Timer()
     const GeneralOptions& o = opts();
     const QString shown = o.RandomFlashing ? HideChars(*pick, o) : *pick;
     if (Label结果->text() != shown) {
-        Label结果->setText(shown);
+        showResultText(Label结果, shown);
         showPictureFor(*pick);
     }
 }
@@ -131,8 +131,8 @@ void Form1::Command确定_Click()
     TimerCreating->stop();
 
     const QString result = FlashingPick();
-    Label结果->setText(result);
-    Label结果2->setText(result);
+    showResultText(Label结果, result);
+    showResultText(Label结果2, result);
     Label结果2->show();
     Label结果->hide();
 
@@ -195,8 +195,8 @@ QString Form1::InstantDraw(int seconds)
     m_session->setStopped(false);
     if (const std::optional<QString> pick = m_session->pick())
         m_session->setFlashingPick(*pick);
-    Label结果->setText(FlashingPick());
-    Label结果2->setText(FlashingPick());
+    showResultText(Label结果, FlashingPick());
+    showResultText(Label结果2, FlashingPick());
     Command确定_Click();
     return Label结果2->text();
 }

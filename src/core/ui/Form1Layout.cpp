@@ -2,6 +2,8 @@
 // settings controls that hide together, and docking at the screen edges.
 #include "core/ui/Form1.h"
 
+#include "display/TextFit.h"
+
 #include "display/ui/BlockedListColor.h"
 #include "core/ui/Form1DisplayState.h"
 #include "core/Dialogs.h"
@@ -133,7 +135,30 @@ void Form1::buildDisplayMenu()
     Image隐藏或显示按钮->installEventFilter(this);
 }
 
-void Form1::menu字号增减_Click(int index) { m_displayState->style.stepSize(index); }
+void Form1::showResultText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    fitResultFont(label);
+}
+
+void Form1::fitResultFont(QLabel* label)
+{
+    const QVariant chosen = label->property("chosenFont");
+    const QFont base = chosen.isValid() ? chosen.value<QFont>() : label->font();
+    // A hidden label has no final width yet: it keeps the chosen font until it is shown and laid out.
+    const QFont fitted = label->isVisible()
+                             ? FitFontToWidth(base, label->text(), label->contentsRect().width() - 2 * label->margin())
+                             : base;
+    if (fitted != label->font())
+        label->setFont(fitted);
+}
+
+void Form1::menu字号增减_Click(int index)
+{
+    m_displayState->style.stepSize(index);
+    fitResultFont(Label结果);
+    fitResultFont(Label结果2);
+}
 
 void Form1::loadDisplaySettings()
 {

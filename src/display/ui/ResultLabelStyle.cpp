@@ -32,8 +32,11 @@ void ResultLabelStyle::applyFont(const DisplayFont& font)
     m_font = font;
     const QFont qfont = font.toQFont();
     for (QLabel* label : {m_result.data(), m_result2.data()}) {
-        if (label)
+        if (label) {
+            // The chosen font; a long result is shown smaller than it (see FitFontToWidth).
+            label->setProperty("chosenFont", qfont);
             label->setFont(qfont);
+        }
     }
 }
 
