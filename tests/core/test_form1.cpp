@@ -398,10 +398,24 @@ private slots:
         QCOMPARE(f.CandidateList()->count(), 0);
     }
 
+    void historyFolderThatCannotBeOpenedIsNamed()
+    {
+        SetShellOpenHandler([](const QString&) { return false; });
+        Form1 f;
+        f.Load(quietStartup());
+        f.findChild<QAction*>(QStringLiteral("menu_查看历史记录"))->trigger();
+        SetShellOpenHandler({});
+        QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("无法打开历史记录文件夹")));
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("历史记录")));
+    }
+
     void viewingHistoryFlushesTheRun()
     {
         QStringList opened;
-        SetShellOpenHandler([&opened](const QString& path) { opened.append(path); });
+        SetShellOpenHandler([&opened](const QString& path) {
+            opened.append(path);
+            return true;
+        });
         Form1 f;
         f.Load(quietStartup());
         f.ResetCandidateList();

@@ -37,7 +37,7 @@ void Form1::ViewHistory()
 {
     MoveToLowerRightCorner();
     WriteHistoryFile();
-    ShellOpen(HistoryFolder());
+    ShellOpenOrShowPath(HistoryFolder(), QStringLiteral("历史记录文件夹"));
 }
 
 void Form1::ViewAdvancedRecord()
@@ -49,7 +49,7 @@ void Form1::ViewAdvancedRecord()
     if (copy.isEmpty())
         return;
     showMinimized();
-    ShellOpen(copy);
+    ShellOpenOrShowPath(copy, QStringLiteral("高级抽取记录"));
 }
 
 QString Form1::ResultsLogText() const

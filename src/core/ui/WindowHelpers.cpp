@@ -1,5 +1,6 @@
 #include "core/ui/WindowHelpers.h"
 
+#include "core/Dialogs.h"
 #include "core/TextFiles.h"
 
 #include <QAbstractItemView>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
@@ -136,21 +138,26 @@ void CenterOver(QWidget* control, const QWidget* reference)
 }
 
 namespace {
-std::function<void(const QString&)>& shellOpenHandler()
+std::function<bool(const QString&)>& shellOpenHandler()
 {
-    static std::function<void(const QString&)> handler;
+    static std::function<bool(const QString&)> handler;
     return handler;
 }
 } // namespace
 
-void SetShellOpenHandler(std::function<void(const QString&)> handler) { shellOpenHandler() = std::move(handler); }
+void SetShellOpenHandler(std::function<bool(const QString&)> handler) { shellOpenHandler() = std::move(handler); }
 
-void ShellOpen(const QString& path, bool /*wait*/)
+bool ShellOpen(const QString& path, bool /*wait*/)
 {
-    if (shellOpenHandler()) {
-        shellOpenHandler()(path);
-        return;
-    }
+    if (shellOpenHandler())
+        return shellOpenHandler()(path);
     // The desktop opener hands the file over and returns at once, as the start command did.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void ShellOpenOrShowPath(const QString& path, const QString& what)
+{
+    if (!ShellOpen(path))
+        MessageBox::show(QStringLiteral("无法打开") + what + QStringLiteral("，它在：\n") + QDir::toNativeSeparators(path),
+                         MsgIcon::Information);
 }

@@ -41,10 +41,14 @@ void MoveToScreenFraction(QWidget* window, double left, double top, double width
 // Centres the control horizontally over the reference control.
 void CenterOver(QWidget* control, const QWidget* reference);
 
-// Opens a file or folder with the desktop's default program; never through a shell.
-void ShellOpen(const QString& path, bool wait = false);
-// Tests record what would be opened instead (an empty handler restores the desktop opener).
-void SetShellOpenHandler(std::function<void(const QString&)> handler);
+// Opens a file or folder with the desktop's default program; never through a shell. False when the
+// desktop has no program to hand it to.
+bool ShellOpen(const QString& path, bool wait = false);
+// Opens it, or says where it is when it cannot be opened (what names it, e.g. "历史记录文件夹").
+void ShellOpenOrShowPath(const QString& path, const QString& what);
+// Tests record what would be opened instead and answer whether it opened (an empty handler restores
+// the desktop opener).
+void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;
