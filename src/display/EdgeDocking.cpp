@@ -33,7 +33,8 @@ EdgeDocking::Step EdgeDocking::tick(const Input& input)
     const int cx = input.cursor.x() - origin.x();
     const int cy = input.cursor.y() - origin.y();
 
-    const bool inside = cx >= left && cx <= left + width && cy >= top && cy <= top + height;
+    const bool inside =
+        input.cursorOverWindow || (cx >= left && cx <= left + width && cy >= top && cy <= top + height);
     if (inside) {
         step.hideMarkers = true;
         const int newTop = std::max(top, 0);

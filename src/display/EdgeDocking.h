@@ -23,6 +23,9 @@ public:
         QRect screen;       // the screen it is on
         QPoint cursor;      // the mouse pointer
         bool normal = true; // window state is normal (neither minimised nor maximised)
+        // The windowing system has the pointer over this window: whatever part of it is visible
+        // counts, even where a window manager kept it from moving as far as asked.
+        bool cursorOverWindow = false;
     };
 
     struct Step

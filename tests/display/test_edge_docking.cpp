@@ -253,3 +253,16 @@ TEST(PresentationWindowFinder, PortableFallbackFindsNothing)
 }
 
 } // namespace
+
+TEST(EdgeDocking, ComesBackWhereverTheWindowManagerLeftIt)
+{
+    // Asked to hide at the top, a window manager kept 76 px of the window on the screen while the
+    // window's rectangle still says it hides: the pointer over the visible part brings it back.
+    EdgeDocking docking(15);
+    EdgeDocking::Input in = at({100, -394}, {500, 60});
+    EXPECT_FALSE(docking.tick(in).reappeared);
+    in.cursorOverWindow = true;
+    const EdgeDocking::Step step = docking.tick(in);
+    EXPECT_TRUE(step.reappeared);
+    EXPECT_EQ(step.position, QPoint(100, 0));
+}

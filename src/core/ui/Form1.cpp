@@ -793,12 +793,14 @@ void Form1::placeFromCommandLine(const QStringList& arguments)
         double y = Val(parts.value(1));
         x = std::min(x, double(area.width() * TwipsPerPixel - 800));
         y = std::min(y, double(area.height() * TwipsPerPixel - 600));
+        restoreSavedGeometry();
         move(int(x / TwipsPerPixel), int(y / TwipsPerPixel));
-    } else {
-        const QSize size = sizeHint().expandedTo(QSize(1000, 700)).boundedTo(area.size());
-        resize(size);
+    } else if (!restoreSavedGeometry()) {
+        // First start: the design size, centred.
+        resize(QSize(1000, 700).boundedTo(area.size()));
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+    fitToScreen();
 }
 
 bool Form1::screenTooSmall() const

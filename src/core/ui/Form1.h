@@ -191,6 +191,10 @@ private:
     void SaveSettings();
     void loadDisplaySettings();
     void saveDisplaySettings();
+    bool restoreSavedGeometry();
+    // Folds the advanced panel and lowers the display as far as needed for the window to fit its screen.
+    void fitToScreen();
+    static constexpr char16_t WindowGeometryFile[] = u"WindowGeometry.dat";
     void LoadProjectInfo();
     void ListAdvancedRecords();
     void WriteHistoryFile();

@@ -10,12 +10,16 @@
 #include "settings/GeneralOptions.h"
 #include "display/ui/ResultDisplay.h"
 #include "core/SharedState.h"
+#include "core/ProgramFolder.h"
+#include "core/TextFiles.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -170,19 +174,51 @@ void Form1::loadDisplaySettings()
         m_displayState->docking.setStartScreenWidth(s->geometry().width());
 }
 
-void Form1::saveDisplaySettings() {}
+void Form1::saveDisplaySettings()
+{
+    // Size and place the user left the window in (not part of the settings files).
+    if (!SaveTextFile(QString::fromLatin1(saveGeometry().toBase64()), ProgramPath(WindowGeometryFile)))
+        MessageBox::show(QStringLiteral("无法保存窗口位置：") + ProgramPath(WindowGeometryFile), MsgIcon::Error);
+}
+
+bool Form1::restoreSavedGeometry()
+{
+    const QString path = ProgramPath(WindowGeometryFile);
+    if (!QFile::exists(path))
+        return false;
+    return restoreGeometry(QByteArray::fromBase64(ReadTextFile(path).trimmed().toLatin1()));
+}
 
 void Form1::SetDisplayHeight(int pixels)
 {
     m_display->setDisplayHeight(pixels);
-    QCoreApplication::processEvents();
-    // A window that no longer fits the screen folds its advanced panel.
-    QScreen* s = screen();
-    if (s && frameGeometry().height() > s->availableGeometry().height() &&
-        Command显示批量抽取->property("Tag").toString() == u"1")
-        toggleAdvancedPanel();
+    fitToScreen();
 }
 
+void Form1::fitToScreen()
+{
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // Before the first show the frame is not known yet: allow for a usual title bar.
+    const int frame = isVisible() ? frameGeometry().height() - geometry().height() : 32;
+    const int available = s->availableGeometry().height() - frame;
+    auto needed = [this] {
+        if (QLayout* l = centralWidget()->layout())
+            l->activate();
+        if (QLayout* l = layout())
+            l->activate();
+        return std::max(minimumSizeHint().height(), minimumHeight());
+    };
+    // A window that no longer fits the screen folds its advanced panel, then lowers its display.
+    if (needed() > available && Command显示批量抽取->property("Tag").toString() == u"1")
+        toggleAdvancedPanel();
+    const int over = needed() - available;
+    if (over > 0)
+        m_display->setDisplayHeight(m_display->displayHeight() - over);
+    if (height() > available)
+        resize(width(), std::max(needed(), available));
+}
 int Form1::resultAlignmentCode() const
 {
     const Qt::Alignment a = Label结果->alignment() & Qt::AlignHorizontal_Mask;
@@ -238,6 +274,7 @@ void Form1::Timer检测要不要自动伸缩窗口_Timer()
     in.screen = s->geometry();
     in.cursor = QCursor::pos();
     in.normal = windowState() == Qt::WindowNoState;
+    in.cursorOverWindow = QApplication::topLevelAt(in.cursor) == this;
     const EdgeDocking::Step step = m_displayState->docking.tick(in);
     if (step.restartForResolution) {
         MessageBox::show(QStringLiteral("检测到你的屏幕分辨率已经改变，现在自动重启本软件！"), MsgIcon::Warning);
