@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -365,6 +367,134 @@ private slots:
         QCOMPARE(label->text(), name);
         QVERIFY(label->font().pointSizeF() < label->property("chosenFont").value<QFont>().pointSizeF());
         QVERIFY(QFontMetricsF(label->font()).horizontalAdvance(name) <= label->contentsRect().width());
+    }
+
+    void menuBarMatchesTheDesign()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        struct Row
+        {
+            const char* parent; // object name of the menu holding the entry ("" for the bar)
+            const char* name;
+            const char16_t* caption;
+            QKeySequence keys;
+        };
+        const Row rows[] = {
+            {"", "menu_操作", u"操作(&O)", {}},
+            {"menu_操作", "menu_开始抽取", u"开始抽取", QKeySequence(Qt::Key_F5)},
+            {"menu_操作", "menu_确定抽取", u"确定抽取", QKeySequence(Qt::Key_F6)},
+            {"menu_操作", "menu_撤消", u"撤消", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+            {"menu_操作", "menu_批量抽取", u"批量抽取[单组或多组]", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+            {"menu_操作", "menu_重置候选列表", u"重置候选列表", QKeySequence(Qt::Key_F11)},
+            {"menu_操作", "menu_查看历史记录", u"查看历史记录", QKeySequence(Qt::CTRL | Qt::Key_H)},
+            {"menu_操作", "menu_清除历史记录", u"清除历史记录", QKeySequence(Qt::CTRL | Qt::Key_R)},
+            {"menu_操作", "menu_清除高级抽取记录文本文件", u"清除高级抽取记录文件", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+            {"menu_操作", "menu其他工具", u"其他工具", {}},
+            {"menu其他工具", "menu_倒计时器", u"倒计时器", QKeySequence(Qt::CTRL | Qt::Key_T)},
+            {"menu_操作", "menu_分身术多个抽取器同时工作", u"分身术(多个抽取器同时工作)", QKeySequence(Qt::CTRL | Qt::Key_M)},
+            {"menu_操作", "menu退出", u"退出", QKeySequence(Qt::CTRL | Qt::Key_X)},
+            {"", "Menu工具", u"设置(&M)", {}},
+            {"Menu工具", "menu锁定软件", u"锁定软件", {}},
+            {"menu锁定软件", "menu设置密码", u"设置密码", {}},
+            {"menu锁定软件", "menu锁定", u"锁定", {}},
+            {"Menu工具", "menu_显示", u"显示", {}},
+            {"menu_显示", "menu_隐藏窗口", u"窗口隐藏", {}},
+            {"menu_隐藏窗口", "sub_menu_隐藏窗口_0", u"至屏幕顶端", QKeySequence(Qt::Key_F3)},
+            {"menu_隐藏窗口", "sub_menu_隐藏窗口_1", u"至屏幕左侧", QKeySequence(Qt::Key_F4)},
+            {"menu_显示", "menu_窗口移至右下角", u"窗口移至右下角", {}},
+            {"menu_显示", "menu_窗口模式", u"窗口模式", {}},
+            {"menu_窗口模式", "menu_窗口模式_sub_0", u"简洁", {}},
+            {"menu_窗口模式", "menu_窗口模式_sub_1", u"高级", {}},
+            {"menu_窗口模式", "menu_全屏", u"全屏", QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {"menu_显示", "menu_显示框大小", u"滚动框大小", {}},
+            {"menu_显示框大小", "menu_显示框大小_sub_1", u"1X", {}},
+            {"menu_显示框大小", "menu_显示框大小_sub_3", u"3X", {}},
+            {"menu_显示", "menu显示字体", u"字体字号", {}},
+            {"menu显示字体", "menu恢复默认字体", u"恢复默认字体", {}},
+            {"menu显示字体", "menu_设置显示字体", u"设置字体字号", QKeySequence(Qt::Key_F2)},
+            {"menu显示字体", "menu字号增减_0", u"字号+5", QKeySequence(Qt::CTRL | Qt::Key_L)},
+            {"menu显示字体", "menu字号增减_1", u"字号-5", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"menu_显示", "menu_文字颜色", u"文字颜色", {}},
+            {"menu_文字颜色", "menu_恢复默认文字颜色", u"恢复默认文字颜色", {}},
+            {"menu_文字颜色", "menu_设置滚动时颜色", u"设置滚动颜色", {}},
+            {"menu_文字颜色", "menu_设置闪烁颜色", u"设置闪烁颜色", {}},
+            {"menu_显示", "menu_文字对齐", u"文字对齐", {}},
+            {"menu_文字对齐", "menu_文字对齐_sub_2", u"居中", {}},
+            {"Menu工具", "menu选项设置", u"选项", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {"", "menu_切换抽取模式", u"抽取模式(&A)", {}},
+            {"menu_切换抽取模式", "menu_切换抽取模式_sub_0", u"抽数字", {}},
+            {"menu_切换抽取模式", "menu_切换抽取模式_sub_1", u"抽名字(文本)", {}},
+            {"menu_切换抽取模式", "menu_切换抽取模式_sub_2", u"抽组合数据", {}},
+            {"menu_切换抽取模式", "menu_切换抽取模式_sub_3", u"抽题目", {}},
+            {"", "menu_候选数据", u"数据维护(&D)", {}},
+            {"menu_候选数据", "menu导入", u"导入", {}},
+            {"menu导入", "menu_导入_sub_0", u"数字", {}},
+            {"menu导入", "menu_导入_sub_3", u"题目", {}},
+            {"menu导入", "menu_名字_文本_对应的图片", u"名字(文本)对应的图片", {}},
+            {"menu_候选数据", "menu导出", u"导出", {}},
+            {"menu导出", "menu_抽取统计", u"抽取统计", {}},
+            {"menu导出", "menu_打印历史记录", u"导出/打印历史记录", QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {"menu导出", "menu_编辑打印模板", u"编辑打印模板", {}},
+            {"menu导出", "menu_项目设置", u"设置导出变量", {}},
+            {"", "menu_全屏显示模式设置", u"全屏显示(&F)", {}},
+            {"menu_全屏显示模式设置", "sub_menu_设置全屏模式_单步", u"单步抽取", QKeySequence(Qt::Key_F8)},
+            {"menu_全屏显示模式设置", "menu_mother_批量抽取", u"批量抽取", {}},
+            {"menu_mother_批量抽取", "sub_menu_设置全屏模式_批量_1", u"显示方式1(图文排列,无滚动)", {}},
+            {"menu_mother_批量抽取", "sub_menu_设置全屏模式_批量_2", u"显示方式2(有滚动,详细记录,无图)", {}},
+            {"", "menu帮助", u"帮助(&H)", {}},
+            {"menu帮助", "menu_使用说明", u"操作说明", QKeySequence(Qt::Key_F1)},
+            {"menu帮助", "menu_查看题目模板", u"查看题目模板(了解题库文件格式)", {}},
+            {"menu帮助", "menu_检查新版本", u"检查新版本", {}},
+            {"menu帮助", "menu关于本软件", u"关于本软件", {}},
+        };
+        QStringList topLevel;
+        for (QAction* a : f.menuBar()->actions())
+            topLevel.append(a->menu() ? a->menu()->objectName() : QString());
+        QStringList expectedTop;
+        for (const Row& r : rows) {
+            const QString name = QString::fromUtf8(r.name);
+            const QString caption = QString::fromUtf16(r.caption);
+            if (!*r.parent)
+                expectedTop.append(name);
+            QAction* action = nullptr;
+            if (auto* m = f.findChild<QMenu*>(name))
+                action = m->menuAction();
+            else
+                action = f.findChild<QAction*>(name);
+            QVERIFY2(action, r.name);
+            QCOMPARE(action->text(), caption);
+            QCOMPARE(action->shortcut(), r.keys);
+            if (*r.parent) {
+                auto* parent = f.findChild<QMenu*>(QString::fromUtf8(r.parent));
+                QVERIFY2(parent && parent->actions().contains(action), r.name);
+            }
+        }
+        QCOMPARE(topLevel, expectedTop);
+        // The design ticks the first mode.
+        QVERIFY(f.findChild<QAction*>(QStringLiteral("menu_切换抽取模式_sub_0"))->isChecked());
+    }
+
+    void ctrlXInATextBoxCutsAndDoesNotExit()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        f.activateWindow();
+        auto* box = child<QLineEdit>(&f, "TextSet_1");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(box->text(), QString());
+        QVERIFY(f.isVisible());
+        QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("60"));
+        // Outside a text box the same keys are the window's: Ctrl+X exits.
+        auto* start = child<QPushButton>(&f, "Command开始");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
     }
 
     void longListIsDrawnWhole()

@@ -10,6 +10,7 @@
 #include "core/PathHelpers.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
+#include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
 #include "core/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
@@ -512,60 +513,130 @@ void Form1::groupOptionButtons()
 
 void Form1::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("menu文件"));
-    menu_查看历史记录 = file->addAction(QStringLiteral("查看历史记录"));
-    menu_查看历史记录->setObjectName(QStringLiteral("menu_查看历史记录"));
-    menu_查看历史记录->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    menu_清除历史记录 = file->addAction(QStringLiteral("清除历史记录"));
-    menu_清除历史记录->setObjectName(QStringLiteral("menu_清除历史记录"));
-    menu_清除历史记录->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    menu_清除高级抽取记录文本文件 = file->addAction(QStringLiteral("清除高级抽取记录文件"));
-    menu_清除高级抽取记录文本文件->setObjectName(QStringLiteral("menu_清除高级抽取记录文本文件"));
-    menu_清除高级抽取记录文本文件->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    file->addSeparator();
-    menu退出 = file->addAction(QStringLiteral("退出"));
-    menu退出->setObjectName(QStringLiteral("menu退出"));
+    auto menu = [](QMenu* parent, const QString& caption, const QString& name) {
+        QMenu* m = parent->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    auto item = [](QMenu* parent, const QString& caption, const QString& name, const QKeySequence& keys = {}) {
+        QAction* a = parent->addAction(caption);
+        a->setObjectName(name);
+        a->setShortcut(keys);
+        return a;
+    };
+    // Items whose window is not in this version yet stay in the tree, greyed.
+    auto later = [](std::initializer_list<QAction*> actions) {
+        for (QAction* a : actions)
+            a->setEnabled(false);
+    };
 
-    QMenu* draw = menuBar()->addMenu(QStringLiteral("抽取(&D)"));
-    draw->setObjectName(QStringLiteral("menu抽取"));
-    menu_开始抽取 = draw->addAction(QStringLiteral("开始抽取"));
-    menu_开始抽取->setObjectName(QStringLiteral("menu_开始抽取"));
-    menu_开始抽取->setShortcut(QKeySequence(Qt::Key_F5));
-    menu_确定抽取 = draw->addAction(QStringLiteral("确定抽取"));
-    menu_确定抽取->setObjectName(QStringLiteral("menu_确定抽取"));
-    menu_确定抽取->setShortcut(QKeySequence(Qt::Key_F6));
-    menu_撤消 = draw->addAction(QStringLiteral("撤消"));
-    menu_撤消->setObjectName(QStringLiteral("menu_撤消"));
-    menu_撤消->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    draw->addSeparator();
-    menu_重置候选列表 = draw->addAction(QStringLiteral("重置候选列表"));
-    menu_重置候选列表->setObjectName(QStringLiteral("menu_重置候选列表"));
-    menu_重置候选列表->setShortcut(QKeySequence(Qt::Key_F11));
-    draw->addSeparator();
-    menu_切换抽取模式 = draw->addMenu(QStringLiteral("抽取模式(&A)"));
+    menu_操作 = menuBar()->addMenu(QStringLiteral("操作(&O)"));
+    menu_操作->setObjectName(QStringLiteral("menu_操作"));
+    menu_开始抽取 = item(menu_操作, QStringLiteral("开始抽取"), QStringLiteral("menu_开始抽取"), Qt::Key_F5);
+    menu_确定抽取 = item(menu_操作, QStringLiteral("确定抽取"), QStringLiteral("menu_确定抽取"), Qt::Key_F6);
+    menu_撤消 = item(menu_操作, QStringLiteral("撤消"), QStringLiteral("menu_撤消"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    menu_批量抽取 = item(menu_操作, QStringLiteral("批量抽取[单组或多组]"), QStringLiteral("menu_批量抽取"),
+                         QKeySequence(Qt::CTRL | Qt::Key_F5));
+    menu_操作->addSeparator();
+    menu_重置候选列表 = item(menu_操作, QStringLiteral("重置候选列表"), QStringLiteral("menu_重置候选列表"), Qt::Key_F11);
+    menu_操作->addSeparator();
+    menu_查看历史记录 = item(menu_操作, QStringLiteral("查看历史记录"), QStringLiteral("menu_查看历史记录"),
+                             QKeySequence(Qt::CTRL | Qt::Key_H));
+    menu_清除历史记录 = item(menu_操作, QStringLiteral("清除历史记录"), QStringLiteral("menu_清除历史记录"),
+                             QKeySequence(Qt::CTRL | Qt::Key_R));
+    menu_清除高级抽取记录文本文件 = item(menu_操作, QStringLiteral("清除高级抽取记录文件"),
+                                         QStringLiteral("menu_清除高级抽取记录文本文件"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    menu_操作->addSeparator();
+    menu其他工具 = menu(menu_操作, QStringLiteral("其他工具"), QStringLiteral("menu其他工具"));
+    menu_倒计时器 = item(menu其他工具, QStringLiteral("倒计时器"), QStringLiteral("menu_倒计时器"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    menu_操作->addSeparator();
+    menu_分身术多个抽取器同时工作 = item(menu_操作, QStringLiteral("分身术(多个抽取器同时工作)"),
+                                         QStringLiteral("menu_分身术多个抽取器同时工作"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    menu_操作->addSeparator();
+    menu退出 = item(menu_操作, QStringLiteral("退出"), QStringLiteral("menu退出"), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    Menu工具 = menuBar()->addMenu(QStringLiteral("设置(&M)"));
+    Menu工具->setObjectName(QStringLiteral("Menu工具"));
+    menu锁定软件 = menu(Menu工具, QStringLiteral("锁定软件"), QStringLiteral("menu锁定软件"));
+    menu设置密码 = item(menu锁定软件, QStringLiteral("设置密码"), QStringLiteral("menu设置密码"));
+    menu锁定 = item(menu锁定软件, QStringLiteral("锁定"), QStringLiteral("menu锁定"));
+    menu锁定->setCheckable(true);
+    // The display menu (buildDisplayMenu) goes in here, before the options.
+    menu选项设置 = item(Menu工具, QStringLiteral("选项"), QStringLiteral("menu选项设置"), QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    menu_切换抽取模式 = menuBar()->addMenu(QStringLiteral("抽取模式(&A)"));
     menu_切换抽取模式->setObjectName(QStringLiteral("menu_切换抽取模式"));
-    for (int i = 0; i < 4; ++i) {
-        menu_切换抽取模式_sub[i] = menu_切换抽取模式->addAction(ModeMenuCaption(i));
-        menu_切换抽取模式_sub[i]->setObjectName(indexed(QStringLiteral("menu_切换抽取模式_sub"), i));
+    for (int i = 0; i < DrawSession::ModeCount; ++i) {
+        menu_切换抽取模式_sub[i] =
+            item(menu_切换抽取模式, ModeMenuCaption(i), indexed(QStringLiteral("menu_切换抽取模式_sub"), i));
         menu_切换抽取模式_sub[i]->setCheckable(true);
     }
     menu_切换抽取模式_sub[0]->setChecked(true);
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("设置(&S)"));
-    tools->setObjectName(QStringLiteral("menu设置"));
-    menu选项设置 = tools->addAction(QStringLiteral("选项"));
-    menu选项设置->setObjectName(QStringLiteral("menu选项设置"));
-    tools->addSeparator();
-    menu锁定 = tools->addAction(QStringLiteral("锁定"));
-    menu锁定->setObjectName(QStringLiteral("menu锁定"));
-    menu锁定->setCheckable(true);
-    menu锁定->setEnabled(false);
+    menu_候选数据 = menuBar()->addMenu(QStringLiteral("数据维护(&D)"));
+    menu_候选数据->setObjectName(QStringLiteral("menu_候选数据"));
+    menu导入 = menu(menu_候选数据, QStringLiteral("导入"), QStringLiteral("menu导入"));
+    static const char16_t* imports[] = {u"数字", u"名字(文本)", u"组合数据", u"题目"};
+    for (int i = 0; i < 4; ++i)
+        menu_导入_sub[i] = item(menu导入, QString::fromUtf16(imports[i]), indexed(QStringLiteral("menu_导入_sub"), i));
+    menu导入->addSeparator();
+    menu_名字_文本_对应的图片 =
+        item(menu导入, QStringLiteral("名字(文本)对应的图片"), QStringLiteral("menu_名字_文本_对应的图片"));
+    menu导出 = menu(menu_候选数据, QStringLiteral("导出"), QStringLiteral("menu导出"));
+    menu_抽取统计 = item(menu导出, QStringLiteral("抽取统计"), QStringLiteral("menu_抽取统计"));
+    menu_打印历史记录 = item(menu导出, QStringLiteral("导出/打印历史记录"), QStringLiteral("menu_打印历史记录"),
+                             QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu导出->addSeparator();
+    menu_编辑打印模板 = item(menu导出, QStringLiteral("编辑打印模板"), QStringLiteral("menu_编辑打印模板"));
+    menu_项目设置 = item(menu导出, QStringLiteral("设置导出变量"), QStringLiteral("menu_项目设置"));
 
-    menu_从候选设为屏蔽菜单 = new QMenu(this);
+    menu_全屏显示模式设置 = menuBar()->addMenu(QStringLiteral("全屏显示(&F)"));
+    menu_全屏显示模式设置->setObjectName(QStringLiteral("menu_全屏显示模式设置"));
+    sub_menu_设置全屏模式_单步 =
+        item(menu_全屏显示模式设置, QStringLiteral("单步抽取"), QStringLiteral("sub_menu_设置全屏模式_单步"), Qt::Key_F8);
+    menu_全屏显示模式设置->addSeparator();
+    menu_mother_批量抽取 = menu(menu_全屏显示模式设置, QStringLiteral("批量抽取"), QStringLiteral("menu_mother_批量抽取"));
+    sub_menu_设置全屏模式_批量[1] = item(menu_mother_批量抽取, QStringLiteral("显示方式1(图文排列,无滚动)"),
+                                       indexed(QStringLiteral("sub_menu_设置全屏模式_批量"), 1));
+    sub_menu_设置全屏模式_批量[2] = item(menu_mother_批量抽取, QStringLiteral("显示方式2(有滚动,详细记录,无图)"),
+                                       indexed(QStringLiteral("sub_menu_设置全屏模式_批量"), 2));
+
+    menu帮助 = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    menu帮助->setObjectName(QStringLiteral("menu帮助"));
+    menu_使用说明 = item(menu帮助, QStringLiteral("操作说明"), QStringLiteral("menu_使用说明"), Qt::Key_F1);
+    menu_查看题目模板 = item(menu帮助, QStringLiteral("查看题目模板(了解题库文件格式)"), QStringLiteral("menu_查看题目模板"));
+    menu_检查新版本 = item(menu帮助, QStringLiteral("检查新版本"), QStringLiteral("menu_检查新版本"));
+    menu帮助->addSeparator();
+    menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
+
+    later({menu_批量抽取, menu_倒计时器, menu_分身术多个抽取器同时工作, menu设置密码, menu锁定, menu_导入_sub[0],
+           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片, menu_抽取统计,
+           menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
+           sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
+
+    menu_从候选设为屏蔽菜单 = new QMenu(QStringLiteral("从候选设为屏蔽菜单"), this);
     menu_从候选设为屏蔽菜单->setObjectName(QStringLiteral("menu_从候选设为屏蔽菜单"));
     menu_设为屏蔽 = menu_从候选设为屏蔽菜单->addAction(QStringLiteral("设为屏蔽"));
     menu_设为屏蔽->setObjectName(QStringLiteral("menu_设为屏蔽"));
+}
+
+void Form1::ShowInstructions()
+{
+    const QString path = ProgramPath(u"操作说明.txt");
+    if (ShellOpen(path))
+        return;
+    // Without a program to open it, the text itself is shown.
+    MessageBox::show(ReadTextFile(path), MsgIcon::Information);
+}
+
+void Form1::ShowAbout()
+{
+    MessageBox::show(QStringList{QStringLiteral("sortilo 随机抽取"), QStringLiteral("作者：sortilo 开发组"),
+                                 QStringLiteral("2016年12月"), QStringLiteral("欢迎提出改进建议。"),
+                                 QStringLiteral("谢绝“一定中奖”等不正当修改要求。"),
+                                 QStringLiteral("请公平公正、合理合法使用此软件，由使用者承担一切责任。")}
+                         .join(QStringLiteral("\r\n")),
+                     MsgIcon::Information);
 }
 
 void Form1::buildTimers()
@@ -614,6 +685,8 @@ void Form1::connectSignals()
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
+    connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
+    connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
     connect(menu选项设置, &QAction::triggered, this, [this] { Form选项::ShowOptions(this, m_audio); });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {

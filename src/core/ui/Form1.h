@@ -100,6 +100,9 @@ public:
     void CopyResults();
     void SaveResultsAs();
     void ClearScreen();
+    // Help menu: the instructions (操作说明.txt) and the about box.
+    void ShowInstructions();
+    void ShowAbout();
     void MoveToLowerRightCorner();
 
     // Display: height (pixels), font size steps, settings controls, docking.

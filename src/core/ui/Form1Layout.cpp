@@ -34,6 +34,7 @@ void Form1::buildDisplayMenu()
 
     menu_显示 = new QMenu(QStringLiteral("显示"), this);
     menu_显示->setObjectName(QStringLiteral("menu_显示"));
+    Menu工具->insertMenu(menu选项设置, menu_显示);
     auto add = [](QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys = {}) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);
@@ -50,6 +51,7 @@ void Form1::buildDisplayMenu()
         connect(sub_menu_隐藏窗口[i], &QAction::triggered, this, [this, i] { DockAtEdge(i); });
     connect(add(menu_显示, QStringLiteral("窗口移至右下角"), QStringLiteral("menu_窗口移至右下角")), &QAction::triggered,
             this, &Form1::MoveToLowerRightCorner);
+    menu_显示->addSeparator();
 
     QMenu* mode = menu_显示->addMenu(QStringLiteral("窗口模式"));
     mode->setObjectName(QStringLiteral("menu_窗口模式"));
@@ -62,7 +64,7 @@ void Form1::buildDisplayMenu()
                 toggleAdvancedPanel();
         });
     }
-    menu_全屏 = add(menu_显示, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_全屏 = add(mode, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
     menu_全屏->setEnabled(false); // the full-screen window comes later
 
     QMenu* size = menu_显示->addMenu(QStringLiteral("滚动框大小"));
@@ -99,9 +101,6 @@ void Form1::buildDisplayMenu()
         QAction* a = add(align, QString::fromUtf16(alignments[i]), QStringLiteral("menu_文字对齐_sub_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { applyResultAlignment(i); });
     }
-    menu_显示->addSeparator();
-    QAction* options = menu_显示->addAction(QStringLiteral("选项"));
-    connect(options, &QAction::triggered, menu选项设置, &QAction::trigger);
 
     // The shortcuts work while the menu is closed too.
     for (QAction* a : menu_显示->findChildren<QAction*>()) {

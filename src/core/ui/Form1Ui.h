@@ -106,21 +106,49 @@ struct Form1Ui
     QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
 
     // Menus.
-    QAction* menu退出 = nullptr;
-    QAction* menu_重置候选列表 = nullptr;
+    QMenu* menu_操作 = nullptr;
     QAction* menu_开始抽取 = nullptr;
     QAction* menu_确定抽取 = nullptr;
     QAction* menu_撤消 = nullptr;
-    QAction* menu_清除高级抽取记录文本文件 = nullptr;
+    QAction* menu_批量抽取 = nullptr;
+    QAction* menu_重置候选列表 = nullptr;
     QAction* menu_查看历史记录 = nullptr;
     QAction* menu_清除历史记录 = nullptr;
+    QAction* menu_清除高级抽取记录文本文件 = nullptr;
+    QMenu* menu其他工具 = nullptr;
+    QAction* menu_倒计时器 = nullptr;
+    QAction* menu_分身术多个抽取器同时工作 = nullptr;
+    QAction* menu退出 = nullptr;
+    QMenu* Menu工具 = nullptr;
+    QMenu* menu锁定软件 = nullptr;
+    QAction* menu设置密码 = nullptr;
     QAction* menu锁定 = nullptr;
     QAction* menu选项设置 = nullptr;
     QMenu* menu_切换抽取模式 = nullptr;
     std::array<QAction*, 4> menu_切换抽取模式_sub{};
+    QMenu* menu_候选数据 = nullptr;
+    QMenu* menu导入 = nullptr;
+    std::array<QAction*, 4> menu_导入_sub{};
+    QAction* menu_名字_文本_对应的图片 = nullptr;
+    QMenu* menu导出 = nullptr;
+    QAction* menu_抽取统计 = nullptr;
+    QAction* menu_打印历史记录 = nullptr;
+    QAction* menu_编辑打印模板 = nullptr;
+    QAction* menu_项目设置 = nullptr;
+    QMenu* menu_全屏显示模式设置 = nullptr;
+    QAction* sub_menu_设置全屏模式_单步 = nullptr;
+    QMenu* menu_mother_批量抽取 = nullptr;
+    std::array<QAction*, 3> sub_menu_设置全屏模式_批量{}; // indices 1 and 2
+    QMenu* menu帮助 = nullptr;
+    QAction* menu_使用说明 = nullptr;
+    QAction* menu_查看题目模板 = nullptr;
+    QAction* menu_检查新版本 = nullptr;
+    QAction* menu关于本软件 = nullptr;
+    // The display menu: in the settings menu, and the popup of the result labels.
     QMenu* menu_显示 = nullptr;
     std::array<QAction*, 2> sub_menu_隐藏窗口{};
     QAction* menu_全屏 = nullptr;
+    // Popup menus of the blocked list and the candidate list.
     QMenu* menu_文本颜色设置菜单 = nullptr;
     QMenu* menu_从候选设为屏蔽菜单 = nullptr;
     QAction* menu_设为屏蔽 = nullptr;
