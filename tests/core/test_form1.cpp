@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -495,6 +496,86 @@ private slots:
         start->setFocus();
         QTest::keyClick(start, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
+    }
+
+    void lockWithTheEmptyPasswordAndUnlock()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        auto lockMenu = [&f](const QString& typed, bool ok) {
+            f.findChild<QAction*>(QStringLiteral("menu锁定"))->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto* dialog = f.findChild<QDialog*>(QStringLiteral("Form输入锁定密码"));
+            QVERIFY(dialog && dialog->isVisible());
+            QVERIFY(!f.isVisible());
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(typed);
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command确定") : QStringLiteral("Command取消"))->click();
+            QVERIFY(f.isVisible());
+        };
+        auto* start = child<QPushButton>(&f, "Command开始");
+        auto* exit = child<QPushButton>(&f, "CommandExit");
+        auto* lock = f.findChild<QAction*>(QStringLiteral("menu锁定"));
+
+        lockMenu(QString(), false); // cancelling never toggles, even with the empty password
+        QVERIFY(!lock->isChecked());
+        lockMenu(QString(), true);
+        QVERIFY(lock->isChecked());
+        QVERIFY(!start->isEnabled());
+        QVERIFY(!exit->isEnabled());
+        QVERIFY(!child<QLineEdit>(&f, "TextSet_0")->isEnabled());
+        QCOMPARE(m_dir->readBytes(QStringLiteral("LockState.dat")).trimmed(), QByteArray("1"));
+        // Nothing re-enables a locked control behind the lock's back.
+        f.ResetCandidateList();
+        QVERIFY(!start->isEnabled());
+
+        lockMenu(QStringLiteral("x"), true);
+        QVERIFY(MessageBox::history().last() == QStringLiteral("密码错误！"));
+        QVERIFY(lock->isChecked());
+        lockMenu(QString(), true);
+        QVERIFY(!lock->isChecked());
+        QVERIFY(start->isEnabled());
+        QVERIFY(exit->isEnabled());
+        QVERIFY(!child<QPushButton>(&f, "Command清除排除数字")->isEnabled()); // nothing excluded
+        QCOMPARE(m_dir->readBytes(QStringLiteral("LockState.dat")).trimmed(), QByteArray("0"));
+    }
+
+    void lockedProgramStartsLockedAndPasswordIsNeverStored()
+    {
+        {
+            Form1 f;
+            f.Load(quietStartup());
+            f.findChild<QAction*>(QStringLiteral("menu设置密码"))->trigger();
+            auto* dialog = f.findChild<QDialog*>(QStringLiteral("Form修改密码"));
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text输入旧密码"))->setText(QStringLiteral("wrong"));
+            dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
+            QCOMPARE(MessageBox::history().last(), QStringLiteral("旧密码输入错误！"));
+            QVERIFY(dialog->isVisible());
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text输入旧密码"))->clear();
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text输入新密码"))->setText(QStringLiteral("Secret9"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text再次输入新密码"))->setText(QStringLiteral("Secret8"));
+            dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
+            QCOMPARE(MessageBox::history().last(), QStringLiteral("两次输入的新密码不相同！"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text再次输入新密码"))->setText(QStringLiteral("Secret9"));
+            dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
+            QCOMPARE(MessageBox::history().last(), QStringLiteral("密码修改成功！"));
+            // Written at once, as a hash.
+            const QByteArray stored = m_dir->readBytes(QStringLiteral("zmkm.dat"));
+            QVERIFY(!stored.isEmpty());
+            QVERIFY(!stored.contains("Secret9"));
+            f.ToggleLock();
+            // No exit sequence: as after a crash.
+        }
+        Form1 g;
+        g.Load(quietStartup());
+        QVERIFY(g.isLocked());
+        QVERIFY(!child<QPushButton>(&g, "Command开始")->isEnabled());
+        g.findChild<QAction*>(QStringLiteral("menu锁定"))->trigger();
+        auto* dialog = g.findChild<QDialog*>(QStringLiteral("Form输入锁定密码"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(QStringLiteral("secret9"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
+        QVERIFY(g.isLocked()); // case matters
     }
 
     void longListIsDrawnWhole()

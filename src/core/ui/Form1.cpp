@@ -77,6 +77,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildDisplayMenu();
     connectSignals();
     connectSession();
+    tagLockControls();
 }
 
 
@@ -609,7 +610,7 @@ void Form1::buildMenus()
     menu帮助->addSeparator();
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
-    later({menu_批量抽取, menu_倒计时器, menu_分身术多个抽取器同时工作, menu设置密码, menu锁定, menu_导入_sub[0],
+    later({menu_批量抽取, menu_倒计时器, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片, menu_抽取统计,
            menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
@@ -686,6 +687,12 @@ void Form1::connectSignals()
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
     connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
+    connect(menu锁定, &QAction::triggered, this, [this] {
+        // The check mark follows the lock, not the click.
+        menu锁定->setChecked(!menu锁定->isChecked());
+        menu锁定_Click();
+    });
+    connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
     connect(menu选项设置, &QAction::triggered, this, [this] { Form选项::ShowOptions(this, m_audio); });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
@@ -826,6 +833,7 @@ void Form1::Load(const Startup& startup)
 
     // Settings and projects select the saved project, mode and file, which fills the candidate list.
     LoadSettings();
+    loadLockState();
     loadDisplaySettings();
     LoadProjectInfo();
 
@@ -932,6 +940,8 @@ void Form1::CommandExit_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (lockFilter(watched, event))
+        return true;
     if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::Show)
         fitResultFont(static_cast<QLabel*>(watched));
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {

@@ -9,6 +9,8 @@
 #include "core/ProjectList.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -100,6 +102,13 @@ public:
     void CopyResults();
     void SaveResultsAs();
     void ClearScreen();
+    // The access lock.
+    void menu锁定_Click();
+    void menu设置密码_Click();
+    // Locks or unlocks without asking.
+    void ToggleLock();
+    bool isLocked() const;
+
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
     void ShowAbout();
@@ -186,6 +195,12 @@ private:
     void showResultText(QLabel* label, const QString& text);
     void fitResultFont(QLabel* label);
 
+    // The lock: tags the controls it disables, disables them, and takes back any enabling while locked.
+    void tagLockControls();
+    void loadLockState();
+    void applyLock();
+    bool lockFilter(QObject* watched, QEvent* event);
+
     // Settings, history and the services of the other subsystems, reached through these calls.
     void createSpeechEngine();
     void loadGeneralOptions();
@@ -230,6 +245,8 @@ public:
 
 private:
     DrawSession* m_session = nullptr;
+    QList<QPointer<QWidget>> m_lockedControls;
+    QList<QPointer<QAction>> m_lockedActions;
     QTimer* m_confirmCountdown = nullptr;
     QLabel* m_countdownLabel = nullptr;
     int m_countdownLeft = 0;

@@ -266,6 +266,4 @@ void Form1::LoadSettings()
     m_audio->LoadSoundSet();
     Image声音控制->setProperty("Tag", m_audio->MuteTag());
     Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
-    Module公共变量::LockPassword = LockFiles::readPassword(LockFiles::passwordPath());
-    Module公共变量::LockState = LockFiles::readLockState(LockFiles::lockStatePath());
 }

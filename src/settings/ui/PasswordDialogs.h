@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "密码验证": asks for the lock password. Accepted with 确定 (or Enter); the typed text is then enteredPassword().
+class LockPasswordDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit LockPasswordDialog(QWidget* parent = nullptr);
+    QString enteredPassword() const;
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text输入密码 = nullptr;
+    QPushButton* Command确定 = nullptr;
+    QPushButton* Command取消 = nullptr;
+};
+
+// "修改密码": the old password, the new one twice. 确定 checks them with the given test of the old password and
+// stays open with a message while they are wrong; accepted, newPassword() is the new one.
+class ChangePasswordDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using OldPasswordCheck = std::function<bool(const QString&)>;
+    ChangePasswordDialog(OldPasswordCheck checkOld, QWidget* parent = nullptr);
+    QString newPassword() const;
+
+    QLineEdit* Text输入旧密码 = nullptr;
+    QLineEdit* Text输入新密码 = nullptr;
+    QLineEdit* Text再次输入新密码 = nullptr;
+    QPushButton* Command确定 = nullptr;
+    QPushButton* Command取消 = nullptr;
+
+private:
+    void confirm();
+    OldPasswordCheck m_checkOld;
+};
