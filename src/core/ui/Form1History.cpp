@@ -16,9 +16,17 @@
 #include <QScreen>
 #include <QTextEdit>
 
-void Form1::WriteHistoryFile() { ::WriteHistoryFile(RunRecords); }
+void Form1::WriteHistoryFile()
+{
+    FlushHistory(RunRecords);
+}
 
-void Form1::ClearHistory(bool ask) { ::ClearHistory(ask, RunRecords); }
+void Form1::ClearHistory(bool ask)
+{
+    const ClearResult cleared = ::ClearHistory(ask, RunRecords);
+    if (!cleared.failures.isEmpty())
+        MessageBox::show(cleared.message(), MsgIcon::Error);
+}
 
 void Form1::ListAdvancedRecords()
 {
