@@ -14,6 +14,7 @@
 #include "display/SoundSetFile.h"
 #include "display/TextColorSetFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,7 +27,10 @@ namespace {
 
 const QString& folder()
 {
-    static QTemporaryDir dir;
+    // In memory where there is such a place: the colour reader writes its defaults, and every save syncs.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_smallfiles-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_smallfiles-XXXXXX"));
     static const bool set = [] {
         if (!dir.isValid())
             std::abort();
