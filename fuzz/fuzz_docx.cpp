@@ -71,6 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = scratch("in.docx");
+    const QString saved = scratch("out.docx");
+    // Both scratch files go whatever way this input ends.
+    struct Cleanup
+    {
+        QString a, b;
+        ~Cleanup()
+        {
+            QFile::remove(a);
+            QFile::remove(b);
+        }
+    } cleanup{path, saved};
     if (input.startsWith("PK")) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size())
@@ -111,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc->setHeaderText(QStringLiteral("h"));
     doc->addPageNumberFooter();
     doc->typeText(QStringLiteral("t"));
-    const QString saved = scratch("out.docx");
     if (doc->save(saved, &error)) {
         std::optional<DocxDocument> again = DocxDocument::open(saved, &error);
         if (!again)
@@ -119,7 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again->tableCount() < 1)
             std::abort();
     }
-    QFile::remove(path);
-    QFile::remove(saved);
     return 0;
 }

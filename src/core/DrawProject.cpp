@@ -4,13 +4,18 @@
 
 namespace {
 
-// Length of the longest prefix of well-formed GBK bytes that fits in maxBytes.
+// Length of the longest prefix of whole characters that fits in maxBytes. A GB18030 character takes one
+// byte, two bytes (lead 0x81 to 0xFE) or four (a digit 0x30 to 0x39 after the lead).
 qsizetype fittingLength(QByteArrayView bytes, qsizetype maxBytes)
 {
     qsizetype i = 0;
     while (i < bytes.size()) {
         const uchar b = uchar(bytes[i]);
-        const qsizetype width = (b >= 0x81 && b <= 0xFE) ? 2 : 1;
+        qsizetype width = 1;
+        if (b >= 0x81 && b <= 0xFE) {
+            const uchar next = i + 1 < bytes.size() ? uchar(bytes[i + 1]) : 0;
+            width = (next >= 0x30 && next <= 0x39) ? 4 : 2;
+        }
         if (i + width > maxBytes)
             break;
         i += width;

@@ -23,8 +23,8 @@ struct DrawProject
     friend bool operator==(const DrawProject&, const DrawProject&) = default;
 };
 
-// The longest start of the GBK form of the text that fits in maxBytes, never ending inside a
-// double-byte character. Characters GBK cannot hold count as the '?' they are written as.
+// The longest start of the encoded form of the text (core/Gbk.h) that fits in maxBytes, never ending
+// inside a two- or four-byte character.
 QByteArray gbkPrefix(QStringView text, int maxBytes);
 
 // The same cut as text: what reading those bytes back gives.

@@ -28,14 +28,26 @@ private:
 // The converters are reused per thread: opening one costs far more than a short conversion.
 Iconv& encoder()
 {
-    thread_local Iconv cd("GBK", "UTF-16LE");
+    thread_local Iconv cd("GB18030", "UTF-16LE");
     return cd;
 }
 
 Iconv& decoder()
 {
-    thread_local Iconv cd("UTF-16LE", "GBK");
+    thread_local Iconv cd("UTF-16LE", "GB18030");
     return cd;
+}
+
+Iconv& strictGbkEncoder()
+{
+    thread_local Iconv cd("GBK", "UTF-16LE");
+    return cd;
+}
+
+// Code page 936 writes these two characters as single bytes; GB18030 has other codes for them.
+char singleByteOf(char16_t c)
+{
+    return c == 0x20AC ? char(0x80) : c == 0xF8F5 ? char(0xFF) : 0;
 }
 
 } // namespace
@@ -50,40 +62,45 @@ QByteArray toGbk(QStringView text)
         return text.toLatin1();
     iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
     out.resize(text.size() * 2 + 8);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
-    size_t inLeft = size_t(text.size()) * 2;
     char* dst = out.data();
     size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        size_t r = iconv(cd.handle(), &in, &inLeft, &dst, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            outLeft = size_t(out.size() - used);
-            continue;
-        }
-        // Unmappable or broken character: one '?' for the whole code point.
-        if (outLeft < 1) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            outLeft = size_t(out.size() - used);
-        }
-        const char16_t c = char16_t(uchar(in[0]) | (uchar(in[1]) << 8));
-        *dst++ = c == 0xF8F5 ? char(0xFF) : c == 0x20AC ? char(0x80) : '?';
+    auto grow = [&] {
+        const qsizetype used = dst - out.data();
+        out.resize(out.size() * 2 + 8);
+        dst = out.data() + used;
+        outLeft = size_t(out.size() - used);
+    };
+    auto putByte = [&](char b) {
+        if (outLeft < 1)
+            grow();
+        *dst++ = b;
         --outLeft;
-        size_t skip = 2;
-        if (QChar::isHighSurrogate(c) && inLeft >= 4) {
-            const char16_t next = char16_t(uchar(in[2]) | (uchar(in[3]) << 8));
-            if (QChar::isLowSurrogate(next))
-                skip = 4;
+    };
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        // The run up to the next character that code page 936 writes as a single byte.
+        qsizetype end = pos;
+        while (end < text.size() && !singleByteOf(text[end].unicode()))
+            ++end;
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16() + pos));
+        size_t inLeft = size_t(end - pos) * 2;
+        while (inLeft > 0) {
+            size_t r = iconv(cd.handle(), &in, &inLeft, &dst, &outLeft);
+            if (r != size_t(-1))
+                break;
+            if (errno == E2BIG) {
+                grow();
+                continue;
+            }
+            // A lone surrogate: one '?' for it.
+            putByte('?');
+            const size_t skip = std::min<size_t>(2, inLeft);
+            in += skip;
+            inLeft -= skip;
         }
-        skip = std::min(skip, inLeft);
-        in += skip;
-        inLeft -= skip;
+        if (end < text.size())
+            putByte(singleByteOf(text[end].unicode()));
+        pos = end + 1;
     }
     out.resize(dst - out.data());
     return out;
@@ -131,6 +148,24 @@ QString fromGbk(QByteArrayView bytes)
     }
     out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
     return out;
+}
+
+bool isInGbk(QStringView character)
+{
+    if (character.isEmpty())
+        return false;
+    if (character.size() == 1 && singleByteOf(character[0].unicode()))
+        return true;
+    Iconv& cd = strictGbkEncoder();
+    if (!cd.ok())
+        return false;
+    iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(character.utf16()));
+    size_t inLeft = size_t(character.size()) * 2;
+    char buf[16];
+    char* dst = buf;
+    size_t outLeft = sizeof buf;
+    return iconv(cd.handle(), &in, &inLeft, &dst, &outLeft) != size_t(-1) && inLeft == 0;
 }
 
 bool isValidGbk(QByteArrayView bytes)

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/DrawRecords.h"
+#include "core/Gbk.h"
 #include "core/PathHelpers.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
@@ -21,15 +22,35 @@ namespace {
 
 QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 
+// What is left of a folder that was to be emptied: every entry, or the folder itself when it is not one.
+FileFailures leftovers(const QString& folder)
+{
+    FileFailures failures;
+    const QFileInfo info(QDir::cleanPath(folder));
+    if (!info.isDir() || info.isSymLink()) {
+        failures.add(info.filePath(), QStringLiteral("文件夹“") + QDir::toNativeSeparators(info.filePath()) +
+                                          QStringLiteral("”无法重新建立"));
+        return failures;
+    }
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        failures.add(path, u'“' + QDir::toNativeSeparators(path) + QStringLiteral("”未能删除"));
+    }
+    return failures;
+}
+
 // Deletes the folder with everything in it, read-only entries included, and creates it again.
-void recreateFolder(const QString& folder)
+// Returns what could not be removed.
+FileFailures recreateFolder(const QString& folder)
 {
     const QFileInfo info(QDir::cleanPath(folder));
     if (info.isSymLink()) {
         // A link put in place of the folder: remove the link, never what it points to.
         QFile::remove(info.filePath());
         CreatePath(folder);
-        return;
+        return leftovers(folder);
     }
     QDir dir(folder);
     if (dir.exists()) {
@@ -47,6 +68,34 @@ void recreateFolder(const QString& folder)
         dir.removeRecursively();
     }
     CreatePath(folder);
+    return leftovers(folder);
+}
+
+// Writes the bytes as a new file folder + stem + ending, or stem + "_2" + ending and so on when that
+// name is taken. Returns the path or "".
+QString writeNewNamed(const QString& folder, const QString& stem, const QString& ending, const QByteArray& bytes,
+                      QString* error)
+{
+    for (int n = 1; n <= 1000; ++n) {
+        const QString path = folder + stem + (n == 1 ? QString() : u'_' + QString::number(n)) + ending;
+        switch (WriteNewFile(path, bytes, error)) {
+        case NewFileResult::Written:
+            return path;
+        case NewFileResult::Failed:
+            return {};
+        case NewFileResult::Exists:
+            break;
+        }
+    }
+    if (error)
+        *error = FileNotSavedText(folder + stem + ending, QStringLiteral("同名的文件太多"));
+    return {};
+}
+
+// The bytes the whole-file writer gives for the text.
+QByteArray textFileBytes(const QString& text)
+{
+    return toGbk(text) + "\r\n";
 }
 
 bool askOkCancel(const QString& text, MsgIcon icon, MsgAnswer defaultAnswer)
@@ -102,48 +151,83 @@ QString HistoryFolder() { return ProgramPath(DataFolder::History); }
 
 QString AdvancedRecordFolder() { return ProgramPath(DataFolder::AdvancedRecords); }
 
-QString WriteHistoryFile(RunRecords& records)
+QString HistoryText(const RunRecords& records)
 {
-    const QString folder = HistoryFolder();
-    CreatePath(folder);
-    if (records.isEmpty())
-        return {};
     QString text;
     for (const DrawResult& r : records) {
         if (!text.isEmpty())
             text += QLatin1String("\r\n");
         text += HistoryLine(r);
     }
-    // Two flushes within one second share the name; the later one replaces the earlier file.
-    const QString path = folder + CleanFileName(MomentFileName(Clock::now(), u".txt"));
-    if (!SaveTextFile(text, path))
+    return text;
+}
+
+QString WriteHistoryFile(RunRecords& records, QString* error)
+{
+    const QString folder = HistoryFolder();
+    CreatePath(folder);
+    if (records.isEmpty())
+        return {};
+    const QString name = CleanFileName(MomentFileName(Clock::now(), u""));
+    const QString path =
+        writeNewNamed(folder, name, QStringLiteral(".txt"), textFileBytes(HistoryText(records)), error);
+    if (path.isEmpty())
         return {};
     records.clear();
     return path;
 }
 
-bool ClearHistory(bool ask, RunRecords& records)
+bool FlushHistory(RunRecords& records)
 {
+    QString error;
+    if (records.isEmpty() || !WriteHistoryFile(records, &error).isEmpty())
+        return true;
+    for (;;) {
+        if (MessageBox::show(error + QStringLiteral("\n\n本次运行的") + QString::number(records.size()) +
+                                 QStringLiteral("条抽取记录还没有保存。要把它们另存到其他位置吗？"),
+                             MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
+            return false;
+        const QString name =
+            FileDialog::getSaveFileName(QStringLiteral("保存抽取记录"),
+                                        QDir::homePath() + u'/' + CleanFileName(MomentFileName(Clock::now(), u".txt")),
+                                        QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        if (name.isEmpty())
+            return false;
+        if (SaveTextFile(HistoryText(records), name, &error)) {
+            records.clear();
+            return true;
+        }
+    }
+}
+
+QString ClearResult::message() const
+{
+    return failures.message(QStringLiteral("清除记录时遇到错误，以下文件或文件夹未能删除："));
+}
+
+ClearResult ClearHistory(bool ask, RunRecords& records)
+{
+    ClearResult result;
     if (ask && !askOkCancel(QStringLiteral("即将删掉所有抽取历史记录，并且不能恢复。确定吗？"), MsgIcon::Warning,
-                            MsgAnswer::Cancel))
-        return false;
-    recreateFolder(HistoryFolder());
+                            MsgAnswer::Cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    result.failures = recreateFolder(HistoryFolder());
     if (!records.isEmpty()) {
         if (!ask || MessageBox::show(QStringLiteral("要清除本次运行后,所有未保存的抽取记录吗?(在内存里的)"),
                                      MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::No)
             records.clear();
     }
-    return true;
+    return result;
 }
 
-QString WriteAdvancedRecord(const QString& resultsLog)
+QString WriteAdvancedRecord(const QString& resultsLog, QString* error)
 {
     const QString folder = AdvancedRecordFolder();
     CreatePath(folder);
-    const QString path = folder + CleanFileName(MomentFileName(Clock::now(), u".aqr"));
-    if (!SaveTextFile(resultsLog, path))
-        return {};
-    return path;
+    return writeNewNamed(folder, CleanFileName(MomentFileName(Clock::now(), u"")), QStringLiteral(".aqr"),
+                         textFileBytes(resultsLog), error);
 }
 
 QStringList ListAdvancedRecords()
@@ -169,13 +253,16 @@ QStringList ListAdvancedRecords()
     return entries;
 }
 
-bool ClearAdvancedRecords(bool ask)
+ClearResult ClearAdvancedRecords(bool ask)
 {
+    ClearResult result;
     if (ask && !askOkCancel(QStringLiteral("即将删掉所有高级抽取记录文本文件，并且不能恢复。确定吗？"),
-                            MsgIcon::Warning, MsgAnswer::Cancel))
-        return false;
-    recreateFolder(AdvancedRecordFolder());
-    return true;
+                            MsgIcon::Warning, MsgAnswer::Cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+    result.failures = recreateFolder(AdvancedRecordFolder());
+    return result;
 }
 
 QString AdvancedRecordPath(const QString& entry) { return AdvancedRecordFolder() + entry + QStringLiteral(".aqr"); }
@@ -185,7 +272,10 @@ QString PrepareAdvancedRecordView(const QString& entry)
     const QString source = AdvancedRecordPath(entry);
     if (entry.isEmpty() || !QFileInfo(source).isFile())
         return {};
-    const QString copy = ScratchFolder() + CleanFileName(entry) + QStringLiteral(".txt");
+    const QString scratch = ScratchFolder();
+    if (scratch.isEmpty())
+        return {};
+    const QString copy = scratch + CleanFileName(entry) + QStringLiteral(".txt");
     if (!SaveTextFile(ReadTextFile(source), copy))
         return {};
     return copy;
@@ -215,13 +305,19 @@ bool CheckRecordFolders()
                         QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
                     MsgIcon::Question, MsgAnswer::Ok)) {
         RunRecords none; // nothing is drawn yet at start-up
-        ClearHistory(true, none);
+        const ClearResult cleared = ClearHistory(true, none);
+        if (!cleared.failures.isEmpty())
+            MessageBox::show(cleared.message(), MsgIcon::Error);
     }
     const qsizetype advanced = CountFolderEntries(AdvancedRecordFolder());
     if (advanced >= RecordFolderWarnCount &&
         askOkCancel(QStringLiteral("高级抽取记录文本的文件数已达到") + QString::number(advanced) +
                         QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
-                    MsgIcon::Question, MsgAnswer::Ok))
-        return ClearAdvancedRecords(true);
+                    MsgIcon::Question, MsgAnswer::Ok)) {
+        const ClearResult cleared = ClearAdvancedRecords(true);
+        if (!cleared.failures.isEmpty())
+            MessageBox::show(cleared.message(), MsgIcon::Error);
+        return cleared.cleared();
+    }
     return false;
 }

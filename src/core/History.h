@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DrawResult.h"
+#include "core/TextFiles.h"
 
 #include <QStringList>
 
@@ -24,23 +25,45 @@ std::optional<DrawResult> ParseHistoryLine(QStringView line);
 QString HistoryFolder();
 QString AdvancedRecordFolder();
 
-// Writes the records as one history file named after the current moment and empties them.
-// No records: no file. Returns the path written, or "" when nothing was written (the records are
-// then kept, so that the next flush can write them).
-QString WriteHistoryFile(RunRecords& records);
+// The lines of a history file for the records, joined by CR LF (the writer adds the last one).
+QString HistoryText(const RunRecords& records);
+
+// Writes the records as one new history file named after the current moment and empties them.
+// A file of that name is never replaced (two flushes within one second, another program window):
+// the name then gets "_2", "_3", … before its ending. No records: no file.
+// Returns the path written, or "" when nothing was written; the records are then kept, so that the
+// next flush can write them, and a failure is described in *error (a Chinese text naming the file).
+QString WriteHistoryFile(RunRecords& records, QString* error = nullptr);
+
+// WriteHistoryFile, and when the file cannot be written: says so and offers to save the records
+// elsewhere (a save dialog); records saved there are emptied as well. Returns true when the records
+// are on disk or there were none; false when they are still only in memory.
+bool FlushHistory(RunRecords& records);
+
+// What clearing a record folder did.
+struct ClearResult
+{
+    bool cancelled = false; // the user said no: nothing was removed
+    FileFailures failures;  // entries that are still there after the removal
+    bool cleared() const { return !cancelled && failures.isEmpty(); }
+    // One Chinese message naming every entry that could not be removed.
+    QString message() const;
+};
 
 // Deletes every history file (asking first when ask is true) and, when unsaved records exist, empties
-// them (asking again when ask is true). Returns false when the user cancelled the first question.
-bool ClearHistory(bool ask, RunRecords& records);
+// them (asking again when ask is true). Entries that could not be removed are listed in the result;
+// the caller shows its message.
+ClearResult ClearHistory(bool ask, RunRecords& records);
 
-// Writes the results log as an advanced record named after the current moment; returns the path or "".
-QString WriteAdvancedRecord(const QString& resultsLog);
+// Writes the results log as a new advanced record named after the current moment (with a suffix as
+// for history files when that name exists); returns the path or "" (the reason in *error).
+QString WriteAdvancedRecord(const QString& resultsLog, QString* error = nullptr);
 // The entries of the advanced-record list: every file of aqr/ by name, each with every ".aqr" removed.
 // The window selects the last one.
 QStringList ListAdvancedRecords();
-// Deletes every advanced record (asking first when ask is true). Returns true when the folder was
-// cleared, so that the window empties its list.
-bool ClearAdvancedRecords(bool ask);
+// Deletes every advanced record (asking first when ask is true). Entries that could not be removed are
+// listed in the result; the window lists what is left and shows the message.
+ClearResult ClearAdvancedRecords(bool ask);
 // aqr/ + entry + ".aqr".
 QString AdvancedRecordPath(const QString& entry);
 // Copies the advanced record of the entry to a text file in the scratch folder for viewing and returns
@@ -51,6 +74,7 @@ QString PrepareAdvancedRecordView(const QString& entry);
 // or examining any entry. A missing folder has 0.
 qsizetype CountFolderEntries(const QString& folder);
 
-// The start-up check: offers to clear a record folder that holds RecordFolderWarnCount entries or more.
-// Returns true when the advanced records were cleared (the window then empties its list).
+// The start-up check: offers to clear a record folder that holds RecordFolderWarnCount entries or more;
+// a removal that fails is reported here. Returns true when the advanced records were cleared (the window
+// then empties its list).
 bool CheckRecordFolders();

@@ -27,12 +27,15 @@ LockPassword readPassword(const QString& path)
     return LockPassword::fromFileText(ReadTextFile(path));
 }
 
-bool writePassword(const QString& path, LockPassword& password)
+bool writePassword(const QString& path, LockPassword& password, QString* error)
 {
-    if (!password.seal())
+    const std::optional<QString> line = password.seal() ? password.fileText() : std::nullopt;
+    if (!line) {
+        if (error)
+            *error = FileNotSavedText(path, QStringLiteral("无法生成密码的散列值，原来的文件保持不变"));
         return false;
-    const std::optional<QString> line = password.fileText();
-    return line && SaveTextFile(*line, path);
+    }
+    return SaveTextFile(*line, path, error);
 }
 
 int readLockState(const QString& path)
@@ -43,9 +46,9 @@ int readLockState(const QString& path)
     return int(v);
 }
 
-bool writeLockState(const QString& path, int state)
+bool writeLockState(const QString& path, int state, QString* error)
 {
-    return SaveTextFile(QString::number(state), path);
+    return SaveTextFile(QString::number(state), path, error);
 }
 
 } // namespace LockFiles

@@ -4,6 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <functional>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString& overrideFolder()
@@ -35,9 +44,119 @@ void CreateDataFolders()
         CreatePath(ProgramPath(QStringView(sub)));
 }
 
+namespace {
+
+// The folder is ours alone: a real folder (not a link), owned by us, closed to everybody else.
+bool isPrivateFolder(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool isTemporarySuffix(QStringView suffix)
+{
+    if (suffix.size() != 6)
+        return false;
+    for (QChar c : suffix) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the regular files of the folder that the predicate picks; never follows a link.
+void removeMatching(const QString& folder, const std::function<bool(const QString&)>& pick, QStringList& removed)
+{
+    const QByteArray dirName = QFile::encodeName(folder);
+    DIR* dir = ::opendir(dirName.constData());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (!pick(name))
+            continue;
+        const QByteArray path = dirName + e->d_name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0)
+            removed.append(QFile::decodeName(path));
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 QString ScratchFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/dwltem/");
-    CreatePath(folder);
-    return folder;
+    // Made once per run by mkdtemp: a name nobody can have prepared, mode 0700.
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sortilo-") + QString::number(::geteuid()) +
+                             QStringLiteral("-XXXXXX"));
+    if (!dir.isValid() || !isPrivateFolder(dir.path()))
+        return {};
+    return dir.path() + u'/';
+}
+
+bool IsFolderWritable(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".sortilo-probe-XXXXXX")));
+    if (!probe.open())
+        return false;
+    const bool written = probe.write("x", 1) == 1 && probe.flush();
+    probe.close();
+    return written;
+}
+
+QString ProgramFolderNotWritableText()
+{
+    return QStringLiteral("程序文件夹“") + QDir::toNativeSeparators(ProgramFolder()) +
+           QStringLiteral("”无法写入：设置、屏蔽名单和抽取历史记录都将无法保存。请把程序放到可以写入的文件夹中，"
+                          "或检查这个文件夹的权限和磁盘空间。");
+}
+
+QStringList ProgramDataFileNames()
+{
+    return {QStringLiteral("Setting.lu"),
+            QStringLiteral("SettingA.lu"),
+            QStringLiteral("pingbi.dat"),
+            QStringLiteral("XiangMu.dat"),
+            QStringLiteral("GeneralSet.dat"),
+            QStringLiteral("FontSet.dat"),
+            QStringLiteral("TXTColorSet.dat"),
+            QStringLiteral("SoundSet.dat"),
+            QStringLiteral("DuoPiChiSet.dat"),
+            QStringLiteral("FuHeSet.dat"),
+            QStringLiteral("zmkm.dat"),
+            QStringLiteral("LockState.dat"),
+            QStringLiteral("PrintSet.dat"),
+            QStringLiteral("UpdateDate.dat"),
+            QStringLiteral("ComboDataTempFile.lu"),
+            QStringLiteral("ComboDataTempFile_h.lu"),
+            QStringLiteral("ComboDataZD.lu"),
+            QStringLiteral("ComboDataFileInf.lu")};
+}
+
+QStringList RemoveTemporaryLeftovers()
+{
+    QStringList removed;
+    const QStringList names = ProgramDataFileNames();
+    removeMatching(
+        ProgramFolder(),
+        [&](const QString& name) {
+            const qsizetype dot = name.size() - 7;
+            if (name.size() == 21 && name.startsWith(QStringLiteral(".sortilo-probe-")))
+                return isTemporarySuffix(QStringView(name).sliced(15)); // left by IsFolderWritable
+            return dot > 0 && name[dot] == u'.' && isTemporarySuffix(QStringView(name).sliced(dot + 1)) &&
+                   names.contains(name.first(dot));
+        },
+        removed);
+    removeMatching(
+        ProgramPath(DataFolder::AdvancedRecords),
+        [](const QString& name) {
+            const qsizetype dot = name.size() - 7;
+            return dot > 0 && name[dot] == u'.' && isTemporarySuffix(QStringView(name).sliced(dot + 1)) &&
+                   name.first(dot).endsWith(QStringLiteral(".aqr"));
+        },
+        removed);
+    return removed;
 }

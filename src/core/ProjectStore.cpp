@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -160,8 +161,10 @@ std::optional<Content> read(const QString& path)
         content.error = f.errorString();
         return content;
     }
-    // No count can reach further than this.
-    const QByteArray bytes = f.read(HeaderBytes + qint64(MaxProjects) * RecordBytes);
+    // No count can reach further than this. Reading asks for no more than the file holds: read() makes room
+    // for all it is asked for.
+    const qint64 limit = HeaderBytes + qint64(MaxProjects) * RecordBytes;
+    const QByteArray bytes = f.read(f.size() > 0 ? std::min(f.size(), limit) : limit);
     if (f.error() != QFileDevice::NoError) {
         Content content;
         content.error = f.errorString();

@@ -44,16 +44,16 @@ void appendEscapedText(QByteArray& out, QStringView text)
             if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
                 len = 2;
             const QStringView cp = text.mid(i, len);
-            const QByteArray bytes = toGbk(cp);
-            if (bytes.isEmpty() || fromGbk(bytes) != cp) {
-                // Not in the code page: the Unicode value with '?' for readers that do not know \u.
+            if (!isInGbk(cp)) {
+                // Not in code page 936 (a rare name such as 䶮 is only in GB18030): the Unicode value, with
+                // '?' for readers that do not know \u.
                 for (QChar unit : cp) {
                     out += "\\u";
                     appendNumber(out, qint16(unit.unicode()));
                     out += '?';
                 }
             } else {
-                for (char b : bytes) {
+                for (char b : toGbk(cp)) {
                     out += "\\'";
                     out += hex[uchar(b) >> 4];
                     out += hex[uchar(b) & 15];
@@ -665,20 +665,7 @@ QString normalizeLineBreaks(QString text)
 
 RtfRuns readPlainText(QByteArrayView data)
 {
-    QString text;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(data.sliced(3));
-    else if (data.startsWith("\xFF\xFE"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.data() + 2), (data.size() - 2) / 2);
-    else {
-        // Valid UTF-8 with non-ASCII characters is taken as UTF-8 (GBK text is almost never valid UTF-8,
-        // while UTF-8 text often passes as GBK); everything else is the program's code page.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(data);
-        const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; });
-        if (ascii || utf8.hasError())
-            text = fromGbk(data);
-    }
+    QString text = DecodeUserText(data);
     text = cleanText(text);
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -741,13 +728,13 @@ QByteArray write(const RtfRuns& runs)
 
 RtfRuns read(QByteArrayView data)
 {
+    if (!isRichText(data))
+        return readPlainText(data);
     qsizetype i = 0;
     if (data.startsWith("\xEF\xBB\xBF"))
         i = 3;
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
-    if (!data.sliced(i).startsWith("{\\rtf"))
-        return readPlainText(data);
     RtfReader reader(data);
     return reader.readDocument(i);
 }
@@ -772,6 +759,33 @@ RtfRuns fromPlainText(const QString& text, std::optional<quint32> color)
 bool save(const QString& path, const RtfRuns& runs, QString* error)
 {
     return WriteFileAtomically(path, write(runs), error);
+}
+
+bool isRichText(QByteArrayView data)
+{
+    qsizetype i = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+        ++i;
+    return data.sliced(i).startsWith("{\\rtf");
+}
+
+std::optional<RtfRuns> loadForImport(const QString& path, QString* message)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        if (message)
+            *message = QStringLiteral("无法读入文件：") + path;
+        return std::nullopt;
+    }
+    if (!isRichText(bytes) && !LooksLikeText(bytes)) {
+        if (message)
+            *message = QStringLiteral("文件“") + path +
+                       QStringLiteral("”既不是RTF文件，也不是文本文件，无法导入。屏蔽名单没有改变。");
+        return std::nullopt;
+    }
+    return Rtf::read(bytes);
 }
 
 RtfRuns load(const QString& path, bool* ok)

@@ -12,23 +12,38 @@ QString blockedListPath()
     return ProgramPath(u"pingbi.dat");
 }
 
-bool saveAll(const SaveInput& input)
+FileFailures saveAll(const SaveInput& input)
 {
-    QString error;
-    if (!ProjectStore::write(ProjectStore::filePath(), input.projects ? *input.projects : QList<DrawProject>(),
-                             &error)) {
-        MessageBox::show(QStringLiteral("保存设置时遇到错误！") + error, MsgIcon::Error);
+    FileFailures failures;
+    auto step = [&](const QString& path, const std::function<bool(QString*)>& write) {
+        QString error;
+        if (write(&error))
+            return true;
+        failures.add(path, error.isEmpty() ? FileNotSavedText(path, QStringLiteral("写入失败")) : error);
         return false;
+    };
+    const QList<DrawProject> none;
+    if (step(ProjectStore::filePath(), [&](QString* error) {
+            return ProjectStore::write(ProjectStore::filePath(), input.projects ? *input.projects : none, error);
+        })) {
+        step(WindowSettingsFile::filePath(), [&](QString* error) {
+            return WindowSettingsFile::write(WindowSettingsFile::filePath(), input.window, error);
+        });
+        if (input.saveSoundSet)
+            step(ProgramPath(u"SoundSet.dat"), input.saveSoundSet);
+        if (input.saveBlockedList)
+            step(blockedListPath(), input.saveBlockedList);
+        if (input.password)
+            step(LockFiles::passwordPath(), [&](QString* error) {
+                return LockFiles::writePassword(LockFiles::passwordPath(), *input.password, error);
+            });
+        step(LockFiles::lockStatePath(), [&](QString* error) {
+            return LockFiles::writeLockState(LockFiles::lockStatePath(), input.lockState, error);
+        });
     }
-    WindowSettingsFile::write(WindowSettingsFile::filePath(), input.window);
-    if (input.saveSoundSet)
-        input.saveSoundSet();
-    if (input.saveBlockedList)
-        input.saveBlockedList();
-    if (input.password)
-        LockFiles::writePassword(LockFiles::passwordPath(), *input.password);
-    LockFiles::writeLockState(LockFiles::lockStatePath(), input.lockState);
-    return true;
+    if (!failures.isEmpty())
+        MessageBox::show(failures.message(QStringLiteral("保存设置时遇到错误！")), MsgIcon::Error);
+    return failures;
 }
 
 ProjectsLoad loadProjects()

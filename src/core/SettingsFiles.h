@@ -2,6 +2,7 @@
 
 #include "core/DrawProject.h"
 #include "core/LockFiles.h"
+#include "core/TextFiles.h"
 #include "core/WindowSettings.h"
 
 #include <QList>
@@ -11,8 +12,9 @@
 
 // The settings files saved at exit and loaded at start-up, and the order they go in.
 //
-// Saving: Setting.lu (the projects; a failure is reported and stops the save), then, each step on
-// its own and errors ignored, SettingA.lu, SoundSet.dat, pingbi.dat, zmkm.dat, LockState.dat.
+// Saving: Setting.lu (the projects; a failure stops the save), then, each step on its own whatever
+// the others did, SettingA.lu, SoundSet.dat, pingbi.dat, zmkm.dat, LockState.dat. One message at the
+// end names every file that could not be written.
 //
 // Loading: no Setting.lu, nothing is loaded. Otherwise the projects; a fault in the file is
 // reported and the load ends with the projects read so far. No SettingA.lu, the load ends.
@@ -28,17 +30,19 @@ struct SaveInput
 {
     const QList<DrawProject>* projects = nullptr; // in the order of the project box
     WindowSettings window;
-    // Saves the sound switch as SoundSet.dat (written by the sound player's own file class).
-    std::function<void()> saveSoundSet;
+    // Saves the sound switch as SoundSet.dat (written by the sound player's own file class); false and a
+    // message naming the file in *error when it could not be written.
+    std::function<bool(QString* error)> saveSoundSet;
     LockPassword* password = nullptr;
     int lockState = 0;
-    // Saves the blocked list as pingbi.dat (rich text, written by its own writer).
-    std::function<void()> saveBlockedList;
+    // Saves the blocked list as pingbi.dat (rich text, written by its own writer); as saveSoundSet.
+    std::function<bool(QString* error)> saveBlockedList;
 };
 
-// Writes the files in order. When Setting.lu cannot be written, shows "保存设置时遇到错误！" with the
-// reason, writes nothing else and returns false.
-bool saveAll(const SaveInput& input);
+// Writes the files in order and returns those that could not be written (empty: all saved). When any
+// failed, shows one error box: "保存设置时遇到错误！" and a line naming each file. When Setting.lu cannot
+// be written, nothing else is written.
+FileFailures saveAll(const SaveInput& input);
 
 // Steps 1 and 2 of loading.
 struct ProjectsLoad

@@ -3,28 +3,23 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStringList>
+#include <QStringDecoder>
 
-bool ReadWholeFile(const QString& path, QByteArray* bytes, qint64 maxSize)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = f.size();
-    if (size > maxSize)
-        return false;
-    *bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
-QString ReadTextFile(const QString& path)
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The lines of a decoded file joined by CR LF (see ReadTextFile).
+QString joinLines(const QString& text)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, &bytes))
-        return {};
-    const QString text = fromGbk(bytes);
     QString result;
     result.reserve(text.size());
     const qsizetype n = text.size();
@@ -48,21 +43,209 @@ QString ReadTextFile(const QString& path)
     return result;
 }
 
+enum class UserEncoding { Utf8Bom, Utf16LeBom, Utf16BeBom, Utf8, CodePage };
+
+UserEncoding detectEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return UserEncoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return UserEncoding::Utf16LeBom;
+    if (bytes.startsWith("\xFE\xFF"))
+        return UserEncoding::Utf16BeBom;
+    // Text in the code page is almost never valid UTF-8, while UTF-8 text often passes as GBK.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString probe = utf8.decode(bytes); // the decoder works when its result is taken
+        if (!utf8.hasError())
+            return UserEncoding::Utf8;
+    }
+    return UserEncoding::CodePage;
+}
+
+// The decoded text and whether every byte belonged to the encoding.
+QString decodeAs(UserEncoding encoding, QByteArrayView bytes, bool* clean)
+{
+    auto withDecoder = [&](QStringDecoder::Encoding e, qsizetype skip) {
+        QStringDecoder d(e, QStringDecoder::Flag::Stateless);
+        QString text = d.decode(bytes.sliced(skip));
+        if (clean)
+            *clean = !d.hasError();
+        return text;
+    };
+    switch (encoding) {
+    case UserEncoding::Utf8Bom:
+        return withDecoder(QStringDecoder::Utf8, 3);
+    case UserEncoding::Utf16LeBom:
+        return withDecoder(QStringDecoder::Utf16LE, 2);
+    case UserEncoding::Utf16BeBom:
+        return withDecoder(QStringDecoder::Utf16BE, 2);
+    case UserEncoding::Utf8:
+        return withDecoder(QStringDecoder::Utf8, 0);
+    case UserEncoding::CodePage:
+        break;
+    }
+    if (clean)
+        *clean = isValidGbk(bytes);
+    return fromGbk(bytes);
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString reasonOf(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::ResourceError:
+        return QStringLiteral("磁盘已满或空间不足");
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("无法创建或打开（文件夹只读、没有写入权限或路径不存在）");
+    case QFileDevice::RenameError:
+        return QStringLiteral("无法替换原来的文件");
+    case QFileDevice::WriteError:
+        return QStringLiteral("写入出错（磁盘可能已满或文件不可写）");
+    default:
+        return QStringLiteral("写入失败");
+    }
+}
+
+QString reasonOfErrno(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘已满或空间不足");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("无法创建或打开（文件夹只读、没有写入权限或路径不存在）");
+    default:
+        return QStringLiteral("写入出错");
+    }
+}
+
+QString withDetail(const QString& reason, const QString& detail)
+{
+    return detail.isEmpty() ? reason : reason + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString& path, QByteArray* bytes, qint64 maxSize)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    if (size > maxSize)
+        return false;
+    *bytes = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+QString ReadTextFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return {};
+    return joinLines(fromGbk(bytes));
+}
+
+QString DecodeUserText(QByteArrayView bytes)
+{
+    return decodeAs(detectEncoding(bytes), bytes, nullptr);
+}
+
+QString ReadListFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes))
+        return {};
+    return joinLines(DecodeUserText(bytes));
+}
+
+bool LooksLikeText(QByteArrayView bytes)
+{
+    bool clean = false;
+    const QString text = decodeAs(detectEncoding(bytes), bytes, &clean);
+    if (!clean)
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n' && u != u'\f') || u == 0x7F;
+    });
+}
+
+QString FileNotSavedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("文件“") + nativePath(path) + QStringLiteral("”未能保存：") + reason;
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    auto fail = [&] {
         if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
+            *error = FileNotSavedText(path, withDetail(reasonOf(f.error()), f.errorString()));
         f.cancelWriting();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail();
+    // The buffered device reports a full write even when the disk is full; only flush() tells. A failed
+    // write or flush must not reach commit(), which would replace the old file with a short one.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError)
+        return fail();
+    if (!f.commit()) {
+        if (error)
+            *error = FileNotSavedText(path, withDetail(reasonOf(f.error()), f.errorString()));
         return false;
     }
     return true;
+}
+
+NewFileResult WriteNewFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return NewFileResult::Exists;
+        if (error)
+            *error = FileNotSavedText(path, withDetail(reasonOfErrno(errno), QString::fromLocal8Bit(strerror(errno))));
+        return NewFileResult::Failed;
+    }
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    int err = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    if (!err && ::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err) {
+        ::unlink(name.constData());
+        if (error)
+            *error = FileNotSavedText(path, withDetail(reasonOfErrno(err), QString::fromLocal8Bit(strerror(err))));
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Written;
 }
 
 bool SaveTextFile(const QString& text, const QString& path, QString* error)
@@ -72,7 +255,7 @@ bool SaveTextFile(const QString& text, const QString& path, QString* error)
     return WriteFileAtomically(path, bytes, error);
 }
 
-void WriteTXTFile(const QString& text, const QString& path)
+bool WriteTXTFile(const QString& text, const QString& path)
 {
     QByteArray bytes;
     for (const QString& piece : SplitCrLf(text)) {
@@ -80,11 +263,24 @@ void WriteTXTFile(const QString& text, const QString& path)
         bytes += "\r\n";
     }
     QString error;
-    if (!WriteFileAtomically(path, bytes, &error))
-        MessageBox::show(error, MsgIcon::Error);
+    if (WriteFileAtomically(path, bytes, &error))
+        return true;
+    MessageBox::show(error, MsgIcon::Error);
+    return false;
 }
 
 QStringList SplitCrLf(const QString& text)
 {
     return text.split(QLatin1String("\r\n"));
+}
+
+void FileFailures::add(const QString& path, const QString& line)
+{
+    files.append(path);
+    lines.append(line);
+}
+
+QString FileFailures::message(const QString& heading) const
+{
+    return heading + u'\n' + lines.join(u'\n');
 }

@@ -139,9 +139,9 @@ void AudioControl::LoadSoundSet()
     m_muteTag = SoundSetFile::load();
 }
 
-bool AudioControl::SaveSoundSet() const
+bool AudioControl::SaveSoundSet(QString* error) const
 {
-    return SoundSetFile::save(m_muteTag);
+    return SoundSetFile::save(m_muteTag, SoundSetFile::defaultPath(), error);
 }
 
 QString AudioControl::SoundPath(QStringView fileName)

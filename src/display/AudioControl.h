@@ -54,9 +54,9 @@ public:
     // The click on the switch: flips between "无声" and "有声"; becoming muted silences every sound and
     // the speech at once. Returns whether it is now muted.
     bool ToggleMute();
-    // SoundSet.dat: read at start-up, written at exit.
+    // SoundSet.dat: read at start-up, written at exit (false and a message naming the file in *error).
     void LoadSoundSet();
-    bool SaveSoundSet() const;
+    bool SaveSoundSet(QString* error = nullptr) const;
 
     // ---- Sound effects (file names of SoundFiles.h, in the Sounds folder)
     // Nothing while muted; a missing or unreadable file is skipped.

@@ -36,7 +36,7 @@ QString SoundSetFile::load(const QString& path)
     return line;
 }
 
-bool SoundSetFile::save(const QString& muteTag, const QString& path)
+bool SoundSetFile::save(const QString& muteTag, const QString& path, QString* error)
 {
-    return SaveTextFile(muteTag, path);
+    return SaveTextFile(muteTag, path, error);
 }

@@ -13,5 +13,5 @@ public:
     // non-GBK file gives "" (sound on).
     static QString load(const QString& path = defaultPath());
     // Writes the text and CR LF; false when the file cannot be written.
-    static bool save(const QString& muteTag, const QString& path = defaultPath());
+    static bool save(const QString& muteTag, const QString& path = defaultPath(), QString* error = nullptr);
 };

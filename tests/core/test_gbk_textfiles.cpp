@@ -1,8 +1,12 @@
-#include "core/Gbk.h"
 #include "TestSupport.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
 #include "core/TextFiles.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 TEST(Gbk, RoundTripsChineseAndAscii)
 {
@@ -12,10 +16,49 @@ TEST(Gbk, RoundTripsChineseAndAscii)
     EXPECT_EQ(fromGbk(bytes), text);
 }
 
-TEST(Gbk, UnmappableCharactersBecomeQuestionMarks)
+TEST(Gbk, EveryGbkFileRoundTripsByteForByte)
 {
-    // An emoji (surrogate pair) and a Korean syllable are not in GBK.
-    EXPECT_EQ(toGbk(QStringLiteral("a\U0001F600b\uAC00c")), QByteArray("a?b?c"));
+    // Every two-byte GBK code, every ASCII byte and the two single bytes of code page 936, as one file.
+    iconv_t gbk = iconv_open("UTF-16LE", "GBK");
+    ASSERT_NE(gbk, reinterpret_cast<iconv_t>(-1));
+    QByteArray file;
+    for (int b = 0; b < 0x80; ++b)
+        file += char(b);
+    file += "\x80\xff";
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            char in[2] = {char(lead), char(trail)};
+            char out[8];
+            char* src = in;
+            char* dst = out;
+            size_t inLeft = 2, outLeft = sizeof out;
+            if (iconv(gbk, &src, &inLeft, &dst, &outLeft) != size_t(-1))
+                file.append(in, 2);
+        }
+    }
+    iconv_close(gbk);
+    ASSERT_GT(file.size(), 40000);
+    const QString text = fromGbk(file);
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(toGbk(text), file);
+}
+
+TEST(Gbk, RareNamesAreKeptInsteadOfBecomingQuestionMarks)
+{
+    // 䶮 (U+4DAE) is a GB18030 two-byte code GBK lacks; 𠀾 and an emoji take four bytes; a Korean syllable too.
+    for (const QString& name : {QStringLiteral("刘䶮"), QStringLiteral("a\U0001F600b\uAC00c"), QString(QChar(0x2003E)),
+                                QStringLiteral("€\uF8F5")}) {
+        const QByteArray bytes = toGbk(name);
+        EXPECT_FALSE(bytes.contains('?')) << name.toStdString();
+        EXPECT_EQ(fromGbk(bytes), name) << name.toStdString();
+        EXPECT_TRUE(isValidGbk(bytes) || bytes.contains('\x80')) << name.toStdString();
+    }
+    EXPECT_EQ(toGbk(QStringLiteral("䶮")), QByteArray("\xfe\x9f"));
+    EXPECT_EQ(toGbk(QStringLiteral("€")), QByteArray("\x80")); // code page 936 bytes, not GB18030's A2E3
+    // Only broken UTF-16 (a lone surrogate) is replaced.
+    EXPECT_EQ(toGbk(QString(QChar(0xD800)) + u'x'), QByteArray("?x"));
+    EXPECT_TRUE(isInGbk(QStringLiteral("张")));
+    EXPECT_FALSE(isInGbk(QStringLiteral("䶮")));
 }
 
 TEST(Gbk, BrokenInputDecodesWithoutLoss)
@@ -72,4 +115,80 @@ TEST_F(TextFilesTest, SaveIntoMissingFolderFailsWithReason)
     QString error;
     EXPECT_FALSE(SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("no/such/x.txt")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(TextFilesTest, RareNameInASavedListSurvivesAReload)
+{
+    const QString list = QStringLiteral("张三\r\n刘䶮\r\n王𠀾");
+    ASSERT_TRUE(SaveTextFile(list, dir.file(QStringLiteral("名单.txt"))));
+    EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("名单.txt"))), list);
+    EXPECT_EQ(ReadListFile(dir.file(QStringLiteral("名单.txt"))), list);
+}
+
+TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
+{
+    auto utf16 = [](const QString& text, bool bigEndian) {
+        QByteArray out = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+        for (QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+        }
+        return out;
+    };
+    const QString names = QStringLiteral("张三\r\n李四\r\nZhang San");
+    const QString rare = QStringLiteral("刘䶮\r\n王𠀾");
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"GBK", toGbk(names), names},
+        {"GB18030 rare names", toGbk(rare), rare},
+        {"UTF-8 with BOM", "\xef\xbb\xbf" + names.toUtf8(), names},
+        {"UTF-8 without BOM", names.toUtf8(), names},
+        {"UTF-8 rare names", rare.toUtf8(), rare},
+        {"UTF-16LE with BOM", utf16(names, false), names},
+        {"UTF-16BE with BOM", utf16(rare, true), rare},
+        {"ASCII", "a\r\nb", QStringLiteral("a\r\nb")},
+    };
+    for (const Case& c : cases) {
+        dir.writeBytes(QStringLiteral("list.txt"), c.bytes);
+        EXPECT_EQ(ReadListFile(dir.file(QStringLiteral("list.txt"))), c.expected) << c.what;
+        EXPECT_TRUE(LooksLikeText(c.bytes)) << c.what;
+    }
+    // The program's own files keep their code page, even where the bytes would pass as UTF-8.
+    dir.writeBytes(QStringLiteral("own.dat"), "\xc2\xa9\r\n");
+    EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("own.dat"))), fromGbk("\xc2\xa9"));
+}
+
+TEST(TextDetection, BinaryIsNotText)
+{
+    const QByteArray cases[] = {
+        QByteArray("PK\x03\x04\x14\x00\x06\x00", 8),           // a zip (docx, xlsx)
+        QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), // a picture
+        QByteArray("ab\x01\x02"
+                   "cd"),                       // control characters
+        QByteArray("\xd5\xc5\xff\xfe\x80\x81"), // bytes no encoding knows
+    };
+    for (const QByteArray& bytes : cases)
+        EXPECT_FALSE(LooksLikeText(bytes)) << bytes.toHex().toStdString();
+    EXPECT_TRUE(LooksLikeText(QByteArray()));
+    EXPECT_TRUE(LooksLikeText("a\tb\r\nc\f"));
+}
+
+TEST_F(TextFilesTest, FailedWriteNamesTheFileInChinese)
+{
+    QDir().mkpath(dir.file(QStringLiteral("Setting.lu")));
+    QString error;
+    EXPECT_FALSE(SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("Setting.lu")), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文件“"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(dir.file(QStringLiteral("Setting.lu")))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("未能保存"))) << error.toStdString();
+
+    MessageBox::clearHistory();
+    EXPECT_FALSE(WriteTXTFile(QStringLiteral("x"), dir.file(QStringLiteral("Setting.lu"))));
+    ASSERT_EQ(MessageBox::history().size(), 1);
+    EXPECT_TRUE(MessageBox::history()[0].contains(QStringLiteral("Setting.lu")));
 }

@@ -1,10 +1,11 @@
+#include "TestSupport.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/DrawRecords.h"
 #include "core/Gbk.h"
 #include "core/History.h"
 #include "core/ProjectInfo.h"
-#include "TestSupport.h"
+#include "core/TextFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,14 +102,66 @@ TEST_F(HistoryTest, NoRecordsNoFileButTheFolderExists)
     EXPECT_TRUE(historyFiles().isEmpty());
 }
 
-TEST_F(HistoryTest, SameSecondReplacesTheEarlierFile)
+TEST_F(HistoryTest, SameSecondNeverReplacesAnEarlierFile)
 {
     RunRecords first = {record(1, "抽数字", "p", "1")};
     RunRecords second = {record(2, "抽数字", "p", "2")};
-    WriteHistoryFile(first);
-    WriteHistoryFile(second);
-    ASSERT_EQ(historyFiles().size(), 1);
-    EXPECT_TRUE(folder.readBytes(u("历史记录/") + historyFiles().first()).startsWith("02"));
+    RunRecords third = {record(3, "抽数字", "p", "3")};
+    EXPECT_TRUE(WriteHistoryFile(first).endsWith(u("07秒.txt")));
+    EXPECT_TRUE(WriteHistoryFile(second).endsWith(u("07秒_2.txt")));
+    // Another window wrote the next name meanwhile, through a link: neither it nor its target is touched.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u("target")), folder.file(u("历史记录/2026_12_13_09时05分07秒_3.txt"))));
+    EXPECT_TRUE(WriteHistoryFile(third).endsWith(u("07秒_4.txt")));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(u("target"))));
+    EXPECT_TRUE(QFileInfo(folder.file(u("历史记录/2026_12_13_09时05分07秒_3.txt"))).isSymLink());
+    ASSERT_EQ(historyFiles(), (QStringList{u("2026_12_13_09时05分07秒.txt"), u("2026_12_13_09时05分07秒_2.txt"),
+                                           u("2026_12_13_09时05分07秒_4.txt")}));
+    EXPECT_TRUE(folder.readBytes(u("历史记录/2026_12_13_09时05分07秒.txt")).startsWith("01"));
+    EXPECT_TRUE(folder.readBytes(u("历史记录/2026_12_13_09时05分07秒_2.txt")).startsWith("02"));
+    EXPECT_TRUE(folder.readBytes(u("历史记录/2026_12_13_09时05分07秒_4.txt")).startsWith("03"));
+    // Advanced records are named the same way.
+    EXPECT_TRUE(WriteAdvancedRecord(u("a")).endsWith(u("07秒.aqr")));
+    EXPECT_TRUE(WriteAdvancedRecord(u("b")).endsWith(u("07秒_2.aqr")));
+}
+
+TEST_F(HistoryTest, RareNameSurvivesAHistoryFile)
+{
+    RunRecords records = {record(1, "抽文本(名字)", "名单", "刘䶮")};
+    const QString path = WriteHistoryFile(records);
+    const QByteArray bytes = folder.readBytes(u("历史记录/") + QFileInfo(path).fileName());
+    EXPECT_FALSE(bytes.contains('?'));
+    const std::optional<DrawResult> back = ParseHistoryLine(ReadTextFile(path));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Item, u("刘䶮"));
+}
+
+TEST_F(HistoryTest, UnwritableHistoryIsReportedAndOfferedElsewhere)
+{
+    folder.writeBytes(u("历史记录"), "a file where the folder should be");
+    RunRecords records = {record(1, "抽数字", "p", "1"), record(2, "抽数字", "p", "2")};
+    QString error;
+    EXPECT_TRUE(WriteHistoryFile(records, &error).isEmpty());
+    EXPECT_TRUE(error.contains(u("历史记录"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(u("未能保存"))) << error.toStdString();
+
+    // Declined: the records stay in memory for the next flush.
+    MessageBox::setNextAnswer(MsgAnswer::No);
+    EXPECT_FALSE(FlushHistory(records));
+    EXPECT_EQ(records.size(), 2);
+    ASSERT_EQ(MessageBox::history().size(), 1);
+    EXPECT_TRUE(MessageBox::history()[0].contains(u("历史记录")));
+    EXPECT_TRUE(MessageBox::history()[0].contains(u("2条抽取记录还没有保存")));
+
+    // Accepted: saved where the user chose, with the same lines.
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(u("记录.txt"));
+    MessageBox::setNextAnswer(MsgAnswer::Yes);
+    FileDialog::setNextFileName(chosen);
+    EXPECT_TRUE(FlushHistory(records));
+    EXPECT_TRUE(records.isEmpty());
+    EXPECT_EQ(SplitCrLf(ReadTextFile(chosen)).size(), 2);
+    EXPECT_TRUE(ReadTextFile(chosen).startsWith(u("01☆")));
 }
 
 TEST_F(HistoryTest, UnwritableFolderKeepsTheRecords)
@@ -125,13 +178,13 @@ TEST_F(HistoryTest, ClearHistoryAsksAndKeepsOnCancelOrNo)
     RunRecords records = {record(1, "抽数字", "p", "1")};
 
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    EXPECT_FALSE(ClearHistory(true, records));
+    EXPECT_TRUE(ClearHistory(true, records).cancelled);
     EXPECT_EQ(historyFiles().size(), 1);
     EXPECT_EQ(records.size(), 1);
 
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     MessageBox::setNextAnswer(MsgAnswer::No);
-    EXPECT_TRUE(ClearHistory(true, records));
+    EXPECT_TRUE(ClearHistory(true, records).cleared());
     EXPECT_TRUE(historyFiles().isEmpty());
     EXPECT_EQ(records.size(), 1);
     EXPECT_EQ(MessageBox::history(),
@@ -141,7 +194,7 @@ TEST_F(HistoryTest, ClearHistoryAsksAndKeepsOnCancelOrNo)
 
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    EXPECT_TRUE(ClearHistory(true, records));
+    EXPECT_TRUE(ClearHistory(true, records).cleared());
     EXPECT_TRUE(records.isEmpty());
 }
 
@@ -152,7 +205,7 @@ TEST_F(HistoryTest, ClearWithoutAskingRemovesReadOnlyEntriesAndRecords)
     QFile::setPermissions(folder.file(u("历史记录/a.txt")), QFile::ReadOwner);
     QFile::setPermissions(folder.file(u("历史记录/sub")), QFile::ReadOwner | QFile::ExeOwner);
     RunRecords records = {record(1, "抽数字", "p", "1")};
-    EXPECT_TRUE(ClearHistory(false, records));
+    EXPECT_TRUE(ClearHistory(false, records).cleared());
     EXPECT_TRUE(MessageBox::history().isEmpty());
     EXPECT_TRUE(records.isEmpty());
     EXPECT_TRUE(QFileInfo(folder.file(u("历史记录"))).isDir());
@@ -185,10 +238,10 @@ TEST_F(HistoryTest, AdvancedRecordsWriteListViewAndClear)
     EXPECT_TRUE(PrepareAdvancedRecordView(QString()).isEmpty());
 
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    EXPECT_FALSE(ClearAdvancedRecords(true));
+    EXPECT_TRUE(ClearAdvancedRecords(true).cancelled);
     EXPECT_EQ(ListAdvancedRecords().size(), 4);
     MessageBox::setNextAnswer(MsgAnswer::Ok);
-    EXPECT_TRUE(ClearAdvancedRecords(true));
+    EXPECT_TRUE(ClearAdvancedRecords(true).cleared());
     EXPECT_TRUE(ListAdvancedRecords().isEmpty());
     EXPECT_TRUE(QFileInfo(folder.file(u("aqr"))).isDir());
 }
@@ -262,8 +315,29 @@ TEST_F(HistoryTest, ClearingALinkedFolderKeepsTheLinkTarget)
     keep.close();
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder.file(u("历史记录"))));
     RunRecords none;
-    EXPECT_TRUE(ClearHistory(false, none));
+    EXPECT_TRUE(ClearHistory(false, none).cleared());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(u("keep.txt"))));
     EXPECT_TRUE(QFileInfo(folder.file(u("历史记录"))).isDir());
     EXPECT_FALSE(QFileInfo(folder.file(u("历史记录"))).isSymLink());
+}
+
+TEST_F(HistoryTest, FailedRemovalIsReportedNotClaimed)
+{
+    SmallDiskProgramFolder disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    disk.writeBytes(u("历史记录/old.txt"), "x");
+    disk.writeBytes(u("aqr/old.aqr"), "x");
+    ASSERT_TRUE(disk.makeReadOnly());
+    RunRecords records = {record(1, "抽数字", "p", "1")};
+
+    const ClearResult history = ClearHistory(false, records);
+    EXPECT_FALSE(history.cleared());
+    EXPECT_EQ(history.failures.files, QStringList{disk.file(u("历史记录/old.txt"))});
+    EXPECT_TRUE(history.message().contains(u("old.txt"))) << history.message().toStdString();
+
+    const ClearResult advanced = ClearAdvancedRecords(false);
+    EXPECT_FALSE(advanced.cleared());
+    EXPECT_EQ(advanced.failures.files, QStringList{disk.file(u("aqr/old.aqr"))});
+    EXPECT_EQ(ListAdvancedRecords(), QStringList{u("old")});
 }

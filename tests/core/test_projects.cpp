@@ -147,11 +147,13 @@ TEST_F(ProjectListTest, LongNamesAreCutWhereTheFileCutsThem)
         const char16_t* typed;
         const char16_t* kept;
     } cases[] = {
-        {u"一二三四五六七八九十甲", u"一二三四五六七八九十"}, // 22 bytes: the 11th character goes
-        {u"abc一二三四五六七八九", u"abc一二三四五六七八"},   // 21 bytes: never half a character
-        {u"abcdefghijklmnopqrs tuv", u"abcdefghijklmnopqrs"}, // the cut ends in a space
-        {u"12345678901234567890", u"12345678901234567890"},   // exactly 20 bytes
-        {u"班\U0001F600", u"班?"},                            // no GBK form: stored as '?'
+        {u"一二三四五六七八九十甲", u"一二三四五六七八九十"},     // 22 bytes: the 11th character goes
+        {u"abc一二三四五六七八九", u"abc一二三四五六七八"},       // 21 bytes: never half a character
+        {u"abcdefghijklmnopqrs tuv", u"abcdefghijklmnopqrs"},     // the cut ends in a space
+        {u"12345678901234567890", u"12345678901234567890"},       // exactly 20 bytes
+        {u"班\U0001F600", u"班\U0001F600"},                       // four bytes in the file, kept
+        {u"一二三四五六七八九刘䶮", u"一二三四五六七八九刘"},     // 22 bytes: the rare 䶮 goes whole
+        {u"一二三四五六七八九\U0001F600", u"一二三四五六七八九"}, // 22 bytes: never half of a four-byte one
     };
     for (const Case& c : cases) {
         QList<DrawProject> list;

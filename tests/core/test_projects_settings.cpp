@@ -1,9 +1,10 @@
+#include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/LockFiles.h"
 #include "core/ProjectStore.h"
+#include "core/Rtf.h"
 #include "core/SettingsFiles.h"
-#include "TestSupport.h"
 #include "core/TextFiles.h"
 #include "core/WindowSettings.h"
 
@@ -243,16 +244,18 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     SettingsFiles::SaveInput in;
     in.projects = &projects;
     in.window.projectIndex = 0;
-    in.saveSoundSet = [&] { SaveTextFile(s(u"无声"), dir.file(QStringLiteral("SoundSet.dat"))); };
+    in.saveSoundSet = [&](QString* error) {
+        return SaveTextFile(s(u"无声"), dir.file(QStringLiteral("SoundSet.dat")), error);
+    };
     in.password = &password;
     in.lockState = 1;
-    in.saveBlockedList = [&] {
+    in.saveBlockedList = [&](QString* error) {
         for (const char* f : {"Setting.lu", "SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
             if (QFileInfo::exists(dir.file(QString::fromLatin1(f))))
                 presentWhenBlockedListSaved << QString::fromLatin1(f);
-        SaveTextFile(QStringLiteral("{\\rtf1 }"), SettingsFiles::blockedListPath());
+        return SaveTextFile(QStringLiteral("{\\rtf1 }"), SettingsFiles::blockedListPath(), error);
     };
-    ASSERT_TRUE(SettingsFiles::saveAll(in));
+    ASSERT_TRUE(SettingsFiles::saveAll(in).isEmpty());
     EXPECT_EQ(presentWhenBlockedListSaved, (QStringList{QStringLiteral("Setting.lu"), QStringLiteral("SettingA.lu"),
                                                         QStringLiteral("SoundSet.dat")}));
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
@@ -271,12 +274,57 @@ TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
     QDir().mkpath(dir.file(QStringLiteral("Setting.lu")));
     bool blockedListSaved = false;
     SettingsFiles::SaveInput in;
-    in.saveSoundSet = [&] { SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("SoundSet.dat"))); };
-    in.saveBlockedList = [&] { blockedListSaved = true; };
-    EXPECT_FALSE(SettingsFiles::saveAll(in));
+    in.saveSoundSet = [&](QString* error) {
+        return SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("SoundSet.dat")), error);
+    };
+    in.saveBlockedList = [&](QString*) { return blockedListSaved = true; };
+    EXPECT_EQ(SettingsFiles::saveAll(in).files, QStringList{dir.file(QStringLiteral("Setting.lu"))});
     ASSERT_EQ(MessageBox::history().size(), 1);
     EXPECT_TRUE(MessageBox::history()[0].startsWith(s(u"保存设置时遇到错误！")));
     EXPECT_FALSE(blockedListSaved);
     for (const char* f : {"SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
         EXPECT_FALSE(QFileInfo::exists(dir.file(QString::fromLatin1(f)))) << f;
+}
+
+TEST_F(SettingsTest, SaveAllRunsEveryStepAndNamesEveryFileThatFailed)
+{
+    // Folders where four of the files should be: none of them can be replaced.
+    for (const char* f : {"SettingA.lu", "pingbi.dat", "zmkm.dat", "LockState.dat"})
+        QDir().mkpath(dir.file(QString::fromLatin1(f)));
+    const QList<DrawProject> projects = {{s(u"刘䶮的班"), 1, 45, 1, QString()}};
+    LockPassword password;
+    SettingsFiles::SaveInput in;
+    in.projects = &projects;
+    in.password = &password;
+    in.saveSoundSet = [&](QString* error) {
+        return SaveTextFile(s(u"无声"), dir.file(QStringLiteral("SoundSet.dat")), error);
+    };
+    in.saveBlockedList = [&](QString* error) {
+        return Rtf::save(SettingsFiles::blockedListPath(), Rtf::fromPlainText(s(u"刘䶮")), error);
+    };
+    const FileFailures failed = SettingsFiles::saveAll(in);
+    EXPECT_EQ(failed.files,
+              (QStringList{dir.file(QStringLiteral("SettingA.lu")), dir.file(QStringLiteral("pingbi.dat")),
+                           dir.file(QStringLiteral("zmkm.dat")), dir.file(QStringLiteral("LockState.dat"))}));
+    // The files that could be written were.
+    EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
+    EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
+    // One message, in Chinese, naming each file.
+    ASSERT_EQ(MessageBox::history().size(), 1);
+    const QString message = MessageBox::history()[0];
+    EXPECT_TRUE(message.startsWith(s(u"保存设置时遇到错误！")));
+    for (const char* f : {"SettingA.lu", "pingbi.dat", "zmkm.dat", "LockState.dat"})
+        EXPECT_TRUE(message.contains(QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(message.contains(QStringLiteral("SoundSet.dat")));
+}
+
+TEST_F(SettingsTest, RareNameSurvivesTheBlockedListFile)
+{
+    const RtfRuns runs = {{s(u"张三\n"), std::nullopt}, {s(u"刘䶮"), 0xFF0000u}};
+    ASSERT_TRUE(Rtf::save(SettingsFiles::blockedListPath(), runs));
+    // Not in code page 936: a Unicode escape, which every rich-text reader knows, not GB18030 bytes.
+    EXPECT_TRUE(dir.readBytes(QStringLiteral("pingbi.dat")).contains("\\u19886?"));
+    bool ok = false;
+    EXPECT_EQ(Rtf::plainText(Rtf::load(SettingsFiles::blockedListPath(), &ok)), s(u"张三\r\n刘䶮"));
+    EXPECT_TRUE(ok);
 }

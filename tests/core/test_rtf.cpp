@@ -295,3 +295,51 @@ TEST(RtfLibreOffice, LibreOfficeReadsOurFile)
         text.remove(0, 1);
     EXPECT_EQ(text.split(u'\n', Qt::SkipEmptyParts), (QStringList{u("张三"), u("李四 😀"), u("丂{x}")}));
 }
+
+TEST(RtfImport, OnlyRichTextAndTextFilesAreImported)
+{
+    QTemporaryDir dir;
+    auto file = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    };
+    QByteArray random;
+    quint32 x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        random += char(x >> 16);
+    }
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> plain; // nothing: refused
+    };
+    const Case cases[] = {
+        {"own.rtf", Rtf::write(Rtf::fromPlainText(QStringLiteral("张三\n刘䶮"))), QStringLiteral("张三\r\n刘䶮")},
+        {"gbk.txt", toGbk(QStringLiteral("张三\r\n李四\r\n")), QStringLiteral("张三\r\n李四")},
+        {"utf8.txt", QStringLiteral("张三\n李四").toUtf8(), QStringLiteral("张三\r\n李四")},
+        {"utf16be.txt", QByteArray("\xfe\xff\x5f\x20\x4e\x09", 6), QStringLiteral("张三")},
+        {"random.bin", random, std::nullopt},
+        {"picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString path = file(c.name, c.bytes);
+        QString message;
+        const std::optional<RtfRuns> runs = Rtf::loadForImport(path, &message);
+        if (c.plain) {
+            ASSERT_TRUE(runs) << c.name;
+            EXPECT_EQ(Rtf::plainText(*runs), *c.plain) << c.name;
+        } else {
+            EXPECT_FALSE(runs) << c.name;
+            EXPECT_TRUE(message.contains(path)) << c.name;
+            EXPECT_TRUE(message.contains(QStringLiteral("屏蔽名单没有改变"))) << c.name;
+        }
+    }
+    QString message;
+    EXPECT_FALSE(Rtf::loadForImport(dir.filePath(QStringLiteral("missing.rtf")), &message));
+    EXPECT_TRUE(message.contains(QStringLiteral("missing.rtf")));
+}

@@ -1,7 +1,8 @@
+#include "TestSupport.h"
+#include "core/Gbk.h"
 #include "display/DisplayFont.h"
 #include "display/FontSetFile.h"
-#include "core/Gbk.h"
-#include "TestSupport.h"
+#include "display/SoundSetFile.h"
 #include "display/TextColorSetFile.h"
 
 #include <QFontDatabase>
@@ -372,3 +373,37 @@ TEST(TextColorSetFile, RoundTrip)
 }
 
 } // namespace
+
+// ---- Full disk ----------------------------------------------------------------------------------
+
+TEST(DisplayFilesOnAFullDisk, OldFilesStayAndTheFailureNamesTheFile)
+{
+    SmallDiskProgramFolder disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    DisplayFont font;
+    font.name = q(u"宋体");
+    font.size = 40;
+    ASSERT_TRUE(FontSetFile::save(font));
+    ASSERT_TRUE(TextColorSetFile::save(TextColors()));
+    ASSERT_TRUE(SoundSetFile::save(q(u"无声")));
+    const QByteArray fontBytes = disk.readBytes(QStringLiteral("FontSet.dat"));
+    const QByteArray colorBytes = disk.readBytes(QStringLiteral("TXTColorSet.dat"));
+    const QByteArray soundBytes = disk.readBytes(QStringLiteral("SoundSet.dat"));
+    disk.fill();
+    const QStringList files = disk.allFiles();
+
+    font.size = 12;
+    QString error;
+    EXPECT_FALSE(FontSetFile::save(font, FontSetFile::defaultPath(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("FontSet.dat")) && error.contains(q(u"磁盘"))) << error.toStdString();
+    EXPECT_FALSE(TextColorSetFile::save({0x123456, 0x654321}, TextColorSetFile::defaultPath(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("TXTColorSet.dat"))) << error.toStdString();
+    EXPECT_FALSE(SoundSetFile::save(q(u"有声"), SoundSetFile::defaultPath(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("SoundSet.dat"))) << error.toStdString();
+
+    EXPECT_EQ(disk.readBytes(QStringLiteral("FontSet.dat")), fontBytes);
+    EXPECT_EQ(disk.readBytes(QStringLiteral("TXTColorSet.dat")), colorBytes);
+    EXPECT_EQ(disk.readBytes(QStringLiteral("SoundSet.dat")), soundBytes);
+    EXPECT_EQ(disk.allFiles(), files);
+}

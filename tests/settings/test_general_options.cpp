@@ -297,3 +297,25 @@ TEST(GeneralOptionsFile, OptionKeysOutOfRangeAreNotWritten)
     EXPECT_FALSE(text.contains(u("RandomFlashing_CharStyle=")));
     EXPECT_TRUE(text.contains(u("\r\nReadafterChou_TiMu_Style=3\r\n")));
 }
+
+TEST(GeneralOptionsFile, FullDiskKeepsTheOldFileAndNamesIt)
+{
+    SmallDiskProgramFolder disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    QList<Captured>& shown = captureMessages();
+    GeneralOptions o;
+    ASSERT_TRUE(SaveGeneralOptions(o));
+    const QByteArray before = disk.readBytes(u("GeneralSet.dat"));
+    ASSERT_FALSE(before.isEmpty());
+    disk.fill();
+    o.TTS_Speed = 4;
+    EXPECT_FALSE(SaveGeneralOptions(o));
+    EXPECT_EQ(disk.readBytes(u("GeneralSet.dat")), before);
+    EXPECT_EQ(disk.allFiles(), QStringList{u("GeneralSet.dat")});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, u("保存设置时遇到错误！"));
+    EXPECT_TRUE(shown[0].text.contains(u("GeneralSet.dat"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(u("磁盘"))) << shown[0].text.toStdString();
+    MessageBox::setPresenter({});
+}

@@ -697,8 +697,11 @@ void Form1::connectSignals()
     connect(menu选项设置, &QAction::triggered, this, [this] { Form选项::ShowOptions(this, m_audio); });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
-        if (ClearAdvancedRecords(true))
-            Combo高级抽取记录文件->clear();
+        const ClearResult cleared = ClearAdvancedRecords(true);
+        if (!cleared.cancelled)
+            ListAdvancedRecords(); // empty, or what could not be removed
+        if (!cleared.failures.isEmpty())
+            MessageBox::show(cleared.message(), MsgIcon::Error);
     });
     connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &Form1::ViewAdvancedRecord);
     connect(Command复制结果, &QPushButton::clicked, this, &Form1::CopyResults);
@@ -824,8 +827,11 @@ void Form1::Load(const Startup& startup)
                          MsgIcon::Error);
     menu_清除高级抽取记录文本文件->setProperty("Tag", QStringLiteral("lock"));
 
-    // Program folder and its data folders.
+    // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
+    RemoveTemporaryLeftovers();
+    if (!IsFolderWritable(ProgramFolder()))
+        MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 
     createSpeechEngine();
     loadGeneralOptions();

@@ -73,7 +73,7 @@ QString Form1::sourceTextForMode(int mode)
     case ModeText:
         if (Combo选择姓名文件->currentIndex() < 0)
             return {};
-        return ReadTextFile(ProgramPath(DataFolder::Names) + Combo选择姓名文件->currentText());
+        return ReadListFile(ProgramPath(DataFolder::Names) + Combo选择姓名文件->currentText());
     case ModeQuestions: {
         if (Combo选择姓名文件->currentIndex() < 0)
             return {};
@@ -165,14 +165,14 @@ void Form1::ImportBlockedList()
                                                      QStringLiteral("RTF文件 (*.rtf);;文本文件 (*.txt);;所有文件 (*)"));
     if (name.isEmpty())
         return;
-    bool ok = false;
-    const RtfRuns runs = Rtf::load(name, &ok);
-    if (!ok) {
+    QString message;
+    const std::optional<RtfRuns> runs = Rtf::loadForImport(name, &message);
+    if (!runs) {
         // The list stays as it was.
-        MessageBox::show(QStringLiteral("无法读入文件：") + name, MsgIcon::Error);
+        MessageBox::show(message, MsgIcon::Error);
         return;
     }
-    m_session->setBlockedRuns(runs);
+    m_session->setBlockedRuns(*runs);
 }
 
 void Form1::TextSet_Change(int index)

@@ -18,12 +18,15 @@
 
 void Form1::WriteHistoryFile()
 {
-    m_session->handOverRunRecords([](::RunRecords& records) { ::WriteHistoryFile(records); });
+    m_session->handOverRunRecords([](::RunRecords& records) { FlushHistory(records); });
 }
 
 void Form1::ClearHistory(bool ask)
 {
-    m_session->handOverRunRecords([ask](::RunRecords& records) { ::ClearHistory(ask, records); });
+    ClearResult cleared;
+    m_session->handOverRunRecords([ask, &cleared](::RunRecords& records) { cleared = ::ClearHistory(ask, records); });
+    if (!cleared.failures.isEmpty())
+        MessageBox::show(cleared.message(), MsgIcon::Error);
 }
 
 void Form1::ListAdvancedRecords()

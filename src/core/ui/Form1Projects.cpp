@@ -182,14 +182,14 @@ void Form1::SaveSettings()
     SettingsFiles::SaveInput input;
     input.projects = &m_projects;
     input.window = s;
-    input.saveSoundSet = [this] {
+    input.saveSoundSet = [this](QString* error) {
         m_audio->setMuteTag(Image声音控制->property("Tag").toString());
-        m_audio->SaveSoundSet();
+        return m_audio->SaveSoundSet(error);
     };
     input.password = &Module公共变量::LockPassword;
     input.lockState = Module公共变量::LockState;
-    input.saveBlockedList = [this] {
-        Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns());
+    input.saveBlockedList = [this](QString* error) {
+        return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
     };
     SettingsFiles::saveAll(input);
 }

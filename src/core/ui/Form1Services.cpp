@@ -31,7 +31,7 @@ void Form1::createSpeechEngine()
 void Form1::checkRecordFolders()
 {
     if (::CheckRecordFolders())
-        Combo高级抽取记录文件->clear();
+        ListAdvancedRecords();
 }
 
 void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }

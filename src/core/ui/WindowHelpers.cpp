@@ -73,7 +73,11 @@ bool SaveListToFile(const QAbstractItemModel* model, const QString& path, bool n
             text += QLatin1String("\r\n");
         text += line;
     }
-    SaveTextFile(text, path);
+    QString error;
+    if (!SaveTextFile(text, path, &error)) {
+        MessageBox::show(error, MsgIcon::Error);
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "display/ui/ResultLabelStyle.h"
 
+#include "core/Dialogs.h"
+
 #include "display/ui/ColorDialog.h"
 #include "display/ui/FontDialog.h"
 #include "display/FontSetFile.h"
@@ -54,8 +56,10 @@ void ResultLabelStyle::loadFont()
 
 void ResultLabelStyle::saveFont() const
 {
-    // A file that cannot be written leaves the font in use for this run; nothing to report.
-    FontSetFile::save(m_font);
+    // A file that cannot be written leaves the font in use for this run, and says so.
+    QString error;
+    if (!FontSetFile::save(m_font, FontSetFile::defaultPath(), &error))
+        MessageBox::show(error, MsgIcon::Error);
 }
 
 bool ResultLabelStyle::chooseFont(QWidget* parent)
@@ -112,7 +116,7 @@ bool ResultLabelStyle::chooseScrollColor(QWidget* parent)
         return false;
     colors.scroll = chosen->rgb() & 0xFFFFFF;
     // The colours in use are the ones chosen even when the file cannot be written.
-    TextColorSetFile::save(colors);
+    saveColors(colors);
     applyColors(colors);
     return true;
 }
@@ -124,14 +128,21 @@ bool ResultLabelStyle::chooseFlashColor(QWidget* parent)
     if (!chosen)
         return false;
     colors.flash = chosen->rgb() & 0xFFFFFF;
-    TextColorSetFile::save(colors);
+    saveColors(colors);
     applyColors(colors);
     return true;
+}
+
+void ResultLabelStyle::saveColors(const TextColors& colors)
+{
+    QString error;
+    if (!TextColorSetFile::save(colors, TextColorSetFile::defaultPath(), &error))
+        MessageBox::show(error, MsgIcon::Error);
 }
 
 void ResultLabelStyle::restoreDefaultColors()
 {
     const TextColors colors;
-    TextColorSetFile::save(colors);
+    saveColors(colors);
     applyColors(colors);
 }

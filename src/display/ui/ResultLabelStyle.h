@@ -46,6 +46,7 @@ public:
 
 private:
     void saveFont() const;
+    static void saveColors(const TextColors& colors);
     void applyColors(const TextColors& colors);
     TextColors currentColors() const;
 
