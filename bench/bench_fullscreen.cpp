@@ -58,6 +58,7 @@ struct Scene
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(0, 0, 1920, 1080);
         form.Command开始_Click();
+        form.TimerCreating_Timer();
         form.Command确定_Click();
         QCoreApplication::processEvents();
     }
@@ -138,6 +139,7 @@ void BM_FullScreenConfirmWith32767Names(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         scene.form.Command开始_Click();
+        scene.form.TimerCreating_Timer();
         state.ResumeTiming();
         scene.form.Command确定_Click();
         QCoreApplication::processEvents();
@@ -151,8 +153,8 @@ BENCHMARK(BM_FullScreenConfirmWith32767Names)->Iterations(50)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

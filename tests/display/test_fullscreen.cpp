@@ -1,10 +1,10 @@
+#include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "core/ui/Form1.h"
 #include "display/ui/FullScreenWindow.h"
 #include "settings/GeneralOptions.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,8 +25,7 @@ Form1::Startup quietStartup()
     return s;
 }
 
-template <typename T>
-T* child(QObject* form, const char* name)
+template <typename T> T* child(QObject* form, const char* name)
 {
     T* w = form->findChild<T*>(QString::fromUtf8(name));
     if (!w)
@@ -217,9 +216,8 @@ private slots:
         QVERIFY(!w->hasBackgroundPicture());
         const QSize s = w->size();
         // The result still takes the marked area.
-        QCOMPARE(child<QLabel>(w, "Label结果")->geometry(),
-                 QRect(qRound(s.width() * 0.1), qRound(s.height() * 0.5), qRound(s.width() * 0.5),
-                       qRound(s.height() * 0.25)));
+        QCOMPARE(child<QLabel>(w, "Label结果")->geometry(), QRect(qRound(s.width() * 0.1), qRound(s.height() * 0.5),
+                                                                  qRound(s.width() * 0.5), qRound(s.height() * 0.25)));
         w->close();
         QTRY_VERIFY(!w);
 

@@ -134,6 +134,6 @@ TEST(FullScreenLayout, PictureFitsTheBoxKeepingItsProportions)
 {
     EXPECT_EQ(FullScreenLayout::fitPicture(QSize(800, 300)), QSize(410, 154)); // wider than 4:3
     EXPECT_EQ(FullScreenLayout::fitPicture(QSize(300, 600)), QSize(154, 307)); // taller
-    EXPECT_EQ(FullScreenLayout::fitPicture(QSize(40, 30)), QSize(409, 307)); // small ones grow
+    EXPECT_EQ(FullScreenLayout::fitPicture(QSize(40, 30)), QSize(409, 307));   // small ones grow
     EXPECT_TRUE(FullScreenLayout::fitPicture(QSize()).isEmpty());
 }

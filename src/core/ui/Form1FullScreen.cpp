@@ -107,23 +107,29 @@ private:
 void Form1::connectFullScreen()
 {
     m_fullScreen = new FullScreenLink(this);
-    for (QAction* a : {sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1], sub_menu_设置全屏模式_批量[2], menu_全屏})
+    for (QAction* a :
+         {sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1], sub_menu_设置全屏模式_批量[2], menu_全屏})
         a->setEnabled(true);
     connect(sub_menu_设置全屏模式_单步, &QAction::triggered, this, &Form1::sub_menu_设置全屏模式_单步_Click);
     connect(menu_全屏, &QAction::triggered, this, &Form1::sub_menu_设置全屏模式_单步_Click);
     for (int i = 1; i <= 2; ++i)
-        connect(sub_menu_设置全屏模式_批量[i], &QAction::triggered, this, [this, i] { sub_menu_设置全屏模式_批量_Click(i); });
+        connect(sub_menu_设置全屏模式_批量[i], &QAction::triggered, this,
+                [this, i] { sub_menu_设置全屏模式_批量_Click(i); });
     Image全屏->installEventFilter(m_fullScreen);
     Image全屏批量抽取->installEventFilter(m_fullScreen);
 }
 
-FullScreenWindow* Form1::FullScreen() const { return m_fullScreen ? m_fullScreen->window.data() : nullptr; }
+FullScreenWindow* Form1::FullScreen() const
+{
+    return m_fullScreen ? m_fullScreen->window.data() : nullptr;
+}
 
 void Form1::sub_menu_设置全屏模式_单步_Click()
 {
     if (CandidateList()->count() == 0) {
-        MessageBox::show(QStringLiteral("候选列表现在是空的！请先选定一个项目？作好相关设置？或重置候选列表？清除已抽名单？"),
-                         MsgIcon::Warning);
+        MessageBox::show(
+            QStringLiteral("候选列表现在是空的！请先选定一个项目？作好相关设置？或重置候选列表？清除已抽名单？"),
+            MsgIcon::Warning);
         return;
     }
     DoNotLoadPicList = false;
@@ -136,8 +142,10 @@ void Form1::sub_menu_设置全屏模式_单步_Click()
 void Form1::sub_menu_设置全屏模式_批量_Click(int index)
 {
     if (DrawMode() == ModeQuestions) {
-        if (MessageBox::show(QStringLiteral("你是要进入全屏单步抽题模式吗？\r\n抽题模式不可用批量抽取哦！批量抽到几题道也无法同时显示的。"),
-                             MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok)
+        if (MessageBox::show(
+                QStringLiteral(
+                    "你是要进入全屏单步抽题模式吗？\r\n抽题模式不可用批量抽取哦！批量抽到几题道也无法同时显示的。"),
+                MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok)
             openFullScreen(FullScreenWindow::SingleStep);
         return;
     }

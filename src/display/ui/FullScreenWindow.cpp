@@ -26,8 +26,7 @@
 namespace {
 
 const QString BatchRunningTag = QStringLiteral("已经按过空格了");
-const QString SingleStepHint =
-    QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定  Ctrl+T-倒计时  ESC-退出全屏");
+const QString SingleStepHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定  Ctrl+T-倒计时  ESC-退出全屏");
 const QString BatchHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定 ESC-退出全屏");
 const QString BatchWaitHint = QStringLiteral("操作提示： 等待批量抽取结束后，按 ESC 退出全屏");
 const QString BatchDoneHint = QStringLiteral("操作提示： 空格-开始...  ESC-退出全屏");
@@ -57,16 +56,16 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
     return l;
 }
 
-QString indexed(const QString& name, int i) { return name + u'_' + QString::number(i); }
+QString indexed(const QString& name, int i)
+{
+    return name + u'_' + QString::number(i);
+}
 
 } // namespace
 
 FullScreenWindow::FullScreenWindow(FullScreenHost* host, int mode, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      m_host(host),
-      m_session(host->session()),
-      m_main(host->mainWindow()),
-      m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_host(host), m_session(host->session()),
+      m_main(host->mainWindow()), m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
 {
     setObjectName(QStringLiteral("Form全屏"));
     setWindowTitle(QStringLiteral("全屏"));
@@ -284,7 +283,7 @@ void FullScreenWindow::layoutControls()
     Label结果2->setGeometry(result);
 
     const int hintTop = h - HintHeight;
-    const int historyWidth = w / 4;
+    const int historyWidth = w / 3;
     const int historyTop = result.bottom() + Gap;
     Label历史记录->setGeometry(w - historyWidth, historyTop, historyWidth - 10, std::max(0, hintTop - historyTop));
     Text高级结果->setGeometry(result.left(), result.bottom() + Gap, result.width(),
@@ -297,7 +296,8 @@ void FullScreenWindow::layoutControls()
     // Buttons in a row above the hint line, at the right.
     int x = w - 10;
     const int buttonTop = hintTop - 40;
-    for (QPushButton* b : {Command打印批量抽取结果, Command另存, Command复制结果, Command上翻下翻页[1], Command上翻下翻页[0]}) {
+    for (QPushButton* b :
+         {Command打印批量抽取结果, Command另存, Command复制结果, Command上翻下翻页[1], Command上翻下翻页[0]}) {
         const int bw = std::max(b->sizeHint().width(), 90);
         x -= bw;
         b->setGeometry(x, buttonTop, bw, 32);
@@ -445,10 +445,13 @@ void FullScreenWindow::refreshDetailedText()
 void FullScreenWindow::refreshCandidates()
 {
     Label候选列表->setText(QStringLiteral("候选（") + QString::number(m_session->candidates()->count()) +
-                         QStringLiteral("）:"));
+                           QStringLiteral("）:"));
 }
 
-void FullScreenWindow::refreshSourceCaption() { Label项目名称->setText(m_session->sourceName()); }
+void FullScreenWindow::refreshSourceCaption()
+{
+    Label项目名称->setText(m_session->sourceName());
+}
 
 void FullScreenWindow::refreshTitle()
 {
