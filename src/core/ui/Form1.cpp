@@ -77,6 +77,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildDisplayMenu();
     connectSignals();
     connectSession();
+    connectFullScreen();
     tagLockControls();
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 class AudioControl;
+class FullScreenWindow;
 struct GeneralOptions;
 class QAction;
 class QCheckBox;
@@ -148,6 +149,17 @@ public:
     static QString ModeButtonCaption(int mode);
     static QString ModeMenuCaption(int mode);
 
+    // The full-screen result display (Form全屏): the single-step entry, the batch entries (1 picture grid,
+    // 2 detailed text) and the window while it is open.
+    void sub_menu_设置全屏模式_单步_Click();
+    void sub_menu_设置全屏模式_批量_Click(int index);
+    FullScreenWindow* FullScreen() const;
+
+private:
+    class FullScreenLink;
+    FullScreenLink* m_fullScreen = nullptr;
+    void connectFullScreen();
+    void openFullScreen(int mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,177 @@
+// The full-screen result display opened from the main window: its entries (menu items and icons) and
+// the main window's side of the link the full-screen window reads and drives the draw through.
+#include "core/ui/Form1.h"
+
+#include "core/Dialogs.h"
+#include "core/ui/Form1DisplayState.h"
+#include "display/ui/FullScreenHost.h"
+#include "display/ui/FullScreenWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+class Form1::FullScreenLink : public QObject, public FullScreenHost
+{
+public:
+    explicit FullScreenLink(Form1* form) : QObject(form), f(form) {}
+    ~FullScreenLink() override { delete window.data(); }
+
+    QWidget* mainWindow() const override { return f; }
+    DrawSession* session() const override { return f->Session(); }
+
+    QString resultText(int which) const override { return label(which)->text(); }
+    // The main window is hidden meanwhile: what counts is whether the label itself is shown.
+    bool resultVisible(int which) const override { return !label(which)->isHidden(); }
+    QFont resultFont() const override
+    {
+        const QVariant chosen = f->Label结果->property("chosenFont");
+        return chosen.isValid() ? chosen.value<QFont>() : f->Label结果->font();
+    }
+    Qt::Alignment resultAlignment() const override { return f->Label结果->alignment(); }
+    void setResultFontSize(double points) override
+    {
+        f->m_displayState->style.applySize(points);
+        f->fitResultFont(f->Label结果);
+        f->fitResultFont(f->Label结果2);
+    }
+
+    QString detailedText() const override { return f->Text高级结果->toPlainText(); }
+    QColor detailedTextColor() const override { return f->Text高级结果->palette().color(QPalette::Text); }
+    bool detailedTextBold() const override { return f->Text高级结果->font().bold(); }
+    void setDetailedText(const QString& text) override { f->Text高级结果->setPlainText(text); }
+    void watchDetailedText(QObject* context, std::function<void()> onChange) override
+    {
+        connect(f->Text高级结果, &QTextEdit::textChanged, context, std::move(onChange));
+    }
+
+    QPixmap pictureOfName(const QString& name) const override { return pictureOfRecord(f->pictureFor(name)); }
+    QPixmap pictureOfRecord(const QString& picture) const override
+    {
+        return picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    }
+
+    bool canStart() const override { return f->Command开始->isEnabled(); }
+    bool canConfirm() const override { return f->Command确定->isEnabled(); }
+    void start() override { f->Command开始_Click(); }
+    void confirm() override { f->Command确定_Click(); }
+    void undo() override { f->menu_撤消_Click(); }
+    // The batch of the main window's panel; it stops at DrawStopped.
+    void runBatch() override
+    {
+        if (f->Command开始批量抽取->isEnabled())
+            f->Command开始批量抽取->click();
+    }
+    void stopBatch() override { f->Session()->stop(); }
+
+    void countdown() override
+    {
+        if (f->menu_倒计时器->isEnabled())
+            f->menu_倒计时器->trigger();
+    }
+    void stepFontSize(int index) override { f->menu字号增减_Click(index); }
+    void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
+    void copyResults() override { f->CopyResults(); }
+    void saveResults() override { f->SaveResultsAs(); }
+    bool canPrint() const override { return false; }
+    void printResults() override {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (watched == f->Image全屏) {
+                f->menu_全屏显示模式设置->popup(QCursor::pos());
+                return true;
+            }
+            if (watched == f->Image全屏批量抽取) {
+                f->menu_mother_批量抽取->popup(QCursor::pos());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    QPointer<FullScreenWindow> window;
+
+private:
+    QLabel* label(int which) const { return which == 0 ? f->Label结果 : f->Label结果2; }
+    Form1* f;
+};
+
+void Form1::connectFullScreen()
+{
+    m_fullScreen = new FullScreenLink(this);
+    for (QAction* a :
+         {sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1], sub_menu_设置全屏模式_批量[2], menu_全屏})
+        a->setEnabled(true);
+    connect(sub_menu_设置全屏模式_单步, &QAction::triggered, this, &Form1::sub_menu_设置全屏模式_单步_Click);
+    connect(menu_全屏, &QAction::triggered, this, &Form1::sub_menu_设置全屏模式_单步_Click);
+    for (int i = 1; i <= 2; ++i)
+        connect(sub_menu_设置全屏模式_批量[i], &QAction::triggered, this,
+                [this, i] { sub_menu_设置全屏模式_批量_Click(i); });
+    Image全屏->installEventFilter(m_fullScreen);
+    Image全屏批量抽取->installEventFilter(m_fullScreen);
+}
+
+FullScreenWindow* Form1::FullScreen() const
+{
+    return m_fullScreen ? m_fullScreen->window.data() : nullptr;
+}
+
+void Form1::sub_menu_设置全屏模式_单步_Click()
+{
+    if (CandidateList()->count() == 0) {
+        MessageBox::show(
+            QStringLiteral("候选列表现在是空的！请先选定一个项目？作好相关设置？或重置候选列表？清除已抽名单？"),
+            MsgIcon::Warning);
+        return;
+    }
+    DoNotLoadPicList = false;
+    if (DrawMode() == ModeText && !Combo选择姓名文件->currentText().isEmpty() && !CurHasLoadedPicList)
+        loadPictureList();
+    // Questions have no full-screen window of their own yet: they use the single-step display.
+    openFullScreen(FullScreenWindow::SingleStep);
+}
+
+void Form1::sub_menu_设置全屏模式_批量_Click(int index)
+{
+    if (DrawMode() == ModeQuestions) {
+        if (MessageBox::show(
+                QStringLiteral(
+                    "你是要进入全屏单步抽题模式吗？\r\n抽题模式不可用批量抽取哦！批量抽到几题道也无法同时显示的。"),
+                MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok)
+            openFullScreen(FullScreenWindow::SingleStep);
+        return;
+    }
+    if (Command显示批量抽取->property("Tag").toString() == u"0" && !isMaximized()) {
+        const MsgAnswer a =
+            MessageBox::show(QStringLiteral("现在就进入全屏批量抽取？您要先展开批量抽取的设置，先作确认吗？"),
+                             MsgIcon::Warning, MsgButtons::YesNoCancel, MsgAnswer::Yes);
+        if (a == MsgAnswer::Yes)
+            toggleAdvancedPanel();
+        if (a != MsgAnswer::No)
+            return;
+    }
+    openFullScreen(index == 2 ? FullScreenWindow::BatchText : FullScreenWindow::BatchGrid);
+}
+
+void Form1::openFullScreen(int mode)
+{
+    if (FullScreenWindow* open = FullScreen()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* window = new FullScreenWindow(m_fullScreen, mode);
+    m_fullScreen->window = window;
+    // Once closed it is no longer the open window, even while it finishes the key that closed it.
+    connect(window, &FullScreenWindow::closed, m_fullScreen, [link = m_fullScreen] { link->window = nullptr; });
+    hide();
+    window->Load();
+}

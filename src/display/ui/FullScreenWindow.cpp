@@ -1,0 +1,718 @@
+#include "display/ui/FullScreenWindow.h"
+
+#include "core/CandidateModel.h"
+#include "core/DrawRecords.h"
+#include "core/DrawSession.h"
+#include "core/SharedState.h"
+#include "display/FullScreenLayout.h"
+#include "display/TextFit.h"
+#include "display/ui/FullScreenHost.h"
+#include "settings/GeneralOptions.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+const QString BatchRunningTag = QStringLiteral("已经按过空格了");
+const QString SingleStepHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定  Ctrl+T-倒计时  ESC-退出全屏");
+const QString BatchHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定 ESC-退出全屏");
+const QString BatchWaitHint = QStringLiteral("操作提示： 等待批量抽取结束后，按 ESC 退出全屏");
+const QString BatchDoneHint = QStringLiteral("操作提示： 空格-开始...  ESC-退出全屏");
+
+// Sizes of the design, in pixels of a 1024 x 768 screen (400 twips are about 27 pixels).
+constexpr int Gap = 27;
+constexpr int HintHeight = 30;
+constexpr int TitleHeight = 48;
+constexpr QSize NamePictureBox(410, 307);
+
+QFont sized(const QFont& base, qreal points, bool bold)
+{
+    QFont f = base;
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+
+QString indexed(const QString& name, int i)
+{
+    return name + u'_' + QString::number(i);
+}
+
+} // namespace
+
+FullScreenWindow::FullScreenWindow(FullScreenHost* host, int mode, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_host(host), m_session(host->session()),
+      m_main(host->mainWindow()), m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
+{
+    setObjectName(QStringLiteral("Form全屏"));
+    setWindowTitle(QStringLiteral("全屏"));
+    // Closing this window never ends the program, whatever other windows are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    buildControls();
+}
+
+FullScreenWindow::~FullScreenWindow() = default;
+
+void FullScreenWindow::buildControls()
+{
+    const QFont base = font();
+    Label标题 = label(this, QStringLiteral("Label标题"));
+    Label标题->setAlignment(Qt::AlignCenter);
+    Label标题->setFont(sized(base, 20, true));
+    Label项目名称 = label(this, QStringLiteral("Label项目名称"), QStringLiteral("项目"));
+    Label项目名称->setFont(sized(base, 16, true));
+
+    Label结果 = label(this, QStringLiteral("Label结果"), QStringLiteral("----"));
+    Label结果2 = label(this, QStringLiteral("Label结果2"), QStringLiteral("----"));
+    for (QLabel* l : {Label结果, Label结果2}) {
+        l->setToolTip(QStringLiteral("右击有菜单哦！"));
+        l->setAlignment(Qt::AlignCenter);
+        l->installEventFilter(this);
+    }
+    Label结果2->hide();
+    Image图片 = label(this, QStringLiteral("Image图片"));
+    Image图片->setScaledContents(true);
+    Image图片->hide();
+    Label历史记录 = label(this, QStringLiteral("Label历史记录"));
+    Label历史记录->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label历史记录->setFont(sized(base, 14, false));
+
+    Text高级结果 = new QTextEdit(this);
+    Text高级结果->setObjectName(QStringLiteral("Text高级结果"));
+    Text高级结果->setReadOnly(true);
+    Text高级结果->setFrameShape(QFrame::NoFrame);
+    Text高级结果->viewport()->setAutoFillBackground(false);
+    Text高级结果->setAttribute(Qt::WA_TranslucentBackground);
+    Text高级结果->setFont(sized(base, 22, false));
+    Text高级结果->hide();
+
+    for (int i = 0; i < ResultGrid::CellCount; ++i) {
+        Image被抽中的图片[i] = label(this, indexed(QStringLiteral("Image被抽中的图片"), i));
+        Image被抽中的图片[i]->setScaledContents(true);
+        Label被抽中的文本[i] = label(this, indexed(QStringLiteral("Label被抽中的文本"), i));
+        Label被抽中的文本[i]->setFont(sized(base, 28, true));
+        Label被抽中的备注[i] = label(this, indexed(QStringLiteral("Label被抽中的备注"), i));
+        Label被抽中的备注[i]->setFont(sized(base, 14, false));
+        for (QLabel* l : {Image被抽中的图片[i], Label被抽中的文本[i], Label被抽中的备注[i]})
+            l->hide();
+    }
+
+    Label候选列表 = label(this, QStringLiteral("Label候选列表"));
+    Label候选列表->setFont(sized(base, 12, true));
+    RichTextBox候选列表 = new QListView(this);
+    RichTextBox候选列表->setObjectName(QStringLiteral("RichTextBox候选列表"));
+    RichTextBox候选列表->setModel(m_session->candidates());
+    RichTextBox候选列表->setUniformItemSizes(true);
+    RichTextBox候选列表->setFrameShape(QFrame::NoFrame);
+    RichTextBox候选列表->setFont(sized(base, 12, true));
+    RichTextBox候选列表->viewport()->setAutoFillBackground(false);
+    RichTextBox候选列表->setAttribute(Qt::WA_TranslucentBackground);
+    RichTextBox候选列表->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichTextBox候选列表->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        QPalette p = RichTextBox候选列表->palette();
+        p.setColor(QPalette::Text, Qt::white);
+        p.setColor(QPalette::Base, Qt::transparent);
+        RichTextBox候选列表->setPalette(p);
+    }
+    // The text views only show: the keys stay with the window, clicks go through.
+    for (QWidget* w : std::initializer_list<QWidget*>{Text高级结果, RichTextBox候选列表}) {
+        w->setFocusPolicy(Qt::NoFocus);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    {
+        QPalette p = Text高级结果->palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        Text高级结果->setPalette(p);
+    }
+
+    label操作提示 = label(this, QStringLiteral("label操作提示"));
+    label操作提示->setFont(sized(base, 12, false));
+    label操作提示->setAlignment(Qt::AlignCenter);
+
+    auto button = [this](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+        return b;
+    };
+    Command上翻下翻页[0] = button(QStringLiteral("上一页"), indexed(QStringLiteral("Command上翻下翻页"), 0));
+    Command上翻下翻页[1] = button(QStringLiteral("上一页"), indexed(QStringLiteral("Command上翻下翻页"), 1));
+    Command复制结果 = button(QStringLiteral("复制进剪贴板"), QStringLiteral("Command复制结果"));
+    Command另存 = button(QStringLiteral("保存为一个文件"), QStringLiteral("Command另存"));
+    Command打印批量抽取结果 = button(QStringLiteral("即时打印"), QStringLiteral("Command打印批量抽取结果"));
+    for (int i = 0; i < 2; ++i)
+        connect(Command上翻下翻页[i], &QPushButton::clicked, this, [this, i] { Command上翻下翻页_Click(i); });
+    connect(Command复制结果, &QPushButton::clicked, this, [this] { m_host->copyResults(); });
+    connect(Command另存, &QPushButton::clicked, this, [this] { m_host->saveResults(); });
+    connect(Command打印批量抽取结果, &QPushButton::clicked, this, [this] {
+        m_host->printResults();
+        // The print window brings the main window back when it closes.
+        Exit_Mode = 1;
+        close();
+    });
+
+    Timer闪 = new QTimer(this);
+    Timer闪->setObjectName(QStringLiteral("Timer闪"));
+    Timer闪->setInterval(500);
+    connect(Timer闪, &QTimer::timeout, this, &FullScreenWindow::Timer闪_Timer);
+    Timer闪动标题 = new QTimer(this);
+    Timer闪动标题->setObjectName(QStringLiteral("Timer闪动标题"));
+    Timer闪动标题->setInterval(MarkerPulse::StepMs);
+    connect(Timer闪动标题, &QTimer::timeout, this, &FullScreenWindow::Timer闪动标题_Timer);
+}
+
+void FullScreenWindow::Load()
+{
+    CloseFullScreenOnNextKey = false;
+    const GeneralOptions& o = Module公共变量::Options();
+    if (o.AutoSetFontSize)
+        m_host->setResultFontSize(115);
+
+    const bool candidates = o.FullScreenShowHaoXuanList;
+    Label候选列表->setVisible(candidates);
+    RichTextBox候选列表->setVisible(candidates);
+
+    const bool single = m_mode == SingleStep;
+    const bool grid = m_mode == BatchGrid;
+    Label结果->setVisible(!grid);
+    Label结果2->setVisible(false);
+    Label历史记录->setVisible(single);
+    Text高级结果->setVisible(m_mode == BatchText);
+    setHint(single ? SingleStepHint : BatchHint);
+    for (int i = 0; i < ResultGrid::CellCount; ++i) {
+        for (QLabel* l : {Image被抽中的图片[i], Label被抽中的文本[i], Label被抽中的备注[i]})
+            l->setVisible(grid);
+    }
+    Command上翻下翻页[0]->setVisible(grid);
+    Command上翻下翻页[1]->setVisible(grid);
+    for (QPushButton* b : {Command复制结果, Command另存, Command打印批量抽取结果})
+        b->setVisible(!single);
+    Command打印批量抽取结果->setEnabled(m_host->canPrint());
+
+    loadBackground();
+    // The screen that holds the main window, covered whole.
+    QScreen* screen = m_main ? m_main->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+    connectSession();
+    refreshCandidates();
+    refreshSourceCaption();
+    refreshTitle();
+    refreshResult();
+    refreshDetailedText();
+    showFullScreen();
+    raise();
+    activateWindow();
+    setFocus();
+    Timer闪->start();
+    Timer闪动标题->start();
+}
+
+void FullScreenWindow::connectSession()
+{
+    connect(m_session, &DrawSession::pickChanged, this, &FullScreenWindow::scheduleRefresh);
+    connect(m_session, &DrawSession::stoppedChanged, this, &FullScreenWindow::scheduleRefresh);
+    connect(m_session, &DrawSession::started, this, &FullScreenWindow::scheduleRefresh);
+    connect(m_session, &DrawSession::confirmed, this, &FullScreenWindow::onConfirmed);
+    connect(m_session, &DrawSession::undone, this, &FullScreenWindow::onUndone);
+    connect(m_session, &DrawSession::modeChanged, this, &FullScreenWindow::refreshSourceCaption);
+    connect(m_session->candidates(), &CandidateModel::countChanged, this, [this] {
+        refreshCandidates();
+        refreshSourceCaption();
+    });
+    if (m_main)
+        connect(m_main, &QWidget::windowTitleChanged, this, &FullScreenWindow::refreshTitle);
+    if (m_mode == BatchText)
+        m_host->watchDetailedText(this, [this] { refreshDetailedText(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and background
+
+void FullScreenWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+    renderBackground();
+}
+
+void FullScreenWindow::layoutControls()
+{
+    const int w = width();
+    const int h = height();
+    label操作提示->setGeometry(0, h - HintHeight, w, HintHeight);
+    Label标题->setGeometry(0, 0, w, TitleHeight);
+    Label项目名称->setGeometry(20, TitleHeight, w / 2, 40);
+
+    const GeneralOptions& o = Module公共变量::Options();
+    std::optional<FullScreenLayout::MarkedArea> marked;
+    if (o.FullScreenPic_Use)
+        marked = FullScreenLayout::MarkedArea{o.FullScreenPic_LeftBL, o.FullScreenPic_TopBL, o.FullScreenPic_WidthBL,
+                                              o.FullScreenPic_HeightBL};
+    const QRect result = FullScreenLayout::resultRect(size(), marked);
+    Label结果->setGeometry(result);
+    Label结果2->setGeometry(result);
+
+    const int hintTop = h - HintHeight;
+    const int historyWidth = w / 3;
+    const int historyTop = result.bottom() + Gap;
+    Label历史记录->setGeometry(w - historyWidth, historyTop, historyWidth - 10, std::max(0, hintTop - historyTop));
+    Text高级结果->setGeometry(result.left(), result.bottom() + Gap, result.width(),
+                              std::max(0, hintTop - 7 - (result.bottom() + Gap)));
+
+    const int listTop = TitleHeight + 50;
+    Label候选列表->setGeometry(10, listTop, w / 6, 24);
+    RichTextBox候选列表->setGeometry(10, listTop + 26, w / 6, std::max(0, hintTop - listTop - 36));
+
+    // Buttons in a row above the hint line, at the right.
+    int x = w - 10;
+    const int buttonTop = hintTop - 40;
+    for (QPushButton* b :
+         {Command打印批量抽取结果, Command另存, Command复制结果, Command上翻下翻页[1], Command上翻下翻页[0]}) {
+        const int bw = std::max(b->sizeHint().width(), 90);
+        x -= bw;
+        b->setGeometry(x, buttonTop, bw, 32);
+        x -= 8;
+    }
+
+    // The picture grid: 3 columns by 4 rows between the project caption and the buttons.
+    const int gridTop = TitleHeight + 50;
+    const int gridHeight = std::max(ResultGrid::Rows, buttonTop - 10 - gridTop);
+    const int cellW = (w - 40) / ResultGrid::Columns;
+    const int cellH = gridHeight / ResultGrid::Rows;
+    for (int i = 0; i < ResultGrid::CellCount; ++i) {
+        const int cx = 20 + (i % ResultGrid::Columns) * cellW;
+        const int cy = gridTop + (i / ResultGrid::Columns) * cellH;
+        const int side = std::max(1, cellH - 10);
+        const int pictureW = std::min(side * 4 / 3, cellW / 2);
+        Image被抽中的图片[i]->setGeometry(cx, cy, pictureW, side);
+        Label被抽中的文本[i]->setGeometry(cx + pictureW + 10, cy, cellW - pictureW - 20, side * 2 / 3);
+        Label被抽中的备注[i]->setGeometry(cx + pictureW + 10, cy + side * 2 / 3, cellW - pictureW - 20, side / 3);
+    }
+    if (!Image图片->isHidden())
+        showNamePicture(m_pictureName);
+    refreshResult();
+}
+
+void FullScreenWindow::loadBackground()
+{
+    m_customPicture = QImage();
+    const GeneralOptions& o = Module公共变量::Options();
+    // A missing or unreadable picture leaves the plain background.
+    if (o.FullScreenPic_Use && !o.FullScreenPic_Path.isEmpty())
+        m_customPicture.load(o.FullScreenPic_Path);
+    renderBackground();
+}
+
+void FullScreenWindow::renderBackground()
+{
+    if (size().isEmpty())
+        return;
+    // Drawn once per size: a repaint only copies it.
+    QPixmap pixmap(size());
+    QPainter p(&pixmap);
+    if (hasBackgroundPicture()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), m_customPicture);
+    } else {
+        QLinearGradient g(0, 0, 0, height());
+        if (m_mode == BatchGrid) {
+            g.setColorAt(0, QColor(0x10, 0x30, 0x28));
+            g.setColorAt(1, QColor(0x04, 0x12, 0x10));
+        } else {
+            g.setColorAt(0, QColor(0x12, 0x24, 0x4a));
+            g.setColorAt(1, QColor(0x04, 0x08, 0x18));
+        }
+        p.fillRect(rect(), g);
+    }
+    p.end();
+    m_background = pixmap;
+    update();
+}
+
+void FullScreenWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    for (const QRect& r : event->region())
+        p.drawPixmap(r, m_background, r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the main window
+
+void FullScreenWindow::scheduleRefresh()
+{
+    // The main window updates its labels right after the session's signal: read them once it has.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            refreshResult();
+        },
+        Qt::QueuedConnection);
+}
+
+void FullScreenWindow::refreshResult()
+{
+    if (m_closing || m_mode == BatchGrid)
+        return;
+    m_hostFont = m_host->resultFont();
+    const Qt::Alignment align = (m_host->resultAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    QLabel* labels[] = {Label结果, Label结果2};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* l = labels[i];
+        const QString text = m_host->resultText(i);
+        if (l->text() != text)
+            l->setText(text);
+        if (l->alignment() != align)
+            l->setAlignment(align);
+        const QFont fitted = FitFontToWidth(m_hostFont, text, l->width());
+        if (l->font() != fitted)
+            l->setFont(fitted);
+        l->setVisible(m_host->resultVisible(i));
+    }
+    setTextColor(Label结果, QColor::fromRgb(Module公共变量::ScrollColor | 0xFF000000u));
+    // In text mode the rolling name brings its picture.
+    if (m_session && m_session->mode() == DrawSession::Text && m_session->flashingPick() != m_pictureName)
+        showNamePicture(m_session->flashingPick());
+}
+
+void FullScreenWindow::showNamePicture(const QString& name)
+{
+    m_pictureName = name;
+    const QPixmap picture = name.isEmpty() ? QPixmap() : m_host->pictureOfName(name);
+    const QSize fitted = FullScreenLayout::fitPicture(picture.size(), NamePictureBox);
+    if (fitted.isEmpty() || m_mode == BatchGrid) {
+        Image图片->clear();
+        Image图片->hide();
+        return;
+    }
+    Image图片->setPixmap(picture);
+    Image图片->setGeometry((width() - fitted.width()) / 2, Label结果->geometry().bottom() + Gap, fitted.width(),
+                           fitted.height());
+    Image图片->show();
+}
+
+void FullScreenWindow::refreshDetailedText()
+{
+    if (m_mode != BatchText)
+        return;
+    const QString text = m_host->detailedText();
+    if (text == Text高级结果->toPlainText())
+        return;
+    Text高级结果->setPlainText(text);
+    QTextCharFormat format;
+    format.setForeground(m_host->detailedTextColor());
+    format.setFontWeight(m_host->detailedTextBold() ? QFont::Bold : QFont::Normal);
+    QTextCursor cursor(Text高级结果->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    Text高级结果->verticalScrollBar()->setValue(Text高级结果->verticalScrollBar()->maximum());
+}
+
+void FullScreenWindow::refreshCandidates()
+{
+    Label候选列表->setText(QStringLiteral("候选（") + QString::number(m_session->candidates()->count()) +
+                           QStringLiteral("）:"));
+}
+
+void FullScreenWindow::refreshSourceCaption()
+{
+    Label项目名称->setText(m_session->sourceName());
+}
+
+void FullScreenWindow::refreshTitle()
+{
+    if (m_main)
+        Label标题->setText(m_main->windowTitle());
+}
+
+void FullScreenWindow::Timer闪_Timer()
+{
+    // Keys land here even after a click elsewhere, unless a dialog is open on top.
+    if (isActiveWindow() && !QApplication::activeModalWidget() && QApplication::activePopupWidget() == nullptr &&
+        !hasFocus())
+        setFocus();
+    if (m_mode == BatchGrid)
+        return;
+    m_flashPhase = !m_flashPhase;
+    const quint32 rgb = m_flashPhase ? Module公共变量::ScrollColor : Module公共变量::FlashColor;
+    setTextColor(Label结果2, QColor::fromRgb(rgb | 0xFF000000u));
+    // A font chosen from the display menu reaches this window here.
+    if (m_host->resultFont() != m_hostFont)
+        refreshResult();
+    for (int i = 0; i < 2; ++i) {
+        QLabel* l = i == 0 ? Label结果 : Label结果2;
+        const bool visible = m_host->resultVisible(i);
+        if (l->isVisible() != visible)
+            l->setVisible(visible);
+    }
+}
+
+void FullScreenWindow::Timer闪动标题_Timer()
+{
+    const MarkerPulse::Tick t = m_titleFade.next();
+    setTextColor(Label标题, t.color);
+    Timer闪动标题->setInterval(t.intervalMs);
+}
+
+void FullScreenWindow::setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    if (p.color(QPalette::WindowText) == color)
+        return;
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+void FullScreenWindow::setHint(const QString& text)
+{
+    label操作提示->setText(text);
+    label操作提示->setProperty("Tag", m_batch == BatchState::Idle ? QString() : BatchRunningTag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+void FullScreenWindow::onConfirmed(const DrawResult& record)
+{
+    scheduleRefresh();
+    if (m_mode == SingleStep) {
+        prependHistory(DrawRecords::resultsLine(record) + QStringLiteral("\r\n"));
+        m_host->setDetailedText(Label历史记录->text());
+    } else if (m_mode == BatchGrid && record.InBatch) {
+        // Only batch results fill the grid; a single draw made meanwhile is passed over.
+        const int before = m_grid.cursor();
+        const int cell = m_grid.place(record.Number);
+        if (before == ResultGrid::CellCount - 1)
+            showGrid();
+        else
+            showGridCell(cell);
+    }
+}
+
+void FullScreenWindow::onUndone(const DrawResult& record)
+{
+    scheduleRefresh();
+    if (m_mode == SingleStep) {
+        prependHistory(QStringLiteral("撤消: ") + DrawRecords::resultsLine(record) + QStringLiteral("\r\n"));
+    } else if (m_mode == BatchGrid) {
+        m_grid.remove(record.Number);
+        showGrid();
+    }
+}
+
+void FullScreenWindow::prependHistory(const QString& line)
+{
+    Label历史记录->setText(line + Label历史记录->text());
+    Label历史记录->show();
+}
+
+void FullScreenWindow::showGridCell(int index)
+{
+    if (index < 0 || index >= ResultGrid::CellCount)
+        return;
+    const ResultGrid::Cell& cell = m_grid.cell(index);
+    const ::RunRecords& records = m_session->runRecords();
+    // A cell may name a record that was taken back: it shows empty.
+    if (cell.record < 1 || cell.record > records.size()) {
+        Image被抽中的图片[index]->clear();
+        Label被抽中的文本[index]->clear();
+        Label被抽中的备注[index]->clear();
+        return;
+    }
+    const DrawResult& r = records[cell.record - 1];
+    const QPixmap picture = m_host->pictureOfRecord(r.Picture);
+    if (picture.isNull())
+        Image被抽中的图片[index]->clear();
+    else
+        Image被抽中的图片[index]->setPixmap(picture);
+    Label被抽中的文本[index]->setText(cell.numbered ? r.Item + QString::number(cell.record) : r.Item);
+    Label被抽中的备注[index]->setText(r.BatchLabel);
+}
+
+void FullScreenWindow::showGrid()
+{
+    for (int i = 0; i < ResultGrid::CellCount; ++i)
+        showGridCell(i);
+}
+
+void FullScreenWindow::Command上翻下翻页_Click(int index)
+{
+    const int count = int(m_session->runRecords().size());
+    if (index == 0)
+        m_grid.previousPage(count);
+    else if (!m_grid.nextPage(count))
+        return;
+    showGrid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void FullScreenWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The procedures a key runs may let other events run, this window's close among them: the window
+    // then stays in memory until the key is handled.
+    ++m_busy;
+    handleKey(event);
+    --m_busy;
+    if (m_closing) {
+        if (m_busy == 0)
+            deleteLater();
+        return;
+    }
+    if (CloseFullScreenOnNextKey)
+        close();
+}
+
+void FullScreenWindow::handleKey(QKeyEvent* event)
+{
+    const bool repeat = event->isAutoRepeat();
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // A held key does not start and stop a draw over and over.
+        if (!repeat) {
+            if (m_mode == SingleStep)
+                startOrConfirm();
+            else
+                runBatch();
+        }
+        break;
+    case Qt::Key_T:
+        m_host->countdown();
+        break;
+    case Qt::Key_Z:
+        if (!repeat && m_session && !m_session->runRecords().isEmpty())
+            m_host->undo();
+        break;
+    case Qt::Key_Escape:
+        Exit_Mode = 0;
+        close();
+        return;
+    case Qt::Key_Clear:
+        m_host->stepFontSize(0);
+        break;
+    case Qt::Key_Pause:
+        m_host->stepFontSize(1);
+        break;
+    default:
+        return;
+    }
+    if (!m_closing)
+        refreshResult();
+}
+
+void FullScreenWindow::startOrConfirm()
+{
+    if (m_host->canStart())
+        m_host->start();
+    else if (m_host->canConfirm())
+        m_host->confirm();
+}
+
+void FullScreenWindow::runBatch()
+{
+    // A second batch never starts inside the first.
+    if (m_batch != BatchState::Idle)
+        return;
+    m_batch = BatchState::Requested;
+    setHint(BatchWaitHint);
+    m_host->runBatch();
+    // No batch reported its start: it was refused, or it ran to its end inside the call.
+    if (m_batch == BatchState::Requested)
+        batchFinished();
+}
+
+void FullScreenWindow::batchStarted(int /*count*/)
+{
+    m_batch = BatchState::Running;
+    setHint(BatchWaitHint);
+}
+
+void FullScreenWindow::batchFinished()
+{
+    m_batch = BatchState::Idle;
+    if (!m_closing)
+        setHint(BatchDoneHint);
+}
+
+bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            m_host->popupDisplayMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FullScreenWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    Timer闪->stop();
+    Timer闪动标题->stop();
+    // Nothing of the draw reaches this window any more; a running batch is asked to stop.
+    if (m_session) {
+        m_session->disconnect(this);
+        m_session->candidates()->disconnect(this);
+    }
+    if (m_main)
+        m_main->disconnect(this);
+    if (m_batch != BatchState::Idle) {
+        m_batch = BatchState::Idle;
+        m_host->stopBatch();
+    }
+    if (Module公共变量::Options().AutoSetFontSize)
+        m_host->setResultFontSize(85);
+    if (Exit_Mode == 0 && m_main) {
+        m_main->showNormal();
+        m_main->raise();
+        m_main->activateWindow();
+    }
+    event->accept();
+    emit closed();
+    if (m_busy == 0)
+        deleteLater();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "display/MarkerPulse.h"
+#include "display/ResultGrid.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class DrawSession;
+class FullScreenHost;
+class QKeyEvent;
+class QLabel;
+class QListView;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+struct DrawResult;
+
+// Form全屏: the draw shown on the whole screen that holds the main window, for a projector. It mirrors
+// the main window's result labels, fonts, colours, candidate list and caption, and turns key presses
+// into the main window's Start, Confirm, Undo and batch procedures (through FullScreenHost). It keeps
+// no draw state: it follows the draw session's signals.
+//
+// Keys: Space, Page Down, Up, Down start or confirm (single step) or run the batch (batch modes);
+// Z undoes; T opens the countdown; Clear and Pause make the result font 5 points larger or smaller;
+// Esc closes. However it closes (Esc, the window manager, Alt+F4), the main window comes back unless
+// Exit_Mode says that another window takes over; closing never ends the program.
+//
+// A batch run by the main window reports to batchStarted and batchFinished (a batch that runs to its
+// end inside runBatch needs neither). Results drawn by a batch (DrawResult::InBatch) fill the picture
+// grid of display mode 1 as the session confirms them; other results are skipped there.
+class FullScreenWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The display modes (FullScreenMode).
+    enum Mode { SingleStep = 0, BatchGrid = 1, BatchText = 2 };
+
+    FullScreenWindow(FullScreenHost* host, int mode, QWidget* parent = nullptr);
+    ~FullScreenWindow() override;
+
+    // Covers the main window's screen, shows itself and starts following the draw.
+    void Load();
+
+    int mode() const { return m_mode; }
+    const ResultGrid& grid() const { return m_grid; }
+    bool batchRunning() const { return m_batch != BatchState::Idle; }
+    // True when the custom background picture is painted (the option is on and the file was read).
+    bool hasBackgroundPicture() const { return !m_customPicture.isNull() && m_mode != BatchGrid; }
+
+    // Previous page (0) and next page (1) of the picture grid.
+    void Command上翻下翻页_Click(int index);
+
+    // 0: closing shows the main window again; any other value leaves it hidden for the window that
+    // takes over.
+    int Exit_Mode = 0;
+    // Set by an action that opens another window on top: the next key press closes this window.
+    bool CloseFullScreenOnNextKey = false;
+
+    // The ticks, callable directly by tests and benchmarks: the 500 ms blink and focus tick and the
+    // 80 ms title fade.
+    void Timer闪_Timer();
+    void Timer闪动标题_Timer();
+
+public slots:
+    void batchStarted(int count);
+    void batchFinished();
+
+signals:
+    // The window has closed (the main window is shown again when Exit_Mode is 0).
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class BatchState { Idle, Requested, Running };
+
+    void buildControls();
+    void connectSession();
+    void layoutControls();
+    void loadBackground();
+    void renderBackground();
+    void scheduleRefresh();
+    void refreshResult();
+    void showNamePicture(const QString& name);
+    void refreshDetailedText();
+    void refreshCandidates();
+    void refreshSourceCaption();
+    void refreshTitle();
+    void showGridCell(int index);
+    void showGrid();
+    void onConfirmed(const DrawResult& record);
+    void onUndone(const DrawResult& record);
+    void prependHistory(const QString& line);
+    void handleKey(QKeyEvent* event);
+    void startOrConfirm();
+    void runBatch();
+    void setHint(const QString& text);
+    void setTextColor(QLabel* label, const QColor& color);
+
+    FullScreenHost* m_host;
+    QPointer<DrawSession> m_session;
+    QPointer<QWidget> m_main;
+    int m_mode;
+    ResultGrid m_grid;
+    MarkerPulse m_titleFade;
+    BatchState m_batch = BatchState::Idle;
+    bool m_refreshQueued = false;
+    bool m_flashPhase = false;
+    bool m_closing = false;
+    int m_busy = 0; // key handlers running (a batch lets events run inside one)
+    QFont m_hostFont;
+    QString m_pictureName;
+    QImage m_customPicture;
+    QPixmap m_background;
+
+    QLabel* Label结果 = nullptr;
+    QLabel* Label结果2 = nullptr;
+    QLabel* Image图片 = nullptr;
+    QLabel* Label历史记录 = nullptr;
+    QTextEdit* Text高级结果 = nullptr;
+    std::array<QLabel*, ResultGrid::CellCount> Image被抽中的图片{};
+    std::array<QLabel*, ResultGrid::CellCount> Label被抽中的文本{};
+    std::array<QLabel*, ResultGrid::CellCount> Label被抽中的备注{};
+    QLabel* Label项目名称 = nullptr;
+    QLabel* Label候选列表 = nullptr;
+    QListView* RichTextBox候选列表 = nullptr;
+    QLabel* Label标题 = nullptr;
+    QLabel* label操作提示 = nullptr;
+    std::array<QPushButton*, 2> Command上翻下翻页{};
+    QPushButton* Command复制结果 = nullptr;
+    QPushButton* Command另存 = nullptr;
+    QPushButton* Command打印批量抽取结果 = nullptr;
+    QTimer* Timer闪 = nullptr;
+    QTimer* Timer闪动标题 = nullptr;
+};

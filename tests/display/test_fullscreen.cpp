@@ -1,0 +1,239 @@
+#include "TestSupport.h"
+#include "core/Dialogs.h"
+#include "core/RandomSource.h"
+#include "core/SharedState.h"
+#include "core/ui/Form1.h"
+#include "display/ui/FullScreenWindow.h"
+#include "settings/GeneralOptions.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+Form1::Startup quietStartup()
+{
+    Form1::Startup s;
+    s.checkScreen = false;
+    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
+    return s;
+}
+
+template <typename T> T* child(QObject* form, const char* name)
+{
+    T* w = form->findChild<T*>(QString::fromUtf8(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+} // namespace
+
+class FullScreenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempProgramFolder> m_dir;
+
+    // A loaded main window with the numbers 1 to 60 to draw from, shown.
+    std::unique_ptr<Form1> mainWindow()
+    {
+        auto f = std::make_unique<Form1>();
+        f->Load(quietStartup());
+        f->ResetCandidateList();
+        [&] { QTRY_VERIFY(f->isVisible()); }();
+        return f;
+    }
+
+    static void press(QWidget* w, Qt::Key key)
+    {
+        QTest::keyClick(w, key);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgramFolder>();
+        RandomSource::setSeed(11);
+        Module公共变量::Options() = GeneralOptions();
+        MessageBox::clearHistory();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void spaceFourTimesUndoAndEscLeaveOneRecord()
+    {
+        auto f = mainWindow();
+        f->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QStringLiteral("Form全屏"));
+        QVERIFY(w->isVisible());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(w->screen(), f->screen());
+        QCOMPARE(w->geometry(), f->screen()->geometry());
+
+        press(w, Qt::Key_Space); // start
+        QVERIFY(!f->DrawStopped());
+        press(w, Qt::Key_Space); // confirm
+        QCOMPARE(f->RunRecords().size(), qsizetype(1));
+        const QString first = f->RunRecords().at(0).Item;
+        // The full-screen result follows the main window's.
+        QTRY_COMPARE(child<QLabel>(w, "Label结果2")->text(), first);
+        QVERIFY(child<QLabel>(w, "Label历史记录")->text().startsWith(QStringLiteral("01☆")));
+        press(w, Qt::Key_Space);
+        press(w, Qt::Key_Space);
+        QCOMPARE(f->RunRecords().size(), qsizetype(2));
+
+        MessageBox::setNextAnswer(MsgAnswer::Ok); // "真的要撤消…吗？"
+        press(w, Qt::Key_Z);
+        QCOMPARE(f->RunRecords().size(), qsizetype(1));
+        QCOMPARE(f->RunRecords().at(0).Item, first);
+        QVERIFY(child<QLabel>(w, "Label历史记录")->text().startsWith(QStringLiteral("撤消: 02☆")));
+
+        press(w, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QTRY_VERIFY(!w);
+        QVERIFY(!f->FullScreen());
+        QCOMPARE(f->RunRecords().size(), qsizetype(1));
+    }
+
+    void emptyCandidateListRefusesTheEntry()
+    {
+        auto f = std::make_unique<Form1>();
+        f->Load(quietStartup());
+        QTRY_VERIFY(f->isVisible());
+        f->sub_menu_设置全屏模式_单步_Click();
+        QVERIFY(!f->FullScreen());
+        QVERIFY(f->isVisible());
+        QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("候选列表现在是空的！")));
+    }
+
+    void pagingBackPastTheFirstRecordAndAfterUndos()
+    {
+        auto f = mainWindow();
+        MessageBox::setNextAnswer(MsgAnswer::No); // enter without opening the batch panel
+        f->sub_menu_设置全屏模式_批量_Click(1);
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(w);
+        QCOMPARE(w->mode(), int(FullScreenWindow::BatchGrid));
+        auto* previous = child<QPushButton>(w, "Command上翻下翻页_0");
+        auto* next = child<QPushButton>(w, "Command上翻下翻页_1");
+        for (int i = 0; i < 3; ++i)
+            previous->click();
+        next->click();
+        QCOMPARE(w->grid().cursor(), -1);
+
+        // Single draws are no batch results: the grid passes over them, and paging stays in bounds.
+        for (int i = 0; i < 3; ++i) {
+            f->Command开始_Click();
+            f->Command确定_Click();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(w->grid().cursor(), -1);
+        for (int i = 0; i < 2; ++i) {
+            MessageBox::setNextAnswer(MsgAnswer::Ok);
+            press(w, Qt::Key_Z);
+        }
+        QCOMPARE(f->RunRecords().size(), qsizetype(1));
+        previous->click();
+        next->click();
+        for (const ResultGrid::Cell& c : w->grid().cells())
+            QVERIFY(c.record >= 0 && c.record <= 1);
+        for (int i = 0; i < ResultGrid::CellCount; ++i)
+            QCOMPARE(child<QLabel>(w, qPrintable(QStringLiteral("Label被抽中的文本_%1").arg(i)))->text(), QString());
+        press(w, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+    }
+
+    void windowManagerCloseDuringADrawBringsTheMainWindowBack()
+    {
+        auto f = mainWindow();
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        f->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        press(w, Qt::Key_Space);
+        QVERIFY(!f->DrawStopped());
+        QVERIFY(w->close());
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->windowState() & Qt::WindowMinimized, Qt::WindowStates{});
+        QTRY_VERIFY(!w);
+        QCOMPARE(lastClosed.size(), 0);
+        // The draw goes on in the main window.
+        QVERIFY(!f->DrawStopped());
+        QVERIFY(child<QPushButton>(f.get(), "Command确定")->isEnabled());
+    }
+
+    void escapeDuringABatchStopsItAndNothingRunsOnTheClosedWindow()
+    {
+        auto f = mainWindow();
+        MessageBox::setNextAnswer(MsgAnswer::No);
+        f->sub_menu_设置全屏模式_批量_Click(2);
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(w);
+        // A batch that runs to its end inside the call, letting events run between its items, as a
+        // batch with an interval does; the user presses Esc after the second item.
+        int items = 0;
+        auto* batchButton = child<QPushButton>(f.get(), "Command开始批量抽取");
+        connect(batchButton, &QPushButton::clicked, f.get(), [&] {
+            for (int i = 0; i < 10 && w && w->isVisible(); ++i) {
+                f->InstantDraw(0);
+                ++items;
+                if (i == 1 && w) {
+                    QTest::keyClick(w, Qt::Key_Space); // a second batch never starts inside the first
+                    QTest::keyClick(w, Qt::Key_Escape);
+                }
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        });
+        press(w, Qt::Key_Space);
+        QCOMPARE(items, 2);
+        QCOMPARE(f->RunRecords().size(), qsizetype(2));
+        QTRY_VERIFY(!w);
+        QVERIFY(f->isVisible());
+    }
+
+    void missingBackgroundPictureShowsNone()
+    {
+        auto f = mainWindow();
+        GeneralOptions& o = Module公共变量::Options();
+        o.FullScreenPic_Use = true;
+        o.FullScreenPic_Path = m_dir->file(QStringLiteral("没有这个图.jpg"));
+        o.FullScreenPic_LeftBL = 0.1;
+        o.FullScreenPic_TopBL = 0.5;
+        o.FullScreenPic_WidthBL = 0.5;
+        o.FullScreenPic_HeightBL = 0.25;
+        f->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(!w->hasBackgroundPicture());
+        const QSize s = w->size();
+        // The result still takes the marked area.
+        QCOMPARE(child<QLabel>(w, "Label结果")->geometry(), QRect(qRound(s.width() * 0.1), qRound(s.height() * 0.5),
+                                                                  qRound(s.width() * 0.5), qRound(s.height() * 0.25)));
+        w->close();
+        QTRY_VERIFY(!w);
+
+        // A picture that is there covers the screen.
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(m_dir->file(QStringLiteral("背景.png"))));
+        o.FullScreenPic_Path = m_dir->file(QStringLiteral("背景.png"));
+        f->sub_menu_设置全屏模式_单步_Click();
+        w = f->FullScreen();
+        QVERIFY(w->hasBackgroundPicture());
+        QCOMPARE(w->grab().toImage().pixelColor(2, w->height() / 2), QColor(Qt::red));
+        w->close();
+        QTRY_VERIFY(!w);
+    }
+};
+
+QTEST_MAIN(FullScreenTest)
+#include "test_fullscreen.moc"
