@@ -5,7 +5,6 @@
 #include "display/FontSetFile.h"
 #include "core/SharedState.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPalette>
 
@@ -62,7 +61,6 @@ bool ResultLabelStyle::chooseFont(QWidget* parent)
         return false;
     applyFont(DisplayFont::fromQFont(*chosen, m_font.name));
     saveFont();
-    QCoreApplication::processEvents();
     return true;
 }
 
@@ -79,7 +77,6 @@ bool ResultLabelStyle::stepSize(int index)
         return false;
     applySize(*size);
     saveFont();
-    QCoreApplication::processEvents();
     return true;
 }
 
