@@ -150,7 +150,8 @@ void Form1::saveDisplaySettings() {}
 void Form1::SetDisplayHeight(int pixels)
 {
     m_display->setDisplayHeight(pixels);
-    QCoreApplication::processEvents();
+    // The window takes its new height from the layout requests just posted; no other event runs here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // A window that no longer fits the screen folds its advanced panel.
     QScreen* s = screen();
     if (s && frameGeometry().height() > s->availableGeometry().height() &&
