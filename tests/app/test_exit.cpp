@@ -1,7 +1,7 @@
+#include "TestSupport.h"
 #include "app/ExitSignals.h"
 #include "core/Dialogs.h"
 #include "core/ui/Form1.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

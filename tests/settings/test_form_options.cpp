@@ -1,15 +1,15 @@
-#include "display/AudioControl.h"
-#include "core/Dialogs.h"
-#include "settings/ui/OptionsDialog.h"
-#include "core/Gbk.h"
-#include "settings/GeneralOptions.h"
-#include "settings/HideChars.h"
-#include "core/RandomSource.h"
-#include "display/RecordingSoundBackend.h"
-#include "display/RecordingSpeechBackend.h"
-#include "core/SharedState.h"
 #include "OptionsFiles.h"
 #include "TestSupport.h"
+#include "core/Dialogs.h"
+#include "core/Gbk.h"
+#include "core/RandomSource.h"
+#include "core/SharedState.h"
+#include "display/AudioControl.h"
+#include "display/RecordingSoundBackend.h"
+#include "display/RecordingSpeechBackend.h"
+#include "settings/GeneralOptions.h"
+#include "settings/HideChars.h"
+#include "settings/ui/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,10 +178,10 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("every switch on") << OptionsFiles::full();
         QTest::newRow("every switch off") << OptionsFiles::quiet();
-        QTest::newRow("hiding the first characters")
-            << withLine(withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("1")), u("RandomFlashing_CharStyle"), u("0"));
-        QTest::newRow("single choice, mixed speech")
-            << withLine(withLine(OptionsFiles::full(), u("TiMuStyle_ChouTi"), u("0")), u("ReadafterChou_TiMu_Style"), u("0"));
+        QTest::newRow("hiding the first characters") << withLine(
+            withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("1")), u("RandomFlashing_CharStyle"), u("0"));
+        QTest::newRow("single choice, mixed speech") << withLine(
+            withLine(OptionsFiles::full(), u("TiMuStyle_ChouTi"), u("0")), u("ReadafterChou_TiMu_Style"), u("0"));
         QTest::newRow("countdown of ten hours")
             << withLine(OptionsFiles::quiet(), u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
         QTest::newRow("speed 0, Chinese only")
@@ -275,7 +275,8 @@ private slots:
 
     void allCharactersWithTheCustomCharacterComesUpAsLast()
     {
-        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("0"))));
+        m_dir->writeBytes(u("GeneralSet.dat"),
+                          OptionsFiles::bytes(withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("0"))));
         LoadGeneralOptions();
         OptionsDialog f;
         QVERIFY(f.Option滚动时随机字符样式[2]->isChecked());

@@ -1,8 +1,8 @@
+#include "OptionsFiles.h"
+#include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "settings/GeneralOptions.h"
-#include "OptionsFiles.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -134,8 +134,7 @@ LibreOfficeJob* LibreOfficeJob::convert(const QString& source, const QString& fo
     return job;
 }
 
-LibreOfficeJob* LibreOfficeJob::print(const QString& document, const QString& printer, QObject* parent,
-                                      int timeoutMs)
+LibreOfficeJob* LibreOfficeJob::print(const QString& document, const QString& printer, QObject* parent, int timeoutMs)
 {
     auto* job = new LibreOfficeJob(Kind::Print, parent);
     job->m_source = document;

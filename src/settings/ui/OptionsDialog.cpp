@@ -1,11 +1,11 @@
 #include "settings/ui/OptionsDialog.h"
 
-#include "display/AudioControl.h"
 #include "core/Dialogs.h"
-#include "settings/HideChars.h"
 #include "core/NumberText.h"
 #include "core/SharedState.h"
+#include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
+#include "settings/HideChars.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

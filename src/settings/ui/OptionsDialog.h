@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/GeneralOptions.h"
 #include "display/SpeechBackend.h"
+#include "settings/GeneralOptions.h"
 
 #include <QDialog>
 #include <QList>

@@ -308,7 +308,8 @@ TEST(LibreOfficeJob, PrintsTheRenderingThroughLp)
     {
         FakeLp lp(dir, "printf '%s\\n' \"$@\" > '" + argsFile + "'\nfor a; do last=$a; done\ncat \"$last\" >> '" +
                            argsFile + "'\n");
-        LibreOfficeJob* job = LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
+        LibreOfficeJob* job =
+            LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
         JobReport report(job);
         ASSERT_TRUE(report.wait());
         EXPECT_TRUE(report.ok) << report.error.toStdString();
@@ -320,7 +321,8 @@ TEST(LibreOfficeJob, PrintsTheRenderingThroughLp)
     }
     {
         FakeLp lp(dir, "echo 'lp: The printer or class does not exist.'\nexit 1\n");
-        LibreOfficeJob* job = LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
+        LibreOfficeJob* job =
+            LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
         JobReport report(job);
         ASSERT_TRUE(report.wait());
         EXPECT_FALSE(report.ok);
@@ -331,8 +333,8 @@ TEST(LibreOfficeJob, PrintsTheRenderingThroughLp)
         EXPECT_EQ(error, report.error);
     }
     // An unknown printer fails without starting anything.
-    LibreOfficeJob* unknown = StartPrintingDocument(dir.file(QStringLiteral("打印 测试.docx")),
-                                                    QStringLiteral("没有这台打印机"), &app);
+    LibreOfficeJob* unknown =
+        StartPrintingDocument(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("没有这台打印机"), &app);
     JobReport report(unknown);
     ASSERT_TRUE(report.wait());
     EXPECT_EQ(report.error, QStringLiteral("找不到打印机：没有这台打印机"));
