@@ -679,8 +679,12 @@ private slots:
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
         QVERIFY(main.isVisible());
         QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY(std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                                 [](QWidget* w) { return w->objectName() == u("Form选项"); })); // unloaded
+        const auto unloaded = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.cbegin(), windows.cend(),
+                                [](QWidget* w) { return w->objectName() == u("Form选项"); });
+        };
+        QTRY_VERIFY(unloaded());
         QVERIFY(Module公共变量::Options().AlltheTimeBringMeToTop);
 
         // Closed by the window's close box: like Cancel.
