@@ -8,18 +8,8 @@
 #include "display/SoundSetFile.h"
 #include "display/SpeechPlan.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
-
-namespace {
-// How long a waiting SpeakWord waits at most.
-constexpr int WaitTimeoutMs = 3600000;
-} // namespace
 
 AudioControl::AudioControl(std::unique_ptr<SoundBackend> sounds, QObject* parent)
     : QObject(parent), m_sounds(sounds ? std::move(sounds) : std::make_unique<QtSoundBackend>())
@@ -28,8 +18,21 @@ AudioControl::AudioControl(std::unique_ptr<SoundBackend> sounds, QObject* parent
 
 AudioControl::~AudioControl()
 {
+    detachSpeech();
     if (m_speech)
         m_speech->stop();
+}
+
+void AudioControl::attachSpeech()
+{
+    if (m_speech)
+        m_speech->setEndedHandler([this] { checkSpokenLater(); });
+}
+
+void AudioControl::detachSpeech()
+{
+    if (m_speech)
+        m_speech->setEndedHandler({});
 }
 
 void AudioControl::setSpeechFactory(SpeechFactory factory)
@@ -39,10 +42,14 @@ void AudioControl::setSpeechFactory(SpeechFactory factory)
 
 bool AudioControl::CreateSpeechEngine()
 {
+    detachSpeech();
     m_speech.reset();
     m_speech = m_speechFactory ? m_speechFactory() : EspeakSpeechBackend::create();
-    if (m_speech)
+    checkSpokenLater();
+    if (m_speech) {
+        attachSpeech();
         return true;
+    }
     MessageBox::show(QStringLiteral("有可能你装的是精简版的Windows系统，创建语音引擎失败！朗读功能暂时不能用。"
                                     "如有疑问，请与软件作者联系。\n"
                                     "稍后可以下载一个TTS语音修复程序，请留意后续的提示。"),
@@ -52,7 +59,10 @@ bool AudioControl::CreateSpeechEngine()
 
 void AudioControl::setSpeechBackend(std::unique_ptr<SpeechBackend> backend)
 {
+    detachSpeech();
     m_speech = std::move(backend);
+    attachSpeech();
+    checkSpokenLater();
 }
 
 QList<SpeechVoiceInfo> AudioControl::SpeechVoices() const
@@ -63,15 +73,12 @@ QList<SpeechVoiceInfo> AudioControl::SpeechVoices() const
 void AudioControl::SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong,
                              int YinLiang, int BaseYuShu, int ExtendYuShu, bool Wait, SpeechQueueing queueing)
 {
+    if (Wait) {
+        ++m_waitingSpeeches;
+        checkSpokenLater();
+    }
     if (!m_speech || isMuted())
         return;
-    // Clicks and ticks queued before the call run first.
-    QPointer<AudioControl> self(this);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-    if (!self || !m_speech || isMuted())
-        return;
-
     const QList<SpeechUtterance> plan =
         PlanSpeech(strText, langCN, langEN, YuZhong, YinLiang, BaseYuShu, ExtendYuShu, m_speech->voices());
     if (plan.isEmpty()) {
@@ -80,33 +87,26 @@ void AudioControl::SpeakWord(const QString& strText, const QString& langCN, cons
         return;
     }
     m_speech->speak(plan, queueing);
-    if (Wait)
-        waitUntilSpoken(WaitTimeoutMs);
 }
 
-void AudioControl::waitUntilSpoken(int timeoutMs)
+void AudioControl::checkSpokenLater()
 {
+    // From the event loop, never from inside the call that ended the speech.
+    if (m_waitingSpeeches > 0)
+        QMetaObject::invokeMethod(this, &AudioControl::checkSpoken, Qt::QueuedConnection);
+}
+
+void AudioControl::checkSpoken()
+{
+    if (m_waitingSpeeches == 0 || (m_speech && m_speech->isSpeaking()))
+        return;
+    // Every waiting text has ended: a later one replaces those before it, and one queued after them
+    // ends last.
     QPointer<AudioControl> self(this);
-    const QDeadlineTimer deadline(timeoutMs);
-    const auto speaking = [&self, &deadline] {
-        return self && self->m_speech && self->m_speech->isSpeaking() && !deadline.hasExpired();
-    };
-    if (!QCoreApplication::instance()) {
-        while (speaking())
-            QThread::msleep(10);
-        return;
+    while (self && m_waitingSpeeches > 0) {
+        --m_waitingSpeeches;
+        emit spoken();
     }
-    if (!speaking())
-        return;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &speaking] {
-        if (!speaking())
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
 }
 
 void AudioControl::StopSpeaking()

@@ -40,11 +40,16 @@ public:
     QList<SpeechVoiceInfo> SpeechVoices() const;
 
     // Reads strText aloud (see PlanSpeech for the voices, rates and the language modes). Does nothing
-    // without an engine or while muted. Returns at once unless Wait is true; then it returns when the
-    // speech has ended, and processes events meanwhile. By default a new text silences the one being
-    // spoken; SpeechQueueing::After lets it finish first (e.g. a prefix and then the text it introduces).
+    // without an engine or while muted. Always returns at once: the engine speaks on its own thread and
+    // nothing here waits or runs the event loop. With Wait true, spoken() follows from the event loop
+    // once the engine has gone quiet after this text (heard, silenced, or nothing to say); a caller that
+    // goes on after the speech (the countdown after a question is read) goes on from there.
+    // By default a new text silences the one being spoken; SpeechQueueing::After lets it finish first
+    // (e.g. a prefix and then the text it introduces).
     void SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
                    int BaseYuShu, int ExtendYuShu, bool Wait, SpeechQueueing queueing = SpeechQueueing::Replace);
+    // True while a text spoken with Wait has not yet been followed by spoken().
+    bool isWaitingForSpeech() const { return m_waitingSpeeches > 0; }
     void StopSpeaking();
 
     // ---- Mute switch
@@ -72,8 +77,15 @@ public:
 
     static QString SoundPath(QStringView fileName);
 
+signals:
+    // Once for every SpeakWord with Wait true, when its text has ended.
+    void spoken();
+
 private:
-    void waitUntilSpoken(int timeoutMs);
+    void attachSpeech();
+    void detachSpeech();
+    void checkSpoken();
+    void checkSpokenLater();
 
     std::unique_ptr<SoundBackend> m_sounds;
     std::unique_ptr<SpeechBackend> m_speech;
@@ -82,4 +94,5 @@ private:
     bool m_workingRun = false;      // ticks have come since the last StopWorkingSound
     bool m_workingSilenced = false; // muted during this draw
     bool m_workingPlaying = false;
+    int m_waitingSpeeches = 0; // SpeakWord calls with Wait whose spoken() is still to come
 };

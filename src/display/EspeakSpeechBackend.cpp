@@ -19,6 +19,7 @@ EspeakSpeechBackend::EspeakSpeechBackend()
     m_thread.setObjectName(QStringLiteral("speech"));
     m_worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    QObject::connect(m_worker, &SpeechPlaybackWorker::requestEnded, &m_receiver, [this] { reportEnded(); });
     m_thread.start();
 }
 
@@ -49,6 +50,7 @@ void EspeakSpeechBackend::stop()
     const quint64 last = m_progress->requested.load();
     m_progress->cancelBelow = last + 1;
     m_progress->markFinished(last);
+    reportEnded();
     SpeechPlaybackWorker* worker = m_worker;
     QMetaObject::invokeMethod(
         worker, [worker] { worker->dropCancelled(); }, Qt::QueuedConnection);

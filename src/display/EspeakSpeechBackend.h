@@ -2,6 +2,7 @@
 
 #include "display/SpeechBackend.h"
 
+#include <QObject>
 #include <QThread>
 
 #include <memory>
@@ -29,5 +30,6 @@ private:
     QList<SpeechVoiceInfo> m_voices;
     std::shared_ptr<SpeechProgress> m_progress;
     QThread m_thread;
+    QObject m_receiver; // on the caller's thread: the worker's reports arrive here
     SpeechPlaybackWorker* m_worker = nullptr;
 };

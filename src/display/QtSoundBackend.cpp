@@ -27,6 +27,7 @@ QtSoundBackend::~QtSoundBackend()
     };
     const QDeadlineTimer deadline(LoadingGraceMs);
     while (QCoreApplication::instance() && loading() && !deadline.hasExpired()) {
+        // Loading reports its end through queued events; only this destructor waits, at the end of the run.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
@@ -62,4 +63,27 @@ void QtSoundBackend::stopAll()
 {
     for (auto& [path, effect] : m_effects)
         effect->stop();
+}
+
+QtSoundBackend::EffectState QtSoundBackend::state(const QString& path) const
+{
+    EffectState state;
+    const auto it = m_effects.find(path);
+    if (it == m_effects.end())
+        return state;
+    const QSoundEffect& effect = *it->second;
+    state.made = true;
+    state.failed = effect.status() == QSoundEffect::Error;
+    state.loading = effect.status() == QSoundEffect::Loading;
+    state.looping = effect.loopCount() == int(QSoundEffect::Infinite);
+    state.playing = effect.isPlaying();
+    return state;
+}
+
+QStringList QtSoundBackend::files() const
+{
+    QStringList paths;
+    for (const auto& [path, effect] : m_effects)
+        paths.append(path);
+    return paths; // the map keeps them sorted
 }

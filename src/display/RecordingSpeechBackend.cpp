@@ -8,12 +8,15 @@ void RecordingSpeechBackend::speak(const QList<SpeechUtterance>& pieces, SpeechQ
         ++m_stops;
     m_spoken += pieces;
     m_speaking = (queueing == SpeechQueueing::After && m_speaking) || (m_keepsSpeaking && !pieces.isEmpty());
+    if (!m_speaking)
+        reportEnded();
 }
 
 void RecordingSpeechBackend::stop()
 {
     ++m_stops;
     m_speaking = false;
+    reportEnded();
 }
 
 void RecordingSpeechBackend::clear()

@@ -21,7 +21,11 @@ public:
 
     // Ends the current speech. When false (the default), speak() leaves the engine idle at once.
     void setKeepsSpeaking(bool keeps) { m_keepsSpeaking = keeps; }
-    void finishSpeaking() { m_speaking = false; }
+    void finishSpeaking()
+    {
+        m_speaking = false;
+        reportEnded();
+    }
 
 private:
     QList<SpeechVoiceInfo> m_voices;

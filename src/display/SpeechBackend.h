@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // One voice the speech engine has.
 struct SpeechVoiceInfo
 {
@@ -39,6 +41,10 @@ class SpeechBackend
 public:
     virtual ~SpeechBackend() = default;
 
+    // Called on the thread that asked for the speech each time a request has ended (heard, silenced or
+    // dropped), possibly from inside speak() or stop(); isSpeaking() tells whether more is to come.
+    void setEndedHandler(std::function<void()> handler) { m_ended = std::move(handler); }
+
     virtual QList<SpeechVoiceInfo> voices() const = 0;
     // Returns at once; the pieces are spoken in order.
     virtual void speak(const QList<SpeechUtterance>& pieces, SpeechQueueing queueing) = 0;
@@ -46,4 +52,14 @@ public:
     virtual void stop() = 0;
     // True from speak() until the last piece has been heard (or dropped).
     virtual bool isSpeaking() const = 0;
+
+protected:
+    void reportEnded() const
+    {
+        if (m_ended)
+            m_ended();
+    }
+
+private:
+    std::function<void()> m_ended;
 };

@@ -25,7 +25,7 @@ SpeechPlaybackWorker::~SpeechPlaybackWorker() = default;
 void SpeechPlaybackWorker::enqueue(quint64 request, const QList<SpeechUtterance>& pieces, const QAudioDevice& device)
 {
     if (m_shutDown) {
-        m_progress->markFinished(request);
+        markEnded(request);
         return;
     }
     m_waiting.push_back(Job{request, pieces, device});
@@ -33,6 +33,12 @@ void SpeechPlaybackWorker::enqueue(quint64 request, const QList<SpeechUtterance>
         finishCurrent();
     else if (!m_playing)
         startNext();
+}
+
+void SpeechPlaybackWorker::markEnded(quint64 request)
+{
+    m_progress->markFinished(request);
+    emit requestEnded();
 }
 
 void SpeechPlaybackWorker::dropCancelled()
@@ -45,7 +51,7 @@ void SpeechPlaybackWorker::shutdown()
 {
     m_shutDown = true;
     for (const Job& job : m_waiting)
-        m_progress->markFinished(job.request);
+        markEnded(job.request);
     m_waiting.clear();
     finishCurrent();
 }
@@ -56,7 +62,7 @@ void SpeechPlaybackWorker::startNext()
         const Job job = m_waiting.front();
         m_waiting.pop_front();
         if (m_progress->isCancelled(job.request)) {
-            m_progress->markFinished(job.request);
+            markEnded(job.request);
             continue;
         }
         const quint64 request = job.request;
@@ -70,7 +76,7 @@ void SpeechPlaybackWorker::startNext()
                 break;
         }
         if (cancelled() || pcm.isEmpty() || job.device.isNull() || !startPlaying(job, std::move(pcm)))
-            m_progress->markFinished(job.request);
+            markEnded(job.request);
     }
 }
 
@@ -121,7 +127,7 @@ void SpeechPlaybackWorker::finishCurrent()
     }
     m_buffer->close();
     m_pcm.clear();
-    m_progress->markFinished(m_current);
+    markEnded(m_current);
     // Not from inside the output's own signal: the next request starts from the event loop.
     QMetaObject::invokeMethod(this, &SpeechPlaybackWorker::startNext, Qt::QueuedConnection);
 }

@@ -47,6 +47,10 @@ public:
     void dropCancelled();
     void shutdown();
 
+signals:
+    // A request has ended (heard, dropped or cancelled); emitted on the worker's thread.
+    void requestEnded();
+
 private:
     struct Job
     {
@@ -56,6 +60,7 @@ private:
     };
 
     void startNext();
+    void markEnded(quint64 request);
     bool startPlaying(const Job& job, QByteArray pcm);
     void finishCurrent();
     void onStateChanged(QAudio::State state);

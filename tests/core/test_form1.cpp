@@ -686,23 +686,37 @@ private slots:
         QVERIFY(child<QTextEdit>(&f, "Text高级结果")->toPlainText().isEmpty());
     }
 
+    // Controls of features that are not built yet cannot be pressed; Start still widens the exclusion
+    // range to every drawn number as it does whenever no batch draw is under way.
+    void unbuiltFeaturesAreDisabled()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        for (const char* name : {"Command开始批量抽取", "Image全屏", "Image全屏批量抽取", "Image倒计时器",
+                                 "Command查看图片列表", "Command抽题倒计时开始"})
+            QVERIFY2(!child<QWidget>(&f, name)->isEnabled(), name);
+        QVERIFY(child<QWidget>(&f, "Image声音控制")->isEnabled());
+        f.ResetCandidateList();
+        child<QRadioButton>(&f, "Option禁止范围_0")->setChecked(true);
+        f.Command开始_Click();
+        QVERIFY(child<QRadioButton>(&f, "Option禁止范围_1")->isChecked());
+        f.Command确定_Click();
+    }
+
     void optionsDialogHidesTheMainWindowWhileOpen()
     {
         Form1 f;
         f.Load(quietStartup());
         QTRY_VERIFY(f.isVisible());
-        bool hiddenWhileOpen = false;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* dialog = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == u"Form选项" && w->isVisible())
-                    dialog = w;
-            }
-            hiddenWhileOpen = dialog && !f.isVisible();
-            if (dialog)
-                dialog->close();
-        });
         f.findChild<QAction*>(QStringLiteral("menu选项设置"))->trigger();
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"Form选项" && w->isVisible())
+                dialog = w;
+        }
+        const bool hiddenWhileOpen = dialog && !f.isVisible();
+        if (dialog)
+            dialog->close();
         QVERIFY(hiddenWhileOpen);
         QVERIFY(f.isVisible());
     }

@@ -7,6 +7,7 @@
 #include "TestApp.h"
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -104,39 +105,78 @@ TEST(SpeakWord, SingleLanguageModesSpeakTheWholeText)
     }
 }
 
+// Counts spoken() and runs the event loop until it has come or the time is up.
+struct SpokenCounter
+{
+    int count = 0;
+    explicit SpokenCounter(AudioControl& audio)
+    {
+        QObject::connect(&audio, &AudioControl::spoken, [this] { ++count; });
+    }
+    bool waitFor(int expected)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (count < expected && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return count == expected;
+    }
+};
+
 TEST(SpeakWord, WithoutEngineOrWhileMutedNothingIsSpoken)
 {
     Fixture f;
+    SpokenCounter spoken(f.audio);
     f.audio.setMuteTag(q(AudioControl::Muted));
-    f.speak(QStringLiteral("张三"));
+    f.speak(QStringLiteral("张三"), 0, true);
     EXPECT_TRUE(f.speech->spoken().isEmpty());
+    EXPECT_EQ(spoken.count, 0); // reported from the event loop, not from inside the call
+    EXPECT_TRUE(spoken.waitFor(1));
 
     f.audio.setMuteTag(QString());
     f.audio.setSpeechBackend(nullptr);
     EXPECT_FALSE(f.audio.SpeechEngineReady());
     f.speak(QStringLiteral("张三"), 0, true); // no engine: returns at once, no crash
+    EXPECT_TRUE(spoken.waitFor(2));
 }
 
-TEST(SpeakWord, WaitReturnsWhenSpeechEndsAndProcessesEvents)
+TEST(SpeakWord, WaitReturnsAtOnceAndReportsWhenSpeechEnds)
 {
     Fixture f;
+    SpokenCounter spoken(f.audio);
     f.speech->setKeepsSpeaking(true);
     bool timerRan = false;
     QTimer::singleShot(30, [&] {
         timerRan = true;
+        EXPECT_EQ(spoken.count, 0); // still speaking
         f.speech->finishSpeaking();
     });
     f.speak(QStringLiteral("张三"), 0, true);
+    EXPECT_FALSE(timerRan); // no events were run inside SpeakWord
+    EXPECT_TRUE(f.speech->isSpeaking());
+    EXPECT_TRUE(f.audio.isWaitingForSpeech());
+    EXPECT_TRUE(spoken.waitFor(1));
     EXPECT_TRUE(timerRan);
     EXPECT_FALSE(f.speech->isSpeaking());
+    EXPECT_FALSE(f.audio.isWaitingForSpeech());
+
+    // Texts spoken without Wait are never reported; two waiting ones are reported once each.
+    f.speak(QStringLiteral("李四"));
+    f.speak(QStringLiteral("王五"), 0, true);
+    f.audio.SpeakWord(QStringLiteral("赵六"), {}, {}, 0, 100, 0, 0, true, SpeechQueueing::After);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spoken.count, 1);
+    f.speech->finishSpeaking();
+    EXPECT_TRUE(spoken.waitFor(3));
 }
 
 TEST(SpeakWord, MutingEndsTheWaitAndTheSpeech)
 {
     Fixture f;
+    SpokenCounter spoken(f.audio);
     f.speech->setKeepsSpeaking(true);
     QTimer::singleShot(30, [&] { f.audio.ToggleMute(); });
     f.speak(QStringLiteral("张三"), 0, true);
+    EXPECT_TRUE(spoken.waitFor(1));
     EXPECT_TRUE(f.audio.isMuted());
     EXPECT_FALSE(f.speech->isSpeaking());
     EXPECT_EQ(f.speech->stopCount(), 1);

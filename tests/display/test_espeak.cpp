@@ -111,8 +111,18 @@ TEST_F(Espeak, SpeakingThroughTheEngineEndsAndStops)
     AudioControl audio(std::make_unique<RecordingSoundBackend>());
     ASSERT_TRUE(audio.CreateSpeechEngine());
     EXPECT_GT(audio.SpeechVoices().size(), 10);
-    // Waiting returns once the speech has been heard (here, without an audio device, once synthesised).
+    // With Wait, spoken() comes once the speech has been heard (here, without an audio device, once
+    // synthesised).
+    int spoken = 0;
+    QObject::connect(&audio, &AudioControl::spoken, [&spoken] { ++spoken; });
+    const auto waitForSpoken = [&spoken](int expected) {
+        const QDeadlineTimer deadline(60000);
+        while (spoken < expected && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return spoken == expected;
+    };
     audio.SpeakWord(QStringLiteral("张三 hello 3.5米"), {}, {}, 0, 100, -3, 0, true);
+    EXPECT_TRUE(waitForSpoken(1));
     EXPECT_FALSE(audio.SpeechVoice()->isSpeaking());
 
     // A long text is silenced at once by muting.
@@ -122,6 +132,7 @@ TEST_F(Espeak, SpeakingThroughTheEngineEndsAndStops)
     audio.ToggleMute();
     audio.SpeakWord(QStringLiteral("hello"), QStringLiteral("no such voice"), QStringLiteral("no such voice"), 0, 100,
                     0, 0, true);
+    EXPECT_TRUE(waitForSpoken(2));
     EXPECT_FALSE(audio.SpeechVoice()->isSpeaking());
 }
 

@@ -102,34 +102,75 @@ TEST(GeneratedSounds, QtMultimediaLoadsEveryEffect)
     }
 }
 
+// Runs the event loop until no effect of the player is still loading.
+bool waitForLoading(const QtSoundBackend& backend)
+{
+    const QDeadlineTimer deadline(10000);
+    const auto loading = [&backend] {
+        for (const QString& path : backend.files()) {
+            if (backend.state(path).loading)
+                return true;
+        }
+        return false;
+    };
+    while (!deadline.hasExpired() && loading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !loading();
+}
+
 TEST(QtSoundBackend, BrokenAndMissingFilesAreIgnored)
 {
     TestApp();
     TempProgramFolder folder;
     folder.writeBytes(QStringLiteral("Sounds/OK.wav"), QByteArrayLiteral("this is not a wav file"));
     folder.writeBytes(QStringLiteral("Sounds/Up.wav"), QByteArray());
-    AudioControl audio; // the real player
+    auto* player = new QtSoundBackend; // the real player
+    AudioControl audio{std::unique_ptr<SoundBackend>(player)};
+    const QString ok = AudioControl::SoundPath(SoundFile::OK);
+    const QString up = AudioControl::SoundPath(SoundFile::Up);
     for (int round = 0; round < 2; ++round) {
         for (const char16_t* name : SoundFile::All)
             audio.PlaySound(name);
         audio.WorkingSoundTick();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // Missing files never reach the player; the text file fails to load and stays silent (the
+        // empty one may stay loading, and waiting to play, for ever in Qt 6.4).
+        EXPECT_EQ(player->files(), (QStringList{ok, up}));
+        const QDeadlineTimer deadline(10000);
+        while (!player->state(ok).failed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(player->state(ok).failed);
+        EXPECT_FALSE(player->state(ok).playing);
     }
     audio.ToggleMute();
     audio.StopAll();
-    SUCCEED();
+    EXPECT_TRUE(audio.isMuted());
+    for (const QString& path : player->files())
+        EXPECT_FALSE(player->state(path).playing);
 }
 
 TEST(QtSoundBackend, PlaysAndStopsTheGeneratedEffects)
 {
     TestApp();
     QtSoundBackend backend;
+    const QString working = soundsDir() + QString::fromUtf16(SoundFile::Working);
     for (const char16_t* name : SoundFile::All)
         backend.play(soundsDir() + QString::fromUtf16(name), name == SoundFile::Working);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    backend.stop(soundsDir() + QString::fromUtf16(SoundFile::Working));
+    ASSERT_TRUE(waitForLoading(backend));
+    // Every generated file loads; only the working sound repeats. (Whether an effect is audible now
+    // depends on the machine's audio device.)
+    EXPECT_EQ(backend.files().size(), qsizetype(std::size(SoundFile::All)));
+    for (const QString& path : backend.files()) {
+        EXPECT_TRUE(backend.state(path).made);
+        EXPECT_FALSE(backend.state(path).failed) << path.toStdString();
+        EXPECT_EQ(backend.state(path).looping, path == working) << path.toStdString();
+    }
+    backend.stop(working);
+    EXPECT_FALSE(backend.state(working).playing);
+    backend.play(working, true); // starts again from the beginning
+    EXPECT_TRUE(backend.state(working).looping);
     backend.stopAll();
-    SUCCEED();
+    for (const QString& path : backend.files())
+        EXPECT_FALSE(backend.state(path).playing) << path.toStdString();
 }
 
 } // namespace

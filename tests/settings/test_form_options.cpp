@@ -1,14 +1,15 @@
-#include "display/AudioControl.h"
+#include "OptionsFiles.h"
+#include "TestSupport.h"
 #include "core/Dialogs.h"
-#include "settings/ui/Form选项.h"
 #include "core/Gbk.h"
-#include "settings/GeneralOptions.h"
-#include "settings/HideChars.h"
 #include "core/RandomSource.h"
+#include "core/SharedState.h"
+#include "display/AudioControl.h"
 #include "display/RecordingSoundBackend.h"
 #include "display/RecordingSpeechBackend.h"
-#include "core/SharedState.h"
-#include "TestSupport.h"
+#include "settings/GeneralOptions.h"
+#include "settings/HideChars.h"
+#include "settings/ui/OptionsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,10 +21,11 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -41,101 +43,9 @@ template <typename T> T* child(QObject* form, const char* name)
     return w;
 }
 
-QByteArray fileBytes(const QStringList& lines)
-{
-    return toGbk(lines.join(u("\r\n")) + u("\r\n"));
-}
+using OptionsFiles::withLine;
 
-// A file as the dialog writes it, every switch on and every number a valid one.
-QStringList fullFile()
-{
-    return {
-        u("RandomWaitingList=True"),
-        u("RandomFlashing=True"),
-        u("RandomFlashingStyle=3"),
-        u("RandomFlashing_Wei_1=2"),
-        u("RandomFlashing_Wei_2=5"),
-        u("RandomFlashing_Wei_3=2"),
-        u("RandomFlashing_Wei_4=9"),
-        u("RandomFlashing_CharStyle=1"),
-        u("RandomFlashing_MyChar=★"),
-        u("DeleteHistoryWhenExit=True"),
-        u("AutoSetFontSize=True"),
-        u("ShowAnswerFrameAfterDone_ChouTi=True"),
-        u("TiMuStyle_ChouTi=1"),
-        u("AlltheTimeBringMeToTop=True"),
-        u("DefaultReadPic=True"),
-        u("AutoClickOKAfterStart=True"),
-        u("AutoClickOKAfterStart_Time=99"),
-        u("SetDifferentFolderForPics=True"),
-        u("FullScreenPic_Path=/home/老师/图片/a=b.jpg"),
-        u("FullScreenPic_LeftBL=0.25"),
-        u("FullScreenPic_TopBL=0.1"),
-        u("FullScreenPic_WidthBL=0.3333333333333333"),
-        u("FullScreenPic_HeightBL=1e-05"),
-        u("FullScreenPic_Use=True"),
-        u("FullScreenShowHaoXuanList=True"),
-        u("ChouTiShouDongStartTime=True"),
-        u("ReadafterChou_NotTiMu=True"),
-        u("ReadafterChou_TiMu=True"),
-        u("ReadafterChou_TiMu_Style=2"),
-        u("MaxTime_PublicDaoJiShi_Second=39599"),
-        u("TTS_CnVoice=普通话 女声"),
-        u("TTS_EnVoice=MSSam"),
-        u("TTS_Speed=-5"),
-    };
-}
-
-// The same file with every switch off and the numbers at other valid values.
-QStringList quietFile()
-{
-    return {
-        u("RandomWaitingList=False"),
-        u("RandomFlashing=False"),
-        u("RandomFlashingStyle=0"),
-        u("RandomFlashing_Wei_1=0"),
-        u("RandomFlashing_Wei_2=-3"),
-        u("RandomFlashing_Wei_3=300"),
-        u("RandomFlashing_Wei_4=0"),
-        u("RandomFlashing_CharStyle=0"),
-        u("RandomFlashing_MyChar=ab"),
-        u("DeleteHistoryWhenExit=False"),
-        u("AutoSetFontSize=False"),
-        u("ShowAnswerFrameAfterDone_ChouTi=False"),
-        u("TiMuStyle_ChouTi=0"),
-        u("AlltheTimeBringMeToTop=False"),
-        u("DefaultReadPic=False"),
-        u("AutoClickOKAfterStart=False"),
-        u("AutoClickOKAfterStart_Time=0"),
-        u("SetDifferentFolderForPics=False"),
-        u("FullScreenPic_Path="),
-        u("FullScreenPic_LeftBL=0"),
-        u("FullScreenPic_TopBL=0"),
-        u("FullScreenPic_WidthBL=0"),
-        u("FullScreenPic_HeightBL=0"),
-        u("FullScreenPic_Use=False"),
-        u("FullScreenShowHaoXuanList=False"),
-        u("ChouTiShouDongStartTime=False"),
-        u("ReadafterChou_NotTiMu=False"),
-        u("ReadafterChou_TiMu=False"),
-        u("ReadafterChou_TiMu_Style=3"),
-        u("MaxTime_PublicDaoJiShi_Second=3725"),
-        u("TTS_CnVoice="),
-        u("TTS_EnVoice=gmw/en"),
-        u("TTS_Speed=5"),
-    };
-}
-
-QStringList withLine(QStringList lines, const QString& key, const QString& value)
-{
-    for (QString& line : lines) {
-        if (line.startsWith(key + u'='))
-            line = key + u'=' + value;
-    }
-    return lines;
-}
-
-void setField(Form选项& f, const char* name, const QString& text)
+void setField(OptionsDialog& f, const char* name, const QString& text)
 {
     QLineEdit* edit = child<QLineEdit>(&f, name);
     edit->setFocus();
@@ -222,7 +132,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        Form选项 f;
+        OptionsDialog f;
         QCOMPARE(f.objectName(), u("Form选项"));
         QWidget* w = f.findChild<QWidget*>(name);
         QVERIFY2(w, qPrintable(name));
@@ -234,7 +144,7 @@ private slots:
 
     void fieldsAndListsExist()
     {
-        Form选项 f;
+        OptionsDialog f;
         for (const char* name :
              {"Text随机字符是第几位_1", "Text随机字符是第几位_2", "Text随机字符是第几位_3", "Text随机字符是第几位_4",
               "Text自定义替代字符", "Text时间间隔_开始滚动后自动按确定", "Text手动倒计时器时间设定_0",
@@ -266,25 +176,25 @@ private slots:
     void okWritesWhatWasLoaded_data()
     {
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("every switch on") << fullFile();
-        QTest::newRow("every switch off") << quietFile();
-        QTest::newRow("hiding the first characters")
-            << withLine(withLine(fullFile(), u("RandomFlashingStyle"), u("1")), u("RandomFlashing_CharStyle"), u("0"));
-        QTest::newRow("single choice, mixed speech")
-            << withLine(withLine(fullFile(), u("TiMuStyle_ChouTi"), u("0")), u("ReadafterChou_TiMu_Style"), u("0"));
+        QTest::newRow("every switch on") << OptionsFiles::full();
+        QTest::newRow("every switch off") << OptionsFiles::quiet();
+        QTest::newRow("hiding the first characters") << withLine(
+            withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("1")), u("RandomFlashing_CharStyle"), u("0"));
+        QTest::newRow("single choice, mixed speech") << withLine(
+            withLine(OptionsFiles::full(), u("TiMuStyle_ChouTi"), u("0")), u("ReadafterChou_TiMu_Style"), u("0"));
         QTest::newRow("countdown of ten hours")
-            << withLine(quietFile(), u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
+            << withLine(OptionsFiles::quiet(), u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
         QTest::newRow("speed 0, Chinese only")
-            << withLine(withLine(quietFile(), u("TTS_Speed"), u("0")), u("ReadafterChou_TiMu_Style"), u("1"));
+            << withLine(withLine(OptionsFiles::quiet(), u("TTS_Speed"), u("0")), u("ReadafterChou_TiMu_Style"), u("1"));
     }
     void okWritesWhatWasLoaded()
     {
         QFETCH(QStringList, lines);
-        const QByteArray bytes = fileBytes(lines);
+        const QByteArray bytes = OptionsFiles::bytes(lines);
         m_dir->writeBytes(u("GeneralSet.dat"), bytes);
         QVERIFY(LoadGeneralOptions());
         const GeneralOptions loaded = Module公共变量::Options();
-        Form选项 f;
+        OptionsDialog f;
         f.OKButton->click();
         QCOMPARE(MessageBox::history(), QStringList());
         QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -299,18 +209,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("behind");
-        QTest::newRow("on over off") << fullFile() << quietFile();
-        QTest::newRow("off over on") << quietFile() << fullFile();
+        QTest::newRow("on over off") << OptionsFiles::full() << OptionsFiles::quiet();
+        QTest::newRow("off over on") << OptionsFiles::quiet() << OptionsFiles::full();
     }
     void everyKeyComesFromItsControl()
     {
         QFETCH(QStringList, shown);
         QFETCH(QStringList, behind);
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(shown));
+        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(shown));
         LoadGeneralOptions();
-        Form选项 f;
+        OptionsDialog f;
         Module公共变量::Options() = GeneralOptions();
-        QVERIFY(ReadGeneralOptions(fileBytes(behind), Module公共变量::Options(), nullptr));
+        QVERIFY(ReadGeneralOptions(OptionsFiles::bytes(behind), Module公共变量::Options(), nullptr));
         f.OKButton->click();
         QCOMPARE(MessageBox::history(), QStringList());
         QStringList expected = shown;
@@ -318,15 +228,15 @@ private slots:
             if (expected[i].startsWith(u("FullScreenPic_")) && !expected[i].startsWith(u("FullScreenPic_Use=")))
                 expected[i] = behind[i];
         }
-        QCOMPARE(fromGbk(m_dir->readBytes(u("GeneralSet.dat"))), fromGbk(fileBytes(expected)));
+        QCOMPARE(fromGbk(m_dir->readBytes(u("GeneralSet.dat"))), fromGbk(OptionsFiles::bytes(expected)));
     }
 
     void controlsShowTheOptions()
     {
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(fullFile()));
+        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(OptionsFiles::full()));
         LoadGeneralOptions();
         Module公共变量::OfficeVersionText = u("LibreOffice 7.4");
-        Form选项 f;
+        OptionsDialog f;
         QVERIFY(f.Option滚动时随机字符样式[3]->isChecked());
         QVERIFY(f.Option替代符号选择[1]->isChecked());
         QCOMPARE(f.Text随机字符是第几位[4]->text(), u("9"));
@@ -349,7 +259,7 @@ private slots:
 
     void noFileShowsZeros()
     {
-        Form选项 f;
+        OptionsDialog f;
         for (int i = 1; i <= 4; ++i)
             QCOMPARE(f.Text随机字符是第几位[std::size_t(i)]->text(), u("0"));
         QCOMPARE(f.Text自定义替代字符->text(), QString());
@@ -365,9 +275,10 @@ private slots:
 
     void allCharactersWithTheCustomCharacterComesUpAsLast()
     {
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(withLine(fullFile(), u("RandomFlashingStyle"), u("0"))));
+        m_dir->writeBytes(u("GeneralSet.dat"),
+                          OptionsFiles::bytes(withLine(OptionsFiles::full(), u("RandomFlashingStyle"), u("0"))));
         LoadGeneralOptions();
-        Form选项 f;
+        OptionsDialog f;
         QVERIFY(f.Option滚动时随机字符样式[2]->isChecked());
         QVERIFY(f.Option替代符号选择[1]->isChecked());
     }
@@ -397,7 +308,7 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QString, character);
         QFETCH(QString, expected);
-        Form选项 f;
+        OptionsDialog f;
         for (int i = 1; i <= 4; ++i)
             f.Text随机字符是第几位[std::size_t(i)]->setText(numbers[i - 1]);
         f.Option滚动时随机字符样式[std::size_t(position)]->click();
@@ -408,7 +319,7 @@ private slots:
 
     void previewWithRandomSymbols()
     {
-        Form选项 f;
+        OptionsDialog f;
         f.Text自定义替代字符->setText(u("？"));
         setField(f, "Text随机字符是第几位_2", u("4"));
         QVERIFY(f.Option滚动时随机字符样式[2]->isChecked());
@@ -430,7 +341,7 @@ private slots:
 
     void interlocks()
     {
-        Form选项 f;
+        OptionsDialog f;
         // The custom character while every character is hidden moves to the last characters.
         QVERIFY(f.Option滚动时随机字符样式[0]->isChecked());
         f.Option替代符号选择[1]->click();
@@ -460,7 +371,7 @@ private slots:
     void countdownFieldsSelectTheirTextOnFocus()
     {
         Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = 3725;
-        Form选项 f;
+        OptionsDialog f;
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -478,8 +389,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty: accepted
-        const QStringList full = fullFile();
-        const QStringList quiet = quietFile();
+        const QStringList full = OptionsFiles::full();
+        const QStringList quiet = OptionsFiles::quiet();
         const QString interval = u("Text时间间隔_开始滚动后自动按确定");
         QTest::newRow("interval 1") << full << interval << u("1") << QString();
         QTest::newRow("interval 99") << full << interval << u("99") << QString();
@@ -518,11 +429,11 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const QByteArray bytes = fileBytes(lines);
+        const QByteArray bytes = OptionsFiles::bytes(lines);
         m_dir->writeBytes(u("GeneralSet.dat"), bytes);
         LoadGeneralOptions();
         const GeneralOptions before = Module公共变量::Options();
-        Form选项 f;
+        OptionsDialog f;
         f.show();
         child<QLineEdit>(&f, field.toUtf8().constData())->setText(text);
         f.OKButton->click();
@@ -540,9 +451,9 @@ private slots:
 
     void storedNumbers()
     {
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(quietFile()));
+        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(OptionsFiles::quiet()));
         LoadGeneralOptions();
-        Form选项 f;
+        OptionsDialog f;
         f.Text时间间隔_开始滚动后自动按确定->setText(u("abc"));
         f.Text随机字符是第几位[1]->setText(u("3.5"));
         f.Text随机字符是第几位[2]->setText(u("99999"));
@@ -562,10 +473,10 @@ private slots:
 
     void cancelChangesNothing()
     {
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(quietFile()));
+        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(OptionsFiles::quiet()));
         LoadGeneralOptions();
         const GeneralOptions before = Module公共变量::Options();
-        Form选项 f;
+        OptionsDialog f;
         f.show();
         f.Check候选列表也随机排列->click();
         f.Text手动倒计时器时间设定[0]->setText(u("3"));
@@ -575,7 +486,7 @@ private slots:
         f.CancelButton->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QCOMPARE(m_dir->readBytes(u("GeneralSet.dat")), fileBytes(quietFile()));
+        QCOMPARE(m_dir->readBytes(u("GeneralSet.dat")), OptionsFiles::bytes(OptionsFiles::quiet()));
         QVERIFY(Module公共变量::Options() == before);
         QCOMPARE(MessageBox::history(), QStringList());
     }
@@ -583,16 +494,16 @@ private slots:
     void voiceListsAndSpeechTest()
     {
         QList<SpeakCall> calls;
-        Form选项::Services services;
+        OptionsDialog::Services services;
         services.voices = {voice("sit/cmn-Latn-pinyin\\Chinese_Mandarin_latin_as_Pinyin"), voice("gmw/en\\English"),
                            voice("zh\\voiceCN"), voice("gmw/de\\German"), voice("sit/yue\\Chinese_Cantonese")};
         services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong, int yinLiang,
                                   int base, int extend, bool wait) {
             calls.append({text, cn, en, yuZhong, yinLiang, base, extend, wait});
         };
-        m_dir->writeBytes(u("GeneralSet.dat"), fileBytes(fullFile()));
+        m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(OptionsFiles::full()));
         LoadGeneralOptions();
-        Form选项 f(services);
+        OptionsDialog f(services);
         auto items = [](QComboBox* combo) {
             QStringList list;
             for (int i = 0; i < combo->count(); ++i)
@@ -633,20 +544,20 @@ private slots:
     void speechTestWithNoLanguageChosen()
     {
         QList<SpeakCall> calls;
-        Form选项::Services services;
+        OptionsDialog::Services services;
         services.speak = [&calls](const QString& text, const QString& cn, const QString& en, int yuZhong, int yinLiang,
                                   int base, int extend, bool wait) {
             calls.append({text, cn, en, yuZhong, yinLiang, base, extend, wait});
         };
         Module公共变量::Options().ReadafterChou_TiMu_Style = 3;
         Module公共变量::Options().TTS_CnVoice = u("MSSimplifiedChineseVoice");
-        Form选项 f(services);
+        OptionsDialog f(services);
         QCOMPARE(f.ComboTTS语音引擎[1]->currentText(), QString()); // the stored empty name
         f.CommandTTS语音测试->click();
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].yuZhong, 0);
         QCOMPARE(calls[0].cn, u("MSSimplifiedChineseVoice"));
-        Form选项 silent; // no speech at all: the button does nothing
+        OptionsDialog silent; // no speech at all: the button does nothing
         silent.CommandTTS语音测试->click();
     }
 
@@ -664,7 +575,7 @@ private slots:
         Module公共变量::Options().TTS_CnVoice = u("MSSimplifiedChineseVoice");
         Module公共变量::Options().TTS_EnVoice = u("MSSam");
         Module公共变量::Options().ReadafterChou_TiMu_Style = 0;
-        Form选项 f(Form选项::ServicesFor(&audio));
+        OptionsDialog f(OptionsDialog::ServicesFor(&audio));
         QCOMPARE(f.ComboTTS语音引擎[0]->count(), 2);
         QCOMPARE(f.ComboTTS语音引擎[1]->count(), 3);
         f.CommandTTS语音测试->click();
@@ -685,7 +596,7 @@ private slots:
     void backgroundPicture()
     {
         m_dir->writeBytes(u("pic.jpg"), QByteArray("not really a picture"));
-        Form选项 f;
+        OptionsDialog f;
         // No picture yet: straight to the file dialog.
         FileDialog::setNextFileName(m_dir->file(u("pic.jpg")));
         f.Command设置_全屏时使用自定义背景图->click();
@@ -707,13 +618,13 @@ private slots:
         m_dir->writeBytes(u("old.bmp"), QByteArray("x"));
         Module公共变量::Options().FullScreenPic_Path = m_dir->file(u("old.bmp"));
         int placed = 0;
-        Form选项::Services services;
-        services.placePicture = [&placed](Form选项& form) {
+        OptionsDialog::Services services;
+        services.placePicture = [&placed](OptionsDialog& form) {
             ++placed;
             form.tem_FSP_FullScreenPic_LeftBL = 0.5;
             form.tem_FSP_FullScreenPic_Xiugai = true;
         };
-        Form选项 f(services);
+        OptionsDialog f(services);
         // Keep the last picture: no file dialog.
         MessageBox::setNextAnswer(MsgAnswer::Yes);
         f.Command设置_全屏时使用自定义背景图->click();
@@ -746,36 +657,44 @@ private slots:
         main.setObjectName(u("Form1"));
         main.show();
         Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = 60;
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
+        const auto openDialog = [] {
             QWidget* dialog = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->objectName() == u("Form选项") && w->isVisible())
                     dialog = w;
             }
-            QVERIFY(dialog);
-            QVERIFY(!main.isVisible());
-            QVERIFY(!qobject_cast<QDialog*>(dialog)->isModal());
-            seen = true;
-            child<QCheckBox>(dialog, "Check抽取窗口一直置顶")->click();
-            child<QPushButton>(dialog, "OKButton")->click();
-        });
-        QVERIFY(Form选项::ShowOptions(&main, static_cast<AudioControl*>(nullptr)));
-        QVERIFY(seen);
+            return dialog;
+        };
+        // Returns at once with the dialog open in place of the main window.
+        OptionsDialog* shown = OptionsDialog::ShowOptions(&main, static_cast<AudioControl*>(nullptr));
+        QWidget* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog, shown);
+        QVERIFY(!main.isVisible());
+        QVERIFY(!qobject_cast<QDialog*>(dialog)->isModal());
+        QSignalSpy finished(shown, &QDialog::finished);
+        child<QCheckBox>(dialog, "Check抽取窗口一直置顶")->click();
+        child<QPushButton>(dialog, "OKButton")->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
         QVERIFY(main.isVisible());
         QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY(w->objectName() != u("Form选项")); // unloaded
+        const auto unloaded = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::none_of(windows.cbegin(), windows.cend(),
+                                [](QWidget* w) { return w->objectName() == u("Form选项"); });
+        };
+        QTRY_VERIFY(unloaded());
         QVERIFY(Module公共变量::Options().AlltheTimeBringMeToTop);
 
         // Closed by the window's close box: like Cancel.
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == u("Form选项") && w->isVisible())
-                    w->close();
-            }
-        });
-        QVERIFY(!Form选项::ShowOptions(&main, Form选项::Services{}));
+        shown = OptionsDialog::ShowOptions(&main, OptionsDialog::Services{});
+        QSignalSpy closed(shown, &QDialog::finished);
+        QVERIFY(!main.isVisible());
+        QVERIFY(openDialog());
+        openDialog()->close();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed.first().first().toInt(), int(QDialog::Rejected));
         QVERIFY(main.isVisible());
     }
 

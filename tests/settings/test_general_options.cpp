@@ -1,7 +1,8 @@
+#include "OptionsFiles.h"
+#include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "settings/GeneralOptions.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,42 +15,12 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QByteArray gbkLines(const QStringList& lines) { return toGbk(lines.join(QLatin1String("\r\n")) + u("\r\n")); }
 
-// A file as our writer makes it, every key away from its initial value.
-const QStringList FullFile = {
-    u("RandomWaitingList=True"),
-    u("RandomFlashing=True"),
-    u("RandomFlashingStyle=3"),
-    u("RandomFlashing_Wei_1=2"),
-    u("RandomFlashing_Wei_2=5"),
-    u("RandomFlashing_Wei_3=2"),
-    u("RandomFlashing_Wei_4=-7"),
-    u("RandomFlashing_CharStyle=1"),
-    u("RandomFlashing_MyChar=="),
-    u("DeleteHistoryWhenExit=True"),
-    u("AutoSetFontSize=True"),
-    u("ShowAnswerFrameAfterDone_ChouTi=True"),
-    u("TiMuStyle_ChouTi=1"),
-    u("AlltheTimeBringMeToTop=True"),
-    u("DefaultReadPic=True"),
-    u("AutoClickOKAfterStart=True"),
-    u("AutoClickOKAfterStart_Time=99"),
-    u("SetDifferentFolderForPics=True"),
-    u("FullScreenPic_Path=/home/老师/图片/a=b.jpg"),
-    u("FullScreenPic_LeftBL=0.25"),
-    u("FullScreenPic_TopBL=0.1"),
-    u("FullScreenPic_WidthBL=0.3333333333333333"),
-    u("FullScreenPic_HeightBL=1e-05"),
-    u("FullScreenPic_Use=True"),
-    u("FullScreenShowHaoXuanList=True"),
-    u("ChouTiShouDongStartTime=True"),
-    u("ReadafterChou_NotTiMu=True"),
-    u("ReadafterChou_TiMu=True"),
-    u("ReadafterChou_TiMu_Style=2"),
-    u("MaxTime_PublicDaoJiShi_Second=36000"),
-    u("TTS_CnVoice=普通话 女声"),
-    u("TTS_EnVoice=MSSam"),
-    u("TTS_Speed=-5"),
-};
+// A file as our writer makes it, every key away from its initial value, with a negative position, a
+// key-value separator as the replacement character and a whole number of hours.
+const QStringList FullFile = OptionsFiles::withLine(
+    OptionsFiles::withLine(OptionsFiles::withLine(OptionsFiles::full(), u("RandomFlashing_Wei_4"), u("-7")),
+                           u("RandomFlashing_MyChar"), u("=")),
+    u("MaxTime_PublicDaoJiShi_Second"), u("36000"));
 
 struct Captured
 {

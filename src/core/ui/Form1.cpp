@@ -4,7 +4,7 @@
 
 #include "display/AudioControl.h"
 #include "core/Dialogs.h"
-#include "settings/ui/Form选项.h"
+#include "settings/ui/OptionsDialog.h"
 #include "core/History.h"
 #include "core/NumberText.h"
 #include "core/PathHelpers.h"
@@ -172,6 +172,9 @@ void Form1::buildControls()
     Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
+    // Not built yet: the countdown window and the two full-screen windows.
+    for (QLabel* l : {Image倒计时器, Image全屏, Image全屏批量抽取})
+        l->setEnabled(false);
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
                                                       Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
@@ -268,6 +271,7 @@ void Form1::buildControls()
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
         named(new QPushButton(QStringLiteral("图片列表"), Frame抽取姓名), QStringLiteral("Command查看图片列表"));
+    Command查看图片列表->setEnabled(false); // not built yet: the picture list
     names->addWidget(Command查看图片列表);
     Frame抽取姓名->hide();
     settings->addWidget(Frame抽取姓名);
@@ -415,6 +419,7 @@ void Form1::buildControls()
     batch->addWidget(Text分身个数, 6, 2);
     Command开始批量抽取 =
         named(new QPushButton(QStringLiteral("开始批量抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
+    Command开始批量抽取->setEnabled(false); // not built yet: the batch draw
     batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);
     auto* records = new QHBoxLayout;
     Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
@@ -453,7 +458,7 @@ void Form1::buildControls()
     question->addWidget(Label答题剩余时间, 0, 6);
     Command抽题倒计时开始 = named(new QPushButton(QStringLiteral("开始计时"), Frame抽题后的答案解析等公布),
                                  QStringLiteral("Command抽题倒计时开始"));
-    Command抽题倒计时开始->setEnabled(false);
+    Command抽题倒计时开始->setEnabled(false); // not built yet: the answer countdown
     question->addWidget(Command抽题倒计时开始, 0, 7);
     for (int i = 0; i < 3; ++i) {
         RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
@@ -695,7 +700,7 @@ void Form1::connectSignals()
     });
     connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
-    connect(menu选项设置, &QAction::triggered, this, [this] { Form选项::ShowOptions(this, m_audio); });
+    connect(menu选项设置, &QAction::triggered, this, [this] { OptionsDialog::ShowOptions(this, m_audio); });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
         const ClearResult cleared = ClearAdvancedRecords(true);
@@ -931,7 +936,9 @@ void Form1::CommandExit_Click()
     m_exiting = true;
     showResultText(Label结果, QStringLiteral("正在退出..."));
     showResultText(Label结果2, QStringLiteral("正在退出..."));
-    QCoreApplication::processEvents();
+    // Shown now, before the history and settings are written; no other event runs meanwhile.
+    Label结果->repaint();
+    Label结果2->repaint();
     WriteHistoryFile();
     SaveSettings();
     saveDisplaySettings();

@@ -141,7 +141,8 @@ public:
 
     // Speech and sound effects of the window.
     AudioControl* Audio() const { return m_audio; }
-    // Reads a text aloud with the given voices, language choice, volume and rates.
+    // Reads a text aloud with the given voices, language choice, volume and rates. Returns at once; with
+    // Wait, Audio()'s spoken() follows when the text has ended.
     void SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
                    int BaseYuShu, int ExtendYuShu, bool Wait);
 
@@ -272,6 +273,7 @@ private:
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;
     bool m_exiting = false;
+    bool m_batchRunning = false; // a batch draw is under way (its start button is disabled meanwhile)
     bool m_blinkState = false;
     bool m_updatingBlocked = false;
 };

@@ -29,7 +29,7 @@ void Form1::Command开始_Click()
                          MsgIcon::Warning);
         return;
     }
-    if (Command开始批量抽取->isEnabled())
+    if (!m_batchRunning)
         Option禁止范围[1]->setChecked(true);
 
     Command开始->setEnabled(false);

@@ -7,7 +7,6 @@
 #include "display/FontSetFile.h"
 #include "core/SharedState.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPalette>
 
@@ -69,7 +68,6 @@ bool ResultLabelStyle::chooseFont(QWidget* parent)
         return false;
     applyFont(DisplayFont::fromQFont(*chosen, m_font.name));
     saveFont();
-    QCoreApplication::processEvents();
     return true;
 }
 
@@ -86,7 +84,6 @@ bool ResultLabelStyle::stepSize(int index)
         return false;
     applySize(*size);
     saveFont();
-    QCoreApplication::processEvents();
     return true;
 }
 

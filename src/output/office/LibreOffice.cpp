@@ -1,8 +1,7 @@
 #include "output/office/LibreOffice.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,11 +9,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -101,142 +100,320 @@ void LibreOffice::setProgramForTesting(const QString& program)
     cachedVersion().reset();
 }
 
-LibreOffice::Result LibreOffice::run(const QStringList& arguments, const QString& profileFolder, int timeoutMs)
+// ---- LibreOfficeJob
+
+namespace {
+
+// How long lp may take to hand a job to CUPS, and how long an ended process group may take to go.
+constexpr int LpTimeoutMs = 60000;
+constexpr int EndGraceMs = 5000;
+
+QString cancelledText(const QString& file)
 {
-    Result result;
-    const QString soffice = program();
-    if (soffice.isEmpty())
-        return result;
-    QStringList args;
-    args << QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileFolder).toString();
-    args << arguments;
-
-    QProcess process;
-    process.setProgram(soffice);
-    process.setArguments(args);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
-    if (!process.waitForStarted(10000)) {
-        result.output = process.errorString().toLocal8Bit();
-        return result;
-    }
-    const qint64 group = process.processId();
-
-    const bool mainThread =
-        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (mainThread) {
-        // Keep the window alive while LibreOffice works.
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        timer.start(timeoutMs);
-        if (process.state() != QProcess::NotRunning)
-            loop.exec();
-    } else {
-        process.waitForFinished(timeoutMs);
-    }
-
-    if (process.state() != QProcess::NotRunning) {
-        endGroup(group);
-        process.waitForFinished(5000);
-        result.finished = false;
-    } else {
-        result.finished = process.exitStatus() == QProcess::NormalExit;
-        result.exitCode = process.exitCode();
-    }
-    endGroup(group);
-    result.output = process.readAll();
-    return result;
+    return QStringLiteral("已取消：") + file;
 }
 
-bool LibreOffice::convert(const QString& source, const QString& format, const QString& destination, QString* error,
-                          int timeoutMs)
-{
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QFileInfo input(source);
-    if (!input.isFile() || !input.isReadable())
-        return fail(QStringLiteral("文件不存在或无法读取：") + source);
-    if (program().isEmpty())
-        return fail(QStringLiteral("没有找到 LibreOffice（soffice），无法转换：") + source);
+} // namespace
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        return fail(QStringLiteral("无法创建临时文件夹：") + work.errorString());
-    const QString inFolder = work.filePath(QStringLiteral("in"));
-    const QString outFolder = work.filePath(QStringLiteral("out"));
+LibreOfficeJob::LibreOfficeJob(Kind kind, QObject* parent) : QObject(parent), m_kind(kind), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &LibreOfficeJob::timedOut);
+    // Starts from the event loop, so that finished() never comes from inside the call that made the job.
+    QMetaObject::invokeMethod(this, &LibreOfficeJob::begin, Qt::QueuedConnection);
+}
+
+LibreOfficeJob* LibreOfficeJob::convert(const QString& source, const QString& format, const QString& destination,
+                                        QObject* parent, int timeoutMs)
+{
+    auto* job = new LibreOfficeJob(Kind::Convert, parent);
+    job->m_source = source;
+    job->m_format = format;
+    job->m_destination = destination;
+    job->m_timeoutMs = timeoutMs;
+    return job;
+}
+
+LibreOfficeJob* LibreOfficeJob::print(const QString& document, const QString& printer, QObject* parent, int timeoutMs)
+{
+    auto* job = new LibreOfficeJob(Kind::Print, parent);
+    job->m_source = document;
+    job->m_printer = printer;
+    job->m_timeoutMs = timeoutMs;
+    return job;
+}
+
+LibreOfficeJob* LibreOfficeJob::failure(const QString& error, QObject* parent)
+{
+    auto* job = new LibreOfficeJob(Kind::Convert, parent);
+    job->m_error = error.isEmpty() ? QStringLiteral("无法开始") : error;
+    return job;
+}
+
+LibreOfficeJob::~LibreOfficeJob()
+{
+    if (m_process) {
+        disconnect(m_process, nullptr, this, nullptr);
+        endGroup(m_group);
+        m_process->waitForFinished(EndGraceMs); // reaps soffice; the rest of its group is gone too
+    }
+}
+
+void LibreOfficeJob::cancel()
+{
+    if (isFinished() || m_cancelled)
+        return;
+    m_cancelled = true;
+    if (m_process)
+        endGroup(m_group); // the process's end reports the cancellation
+}
+
+bool LibreOfficeJob::waitForFinished()
+{
+    begin();
+    while (!isFinished()) {
+        QProcess* process = m_process;
+        if (!process) {
+            finish(false, QStringLiteral("LibreOffice 没有运行：") + m_source);
+            break;
+        }
+        if (process->state() == QProcess::NotRunning) {
+            processEnded();
+            continue;
+        }
+        const qint64 left = m_deadline.remainingTime();
+        if (!process->waitForFinished(left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX))) && process == m_process &&
+            process->state() != QProcess::NotRunning)
+            timedOut();
+    }
+    return m_ok;
+}
+
+void LibreOfficeJob::begin()
+{
+    if (m_step != Step::NotStarted)
+        return;
+    auto fail = [this](const QString& why) { finish(false, why); };
+    if (!m_error.isEmpty())
+        return fail(m_error);
+    if (m_cancelled)
+        return fail(cancelledText(m_source));
+    const QString soffice = LibreOffice::program();
+    if (m_kind == Kind::Version) {
+        if (soffice.isEmpty() || !prepareWorkFolder())
+            return fail(QStringLiteral("没有找到 LibreOffice（soffice）"));
+        m_step = Step::Converting;
+        startProcess(soffice, {QStringLiteral("--version")}, m_timeoutMs);
+        return;
+    }
+    const QFileInfo input(m_source);
+    if (!input.isFile() || !input.isReadable())
+        return fail(QStringLiteral("文件不存在或无法读取：") + m_source);
+    if (m_kind == Kind::Convert) {
+        if (soffice.isEmpty())
+            return fail(QStringLiteral("没有找到 LibreOffice（soffice），无法转换：") + m_source);
+        if (!prepareWorkFolder())
+            return;
+        startConversion(m_source, m_format);
+        return;
+    }
+    if (soffice.isEmpty())
+        return fail(QStringLiteral("没有找到 LibreOffice（soffice），无法打印：") + m_source);
+    if (m_printer.trimmed().isEmpty())
+        return fail(QStringLiteral("没有指定打印机"));
+    if (!prepareWorkFolder())
+        return;
+    // LibreOffice renders the document; CUPS prints the rendering. (Its own --pt hands jobs to a
+    // print system the headless suite may not have, and then reports success for nothing printed.)
+    if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())
+        return fail(QStringLiteral("没有找到 CUPS 的打印命令 lp，无法打印：") + m_source);
+    m_destination = m_work->filePath(input.completeBaseName() + QStringLiteral(".pdf"));
+    startConversion(m_source, QStringLiteral("pdf"));
+}
+
+bool LibreOfficeJob::prepareWorkFolder()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    if (m_work->isValid())
+        return true;
+    finish(false, QStringLiteral("无法创建临时文件夹：") + m_work->errorString());
+    return false;
+}
+
+void LibreOfficeJob::startConversion(const QString& source, const QString& format)
+{
+    const QString inFolder = m_work->filePath(QStringLiteral("in"));
+    const QString outFolder = m_work->filePath(QStringLiteral("out"));
     QDir().mkpath(inFolder);
     QDir().mkpath(outFolder);
     // Work on a copy: LibreOffice never writes lock files beside the user's file, and the output
     // name does not depend on the source name.
-    const QString suffix = input.suffix().isEmpty() ? QString() : u'.' + input.suffix();
-    const QString copy = inFolder + QStringLiteral("/input") + suffix;
+    const QString suffix = QFileInfo(source).suffix();
+    const QString copy = inFolder + QStringLiteral("/input") + (suffix.isEmpty() ? QString() : u'.' + suffix);
     if (!QFile::copy(source, copy))
-        return fail(QStringLiteral("无法读取文件：") + source);
+        return finish(false, QStringLiteral("无法读取文件：") + source);
+    m_format = format;
+    m_step = Step::Converting;
+    startProcess(LibreOffice::program(),
+                 {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+                  QStringLiteral("--nolockcheck"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                  QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder, copy},
+                 m_timeoutMs);
+}
 
-    const Result r = run({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-                          QStringLiteral("--nolockcheck"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder, copy},
-                         work.filePath(QStringLiteral("profile")), timeoutMs);
-    if (!r.finished)
-        return fail(QStringLiteral("LibreOffice 转换文件超时或异常结束：") + source);
-    const QString extension = format.section(u':', 0, 0);
-    const QString produced = outFolder + QStringLiteral("/input.") + extension;
-    const QFileInfo result(produced);
-    if (!result.isFile() || result.size() == 0) {
-        QString details = QString::fromLocal8Bit(r.output).trimmed();
-        return fail(QStringLiteral("LibreOffice 无法把文件转换为 ") + extension + QStringLiteral(" 格式：") + source +
-                    (details.isEmpty() ? QString() : QStringLiteral("\r\n") + details.left(500)));
+void LibreOfficeJob::startProcess(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QStringList args;
+    if (m_step == Step::Converting) // soffice: a private profile
+        args << QStringLiteral("-env:UserInstallation=") +
+                    QUrl::fromLocalFile(m_work->filePath(QStringLiteral("profile"))).toString();
+    args << arguments;
+    m_timedOut = false;
+    m_output.clear();
+    m_process = new QProcess(this);
+    m_process->setProgram(program);
+    m_process->setArguments(args);
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(m_process, &QProcess::finished, this, &LibreOfficeJob::processEnded);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            processEnded();
+    });
+    m_deadline = QDeadlineTimer(timeoutMs);
+    armTimer(timeoutMs);
+    m_process->start();
+    m_group = m_process->processId(); // known once forked; the child leads its own group
+}
+
+void LibreOfficeJob::armTimer(int ms)
+{
+    // Blocking runs on a thread without an event loop keep time with m_deadline alone.
+    if (QAbstractEventDispatcher::instance(thread()))
+        m_timer->start(ms);
+}
+
+void LibreOfficeJob::timedOut()
+{
+    if (!m_process)
+        return;
+    if (m_timedOut) {
+        // Not gone even after the group was killed: give up on it.
+        QProcess* process = m_process;
+        m_process = nullptr;
+        disconnect(process, nullptr, this, nullptr);
+        process->kill();
+        process->deleteLater();
+        return finish(false, QStringLiteral("LibreOffice 转换文件超时或异常结束：") + m_source);
     }
-    return moveIntoPlace(produced, destination, error);
+    m_timedOut = true;
+    endGroup(m_group);
+    m_deadline = QDeadlineTimer(EndGraceMs);
+    armTimer(EndGraceMs);
+}
+
+void LibreOfficeJob::processEnded()
+{
+    QProcess* process = m_process;
+    if (!process)
+        return;
+    m_process = nullptr;
+    m_timer->stop();
+    const bool started = process->error() != QProcess::FailedToStart;
+    const bool normal = started && !m_timedOut && process->exitStatus() == QProcess::NormalExit;
+    const int exitCode = process->exitCode();
+    m_output = started ? process->readAll() : process->errorString().toLocal8Bit();
+    disconnect(process, nullptr, this, nullptr);
+    process->deleteLater();
+    // Ends what is left in the group (gpg helpers and the like stay behind after soffice).
+    endGroup(m_group);
+    m_group = 0;
+    if (m_cancelled)
+        return finish(false, cancelledText(m_source));
+    if (m_step == Step::Printing)
+        return printingEnded(normal, exitCode);
+    if (m_kind == Kind::Version)
+        return finish(normal, normal ? QString() : QStringLiteral("LibreOffice 没有报告版本"));
+    conversionEnded(normal);
+}
+
+void LibreOfficeJob::conversionEnded(bool normal)
+{
+    QString why;
+    const QString extension = m_format.section(u':', 0, 0);
+    const QString produced = m_work->filePath(QStringLiteral("out/input.") + extension);
+    const QFileInfo result(produced);
+    if (!normal) {
+        why = QStringLiteral("LibreOffice 转换文件超时或异常结束：") + m_source;
+    } else if (!result.isFile() || result.size() == 0) {
+        const QString details = QString::fromLocal8Bit(m_output).trimmed();
+        why = QStringLiteral("LibreOffice 无法把文件转换为 ") + extension + QStringLiteral(" 格式：") + m_source +
+              (details.isEmpty() ? QString() : QStringLiteral("\r\n") + details.left(500));
+    } else {
+        moveIntoPlace(produced, m_destination, &why);
+    }
+    if (m_kind == Kind::Convert)
+        return finish(why.isEmpty(), why);
+    if (!why.isEmpty())
+        return finish(false,
+                      QStringLiteral("LibreOffice 无法排版要打印的文件：") + m_source + QStringLiteral("\r\n") + why);
+    startPrinting();
+}
+
+void LibreOfficeJob::startPrinting()
+{
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty())
+        return finish(false, QStringLiteral("没有找到 CUPS 的打印命令 lp，无法打印：") + m_source);
+    m_step = Step::Printing;
+    startProcess(lp,
+                 {QStringLiteral("-d"), m_printer, QStringLiteral("-t"), QFileInfo(m_source).fileName(),
+                  QStringLiteral("--"), m_destination},
+                 LpTimeoutMs);
+}
+
+void LibreOfficeJob::printingEnded(bool normal, int exitCode)
+{
+    if (!normal)
+        return finish(false, QStringLiteral("打印任务没有交给打印机：") + m_printer);
+    if (exitCode != 0)
+        return finish(false, QStringLiteral("打印失败：") + m_printer + QStringLiteral("\r\n") +
+                                 QString::fromLocal8Bit(m_output).trimmed().left(500));
+    finish(true, QString());
+}
+
+void LibreOfficeJob::finish(bool ok, const QString& error)
+{
+    if (isFinished())
+        return;
+    m_step = Step::Done;
+    m_ok = ok;
+    m_error = ok ? QString() : error;
+    m_timer->stop();
+    m_work.reset();
+    emit finished(m_ok, m_error);
+}
+
+// ---- Blocking calls
+
+bool LibreOffice::convert(const QString& source, const QString& format, const QString& destination, QString* error,
+                          int timeoutMs)
+{
+    const std::unique_ptr<LibreOfficeJob> job(LibreOfficeJob::convert(source, format, destination, nullptr, timeoutMs));
+    const bool ok = job->waitForFinished();
+    if (!ok && error)
+        *error = job->errorText();
+    return ok;
 }
 
 bool LibreOffice::print(const QString& document, const QString& printer, QString* error, int timeoutMs)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QFileInfo input(document);
-    if (!input.isFile() || !input.isReadable())
-        return fail(QStringLiteral("文件不存在或无法读取：") + document);
-    if (program().isEmpty())
-        return fail(QStringLiteral("没有找到 LibreOffice（soffice），无法打印：") + document);
-    if (printer.trimmed().isEmpty())
-        return fail(QStringLiteral("没有指定打印机"));
-    QTemporaryDir work;
-    if (!work.isValid())
-        return fail(QStringLiteral("无法创建临时文件夹：") + work.errorString());
-    // LibreOffice renders the document; CUPS prints the rendering. (Its own --pt hands jobs to a
-    // print system the headless suite may not have, and then reports success for nothing printed.)
-    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-    if (lp.isEmpty())
-        return fail(QStringLiteral("没有找到 CUPS 的打印命令 lp，无法打印：") + document);
-    const QString pdf = work.filePath(input.completeBaseName() + QStringLiteral(".pdf"));
-    QString why;
-    if (!convert(document, QStringLiteral("pdf"), pdf, &why, timeoutMs))
-        return fail(QStringLiteral("LibreOffice 无法排版要打印的文件：") + document + QStringLiteral("\r\n") + why);
-    QProcess job;
-    job.setProcessChannelMode(QProcess::MergedChannels);
-    job.start(lp, {QStringLiteral("-d"), printer, QStringLiteral("-t"), input.fileName(), QStringLiteral("--"), pdf});
-    if (!job.waitForStarted(10000) || !job.waitForFinished(60000)) {
-        job.kill();
-        job.waitForFinished(1000);
-        return fail(QStringLiteral("打印任务没有交给打印机：") + printer);
-    }
-    if (job.exitStatus() != QProcess::NormalExit || job.exitCode() != 0)
-        return fail(QStringLiteral("打印失败：") + printer + QStringLiteral("\r\n") +
-                    QString::fromLocal8Bit(job.readAll()).trimmed().left(500));
-    return true;
+    const std::unique_ptr<LibreOfficeJob> job(LibreOfficeJob::print(document, printer, nullptr, timeoutMs));
+    const bool ok = job->waitForFinished();
+    if (!ok && error)
+        *error = job->errorText();
+    return ok;
 }
 
 namespace {
@@ -282,17 +459,15 @@ QString LibreOffice::version()
     if (!program().isEmpty())
         text = versionFromRegistry(program());
     if (text.isEmpty() && !program().isEmpty()) {
-        QTemporaryDir work;
-        if (work.isValid()) {
-            const Result r = run({QStringLiteral("--version")}, work.filePath(QStringLiteral("profile")), 30000);
-            if (r.finished) {
-                static const QRegularExpression pattern(QStringLiteral("^\\s*(\\S.*?)\\s+(\\d+)\\.(\\d+)"));
-                for (const QString& line : QString::fromLocal8Bit(r.output).split(u'\n')) {
-                    const QRegularExpressionMatch m = pattern.match(line);
-                    if (m.hasMatch()) {
-                        text = m.captured(1) + u' ' + m.captured(2) + u'.' + m.captured(3);
-                        break;
-                    }
+        const std::unique_ptr<LibreOfficeJob> probe(new LibreOfficeJob(LibreOfficeJob::Kind::Version, nullptr));
+        probe->m_timeoutMs = 30000;
+        if (probe->waitForFinished()) {
+            static const QRegularExpression pattern(QStringLiteral("^\\s*(\\S.*?)\\s+(\\d+)\\.(\\d+)"));
+            for (const QString& line : QString::fromLocal8Bit(probe->output()).split(u'\n')) {
+                const QRegularExpressionMatch m = pattern.match(line);
+                if (m.hasMatch()) {
+                    text = m.captured(1) + u' ' + m.captured(2) + u'.' + m.captured(3);
+                    break;
                 }
             }
         }

@@ -25,12 +25,28 @@ QString ListPrinters()
     return ListPrinters(AvailablePrinters());
 }
 
+namespace {
+
+QString unknownPrinter(const QString& printer)
+{
+    return QStringLiteral("找不到打印机：") + printer;
+}
+
+} // namespace
+
 bool PrintDocument(const QString& document, const QString& printer, QString* error)
 {
     if (!AvailablePrinters().contains(printer)) {
         if (error)
-            *error = QStringLiteral("找不到打印机：") + printer;
+            *error = unknownPrinter(printer);
         return false;
     }
     return LibreOffice::print(document, printer, error);
+}
+
+LibreOfficeJob* StartPrintingDocument(const QString& document, const QString& printer, QObject* parent)
+{
+    if (!AvailablePrinters().contains(printer))
+        return LibreOfficeJob::failure(unknownPrinter(printer), parent);
+    return LibreOfficeJob::print(document, printer, parent);
 }

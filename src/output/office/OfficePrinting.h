@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/office/LibreOffice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +18,8 @@ QString ListPrinters();
 QString ListPrinters(const QStringList& printerNames);
 
 // Prints a document (.docx, .doc, .pdf, ...) on the named printer; false with *error when the
-// printer is unknown or LibreOffice fails.
+// printer is unknown or LibreOffice fails. Blocks until the job is with CUPS.
 bool PrintDocument(const QString& document, const QString& printer, QString* error = nullptr);
+
+// The same without blocking, for windows: the job reports with finished() (an unknown printer too).
+LibreOfficeJob* StartPrintingDocument(const QString& document, const QString& printer, QObject* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "output/office/XlsxWorkbook.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -137,22 +138,206 @@ TEST(LibreOfficeRunner, EndsAHangingRunAndItsWholeProcessGroup)
     EXPECT_TRUE(processGone(helper));
 }
 
-TEST(LibreOfficeRunner, KeepsProcessingEventsWhileWaiting)
+// What a job reported, waited for in the event loop.
+struct JobReport
+{
+    int count = 0;
+    bool ok = false;
+    QString error;
+
+    explicit JobReport(LibreOfficeJob* job)
+    {
+        QObject::connect(job, &LibreOfficeJob::finished, [this](bool success, const QString& why) {
+            ++count;
+            ok = success;
+            error = why;
+        });
+    }
+    bool wait()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (count == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return count == 1;
+    }
+};
+
+// A fake soffice that writes the converted file the way soffice names it.
+const QByteArray WritesPdf = "out=''; last=''; prev=''\n"
+                             "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; last=$a; done\n"
+                             "base=$(basename \"$last\"); echo converted > \"$out/${base%.*}.pdf\"\n";
+
+// A fake soffice that leaves a helper behind in its group and hangs; the helper's id goes to pidFile.
+QByteArray hangsWithHelper(const TempProgramFolder& dir)
+{
+    const QByteArray pidFile = QFile::encodeName(dir.file(QStringLiteral("helper.pid")));
+    return "sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n";
+}
+
+qint64 helperOf(const TempProgramFolder& dir)
+{
+    for (int i = 0; i < 250 && !QFile::exists(dir.file(QStringLiteral("helper.pid"))); ++i)
+        QThread::msleep(20);
+    return dir.readBytes(QStringLiteral("helper.pid")).trimmed().toLongLong();
+}
+
+bool goesAway(qint64 pid)
+{
+    for (int i = 0; i < 100 && !processGone(pid); ++i)
+        QThread::msleep(20);
+    return processGone(pid);
+}
+
+TEST(LibreOfficeJob, KeepsTheEventLoopRunningAndEndsAHangingRun)
 {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     TempProgramFolder dir;
-    FakeSoffice fake(dir, "sleep 30\n");
+    FakeSoffice fake(dir, hangsWithHelper(dir));
     dir.writeBytes(QStringLiteral("in.docx"), "x");
     bool ticked = false;
     QTimer::singleShot(100, [&ticked] { ticked = true; });
-    QString error;
-    EXPECT_FALSE(LibreOffice::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
-                                      dir.file(QStringLiteral("out.pdf")), &error, 1000));
+    LibreOfficeJob* job = LibreOfficeJob::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
+                                                  dir.file(QStringLiteral("out.pdf")), &app, 1000);
+    JobReport report(job);
+    EXPECT_FALSE(job->isFinished());
+    ASSERT_TRUE(report.wait());
     EXPECT_TRUE(ticked); // the timer ran while LibreOffice was waited for
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.error, job->errorText());
+    EXPECT_TRUE(report.error.contains(dir.file(QStringLiteral("in.docx")))) << report.error.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("out.pdf"))));
+    const qint64 helper = helperOf(dir);
+    ASSERT_GT(helper, 0);
+    EXPECT_TRUE(goesAway(helper));
+}
+
+TEST(LibreOfficeJob, ConvertsAndReportsFromTheEventLoop)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TempProgramFolder dir;
+    FakeSoffice fake(dir, WritesPdf);
+    dir.writeBytes(QStringLiteral("名单.docx"), "doc");
+    LibreOfficeJob* job = LibreOfficeJob::convert(dir.file(QStringLiteral("名单.docx")), QStringLiteral("pdf"),
+                                                  dir.file(QStringLiteral("名单.pdf")), &app);
+    JobReport report(job);
+    ASSERT_TRUE(report.wait());
+    EXPECT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_TRUE(report.error.isEmpty());
+    EXPECT_EQ(dir.readBytes(QStringLiteral("名单.pdf")), QByteArray("converted\n"));
+
+    // A file that is not there fails the same way, also reported from the event loop.
+    LibreOfficeJob* missing = LibreOfficeJob::convert(dir.file(QStringLiteral("没有.docx")), QStringLiteral("pdf"),
+                                                      dir.file(QStringLiteral("没有.pdf")), &app);
+    JobReport missingReport(missing);
+    EXPECT_EQ(missingReport.count, 0);
+    ASSERT_TRUE(missingReport.wait());
+    EXPECT_FALSE(missingReport.ok);
+    EXPECT_TRUE(missingReport.error.contains(dir.file(QStringLiteral("没有.docx"))));
+}
+
+TEST(LibreOfficeJob, CancellingOrDeletingEndsTheWholeProcessGroup)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TempProgramFolder dir;
+    FakeSoffice fake(dir, hangsWithHelper(dir));
+    dir.writeBytes(QStringLiteral("in.docx"), "x");
+    dir.writeBytes(QStringLiteral("out.pdf"), "old");
+    {
+        LibreOfficeJob* job = LibreOfficeJob::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
+                                                      dir.file(QStringLiteral("out.pdf")), &app);
+        JobReport report(job);
+        QCoreApplication::processEvents(); // the job starts
+        const qint64 helper = helperOf(dir);
+        ASSERT_GT(helper, 0);
+        job->cancel();
+        ASSERT_TRUE(report.wait());
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.error, QStringLiteral("已取消：") + dir.file(QStringLiteral("in.docx")));
+        EXPECT_TRUE(goesAway(helper));
+        delete job;
+    }
+    {
+        QFile::remove(dir.file(QStringLiteral("helper.pid")));
+        auto* job = LibreOfficeJob::convert(dir.file(QStringLiteral("in.docx")), QStringLiteral("pdf"),
+                                            dir.file(QStringLiteral("out.pdf")), &app);
+        QCoreApplication::processEvents();
+        const qint64 helper = helperOf(dir);
+        ASSERT_GT(helper, 0);
+        delete job; // the window closed while LibreOffice worked
+        EXPECT_TRUE(goesAway(helper));
+    }
+    EXPECT_EQ(dir.readBytes(QStringLiteral("out.pdf")), QByteArray("old"));
+}
+
+// lp is looked up in PATH: a fake one in front of it records what it is given.
+class FakeLp
+{
+public:
+    FakeLp(const TempProgramFolder& dir, const QByteArray& body) : m_path(qgetenv("PATH"))
+    {
+        dir.writeBytes(QStringLiteral("bin/lp"), "#!/bin/sh\n" + body);
+        const QString lp = dir.file(QStringLiteral("bin/lp"));
+        QFile::setPermissions(lp, QFile::permissions(lp) | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir.file(QStringLiteral("bin"))) + ':' + m_path);
+    }
+    ~FakeLp() { qputenv("PATH", m_path); }
+
+private:
+    QByteArray m_path;
+};
+
+TEST(LibreOfficeJob, PrintsTheRenderingThroughLp)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TempProgramFolder dir;
+    FakeSoffice fake(dir, WritesPdf);
+    const QByteArray argsFile = QFile::encodeName(dir.file(QStringLiteral("lp-args.txt")));
+    dir.writeBytes(QStringLiteral("打印 测试.docx"), "doc");
+    {
+        FakeLp lp(dir, "printf '%s\\n' \"$@\" > '" + argsFile + "'\nfor a; do last=$a; done\ncat \"$last\" >> '" +
+                           argsFile + "'\n");
+        LibreOfficeJob* job =
+            LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
+        JobReport report(job);
+        ASSERT_TRUE(report.wait());
+        EXPECT_TRUE(report.ok) << report.error.toStdString();
+        const QList<QByteArray> args = dir.readBytes(QStringLiteral("lp-args.txt")).split('\n');
+        ASSERT_GE(args.size(), 6);
+        EXPECT_EQ(args.mid(0, 5), (QList<QByteArray>{"-d", "PDF", "-t", "打印 测试.docx", "--"}));
+        EXPECT_TRUE(args[5].endsWith("/打印 测试.pdf"));
+        EXPECT_EQ(args[6], "converted"); // the rendering itself reached lp
+    }
+    {
+        FakeLp lp(dir, "echo 'lp: The printer or class does not exist.'\nexit 1\n");
+        LibreOfficeJob* job =
+            LibreOfficeJob::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &app);
+        JobReport report(job);
+        ASSERT_TRUE(report.wait());
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.error, QStringLiteral("打印失败：PDF\r\nlp: The printer or class does not exist."));
+        // The blocking call goes the same way.
+        QString error;
+        EXPECT_FALSE(LibreOffice::print(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("PDF"), &error));
+        EXPECT_EQ(error, report.error);
+    }
+    // An unknown printer fails without starting anything.
+    LibreOfficeJob* unknown =
+        StartPrintingDocument(dir.file(QStringLiteral("打印 测试.docx")), QStringLiteral("没有这台打印机"), &app);
+    JobReport report(unknown);
+    ASSERT_TRUE(report.wait());
+    EXPECT_EQ(report.error, QStringLiteral("找不到打印机：没有这台打印机"));
 }
 
 TEST(LibreOfficeRunner, FailuresLeaveTheDestinationAlone)

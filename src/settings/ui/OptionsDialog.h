@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/GeneralOptions.h"
 #include "display/SpeechBackend.h"
+#include "settings/GeneralOptions.h"
 
 #include <QDialog>
 #include <QList>
@@ -22,18 +22,19 @@ class QSlider;
 
 // The options dialog: shows the program's options (Module公共变量::Options()), checks them on OK, writes
 // GeneralSet.dat and reads it back so that the running program uses what the file now holds.
-// Controls are public: the main window and the tests reach them by member and by object name.
-// No Q_OBJECT: moc cannot read the class name, and the dialog declares no signals or slots of its own
-// (its handlers are connected as member functions and lambdas).
-class Form选项 : public QDialog
+// Controls are public: the main window and the tests reach them by member and by object name; the
+// object name is the form's name, "Form选项".
+class OptionsDialog : public QDialog
 {
+    Q_OBJECT
+
 public:
     // SpeakWord of the main window's speech (AudioControl::SpeakWord).
     using SpeakFunction = std::function<void(const QString& strText, const QString& langCN, const QString& langEN,
                                              int YuZhong, int YinLiang, int BaseYuShu, int ExtendYuShu, bool Wait)>;
     // Places the chosen background picture on the screen: reads tem_FSP_FullScreenPic_Path and, when the
     // user has placed it, writes the four tem_FSP_ fractions and sets tem_FSP_FullScreenPic_Xiugai.
-    using PlacePictureFunction = std::function<void(Form选项& form)>;
+    using PlacePictureFunction = std::function<void(OptionsDialog& form)>;
 
     // What the dialog needs from the rest of the program.
     struct Services
@@ -46,18 +47,19 @@ public:
     // The voices and SpeakWord of the main window's speech (audio may be null: no voices, no speech).
     static Services ServicesFor(AudioControl* audio);
 
-    // Opens the dialog the way the main window opens its secondary windows: the main window hides, the
-    // dialog shows without being modal, events are processed until it has closed, the main window shows
-    // again (topmost when the options now say so). True when it was closed with OK.
-    static bool ShowOptions(QWidget* mainWindow, AudioControl* audio);
-    static bool ShowOptions(QWidget* mainWindow, Services services);
+    // Opens the dialog the way the main window opens its secondary windows and returns at once: the main
+    // window hides and the dialog shows without being modal. When the dialog finishes, by OK, Cancel,
+    // Escape or its close box, the main window shows again (topmost when the options now say so) and the
+    // dialog deletes itself; finished() carries QDialog::Accepted for OK.
+    static OptionsDialog* ShowOptions(QWidget* mainWindow, AudioControl* audio);
+    static OptionsDialog* ShowOptions(QWidget* mainWindow, Services services);
 
     // The placement used until the picture-placing dialog exists: the whole screen (0, 0, 1, 1).
-    static void PlaceOnWholeScreen(Form选项& form);
+    static void PlaceOnWholeScreen(OptionsDialog& form);
 
     // Builds the controls and loads them from the program's options (the Load event).
-    explicit Form选项(Services services = {}, QWidget* parent = nullptr);
-    ~Form选项() override;
+    explicit OptionsDialog(Services services = {}, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
 
     // The checks OK runs before saving; the first failing one is shown in an error box.
     bool ValidateOptions();

@@ -1,17 +1,16 @@
-#include "settings/ui/Form选项.h"
+#include "settings/ui/OptionsDialog.h"
 
-#include "display/AudioControl.h"
 #include "core/Dialogs.h"
-#include "settings/HideChars.h"
 #include "core/NumberText.h"
 #include "core/SharedState.h"
+#include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
+#include "settings/HideChars.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -106,7 +105,7 @@ QLineEdit* gapEdit(const QString& name)
 
 } // namespace
 
-Form选项::Services Form选项::ServicesFor(AudioControl* audio)
+OptionsDialog::Services OptionsDialog::ServicesFor(AudioControl* audio)
 {
     Services services;
     if (!audio)
@@ -121,42 +120,39 @@ Form选项::Services Form选项::ServicesFor(AudioControl* audio)
     return services;
 }
 
-bool Form选项::ShowOptions(QWidget* mainWindow, AudioControl* audio)
+OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, AudioControl* audio)
 {
     return ShowOptions(mainWindow, ServicesFor(audio));
 }
 
-bool Form选项::ShowOptions(QWidget* mainWindow, Services services)
+OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services)
 {
     QPointer<QWidget> main(mainWindow);
-    Form选项 dialog(std::move(services));
+    auto* dialog = new OptionsDialog(std::move(services));
+    // OK, Cancel, Escape and the close box all end in finished(): the main window comes back on every path.
+    connect(dialog, &QDialog::finished, dialog, [dialog, main](int result) {
+        if (main) {
+            if (result == QDialog::Accepted && Module公共变量::Options().AlltheTimeBringMeToTop &&
+                !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
+                // next start.
+                const QRect geometry = main->geometry();
+                main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+                main->setGeometry(geometry);
+            }
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+        dialog->deleteLater();
+    });
     if (main)
         main->hide();
-    dialog.show();
-    // The main window stays hidden while the dialog is loaded; the loop also ends when the
-    // application is told to quit.
-    QEventLoop loop;
-    connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    if (dialog.isVisible())
-        loop.exec();
-    const bool accepted = dialog.result() == QDialog::Accepted;
-    if (main) {
-        if (accepted && Module公共变量::Options().AlltheTimeBringMeToTop &&
-            !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
-            // next start.
-            const QRect geometry = main->geometry();
-            main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            main->setGeometry(geometry);
-        }
-        main->show();
-        main->raise();
-        main->activateWindow();
-    }
-    return accepted;
+    dialog->show();
+    return dialog;
 }
 
-void Form选项::PlaceOnWholeScreen(Form选项& form)
+void OptionsDialog::PlaceOnWholeScreen(OptionsDialog& form)
 {
     form.tem_FSP_FullScreenPic_LeftBL = 0;
     form.tem_FSP_FullScreenPic_TopBL = 0;
@@ -165,7 +161,7 @@ void Form选项::PlaceOnWholeScreen(Form选项& form)
     form.tem_FSP_FullScreenPic_Xiugai = true;
 }
 
-Form选项::Form选项(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
+OptionsDialog::OptionsDialog(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form选项"));
     setWindowTitle(QStringLiteral("选项设置"));
@@ -174,11 +170,11 @@ Form选项::Form选项(Services services, QWidget* parent) : QDialog(parent), m_
     Form_Load();
 }
 
-Form选项::~Form选项() = default;
+OptionsDialog::~OptionsDialog() = default;
 
 // ---- Controls
 
-void Form选项::buildControls()
+void OptionsDialog::buildControls()
 {
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -210,14 +206,14 @@ void Form选项::buildControls()
     root->addLayout(columns);
     root->addLayout(buttons);
 
-    connect(OKButton, &QPushButton::clicked, this, &Form选项::OKButton_Click);
-    connect(CancelButton, &QPushButton::clicked, this, &Form选项::CancelButton_Click);
-    connect(CommandTTS语音测试, &QPushButton::clicked, this, &Form选项::CommandTTS语音测试_Click);
+    connect(OKButton, &QPushButton::clicked, this, &OptionsDialog::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &OptionsDialog::CancelButton_Click);
+    connect(CommandTTS语音测试, &QPushButton::clicked, this, &OptionsDialog::CommandTTS语音测试_Click);
     connect(Command设置_全屏时使用自定义背景图, &QPushButton::clicked, this,
-            &Form选项::Command设置_全屏时使用自定义背景图_Click);
+            &OptionsDialog::Command设置_全屏时使用自定义背景图_Click);
 }
 
-QWidget* Form选项::buildGeneralSection()
+QWidget* OptionsDialog::buildGeneralSection()
 {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
@@ -301,7 +297,7 @@ QWidget* Form选项::buildGeneralSection()
     return section;
 }
 
-QWidget* Form选项::buildFullScreenSection()
+QWidget* OptionsDialog::buildFullScreenSection()
 {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
@@ -324,7 +320,7 @@ QWidget* Form选项::buildFullScreenSection()
     return section;
 }
 
-QWidget* Form选项::buildQuestionSection()
+QWidget* OptionsDialog::buildQuestionSection()
 {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
@@ -357,7 +353,7 @@ QWidget* Form选项::buildQuestionSection()
     return section;
 }
 
-QWidget* Form选项::buildOtherSection()
+QWidget* OptionsDialog::buildOtherSection()
 {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
@@ -416,7 +412,7 @@ QWidget* Form选项::buildOtherSection()
     return section;
 }
 
-QWidget* Form选项::buildSpeechColumn()
+QWidget* OptionsDialog::buildSpeechColumn()
 {
     auto* column = new QFrame;
     column->setObjectName(QStringLiteral("Frame朗读"));
@@ -501,7 +497,7 @@ QWidget* Form选项::buildSpeechColumn()
 
 // ---- Number fields inside captions
 
-void Form选项::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString& before)
+void OptionsDialog::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString& before)
 {
     const QString caption = owner->property("text").toString();
     qsizetype end = before.size();
@@ -512,7 +508,7 @@ void Form选项::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString& b
     owner->installEventFilter(this);
 }
 
-void Form选项::placeCaptionGap(const CaptionGap& gap)
+void OptionsDialog::placeCaptionGap(const CaptionGap& gap)
 {
     // Where the caption's text starts inside the control.
     int textLeft = 0;
@@ -533,7 +529,7 @@ void Form选项::placeCaptionGap(const CaptionGap& gap)
     gap.edit->show();
 }
 
-bool Form选项::eventFilter(QObject* watched, QEvent* event)
+bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Resize:
@@ -560,17 +556,17 @@ bool Form选项::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Interlocks and the preview
 
-void Form选项::connectInterlocks()
+void OptionsDialog::connectInterlocks()
 {
     for (int i = 0; i < 4; ++i) {
         connect(Option滚动时随机字符样式[std::size_t(i)], &QRadioButton::clicked, this,
                 [this, i] { positionOptionClicked(i); });
-        connect(Option滚动时随机字符样式[std::size_t(i)], &QRadioButton::toggled, this, &Form选项::refreshPreview);
+        connect(Option滚动时随机字符样式[std::size_t(i)], &QRadioButton::toggled, this, &OptionsDialog::refreshPreview);
     }
     for (int i = 0; i < 2; ++i) {
         connect(Option替代符号选择[std::size_t(i)], &QRadioButton::clicked, this,
                 [this, i] { replacementOptionClicked(i); });
-        connect(Option替代符号选择[std::size_t(i)], &QRadioButton::toggled, this, &Form选项::refreshPreview);
+        connect(Option替代符号选择[std::size_t(i)], &QRadioButton::toggled, this, &OptionsDialog::refreshPreview);
     }
     // Typing a number chooses the position it belongs to; typing a character chooses the custom character.
     for (int i = 1; i <= 4; ++i) {
@@ -580,13 +576,13 @@ void Form选项::connectInterlocks()
             Option滚动时随机字符样式[std::size_t(option)]->setChecked(true);
             positionOptionClicked(option);
         });
-        connect(edit, &QLineEdit::textChanged, this, &Form选项::refreshPreview);
+        connect(edit, &QLineEdit::textChanged, this, &OptionsDialog::refreshPreview);
     }
     connect(Text自定义替代字符, &QLineEdit::textEdited, this, [this] {
         Option替代符号选择[1]->setChecked(true);
         replacementOptionClicked(1);
     });
-    connect(Text自定义替代字符, &QLineEdit::textChanged, this, &Form选项::refreshPreview);
+    connect(Text自定义替代字符, &QLineEdit::textChanged, this, &OptionsDialog::refreshPreview);
 
     connect(Check开始滚动后自动按确定, &QCheckBox::toggled, Frame开始滚动后自动按确定_时间设定, &QWidget::setVisible);
 
@@ -601,7 +597,7 @@ void Form选项::connectInterlocks()
     });
 }
 
-void Form选项::positionOptionClicked(int index)
+void OptionsDialog::positionOptionClicked(int index)
 {
     // Every character hidden: the custom character would only repeat itself, so random symbols.
     if (index == 0)
@@ -609,14 +605,14 @@ void Form选项::positionOptionClicked(int index)
     refreshPreview();
 }
 
-void Form选项::replacementOptionClicked(int index)
+void OptionsDialog::replacementOptionClicked(int index)
 {
     if (index == 1 && Option滚动时随机字符样式[0]->isChecked())
         Option滚动时随机字符样式[2]->setChecked(true);
     refreshPreview();
 }
 
-void Form选项::refreshPreview()
+void OptionsDialog::refreshPreview()
 {
     if (!Label随机字符样式预览效果)
         return;
@@ -629,7 +625,7 @@ void Form选项::refreshPreview()
 
 // ---- Loading
 
-void Form选项::fillVoiceLists()
+void OptionsDialog::fillVoiceLists()
 {
     // The design names stand for the engine's default Chinese and English voices.
     ComboTTS语音引擎[0]->addItem(u16(DefaultChineseVoiceName));
@@ -646,7 +642,7 @@ void Form选项::fillVoiceLists()
     }
 }
 
-void Form选项::Form_Load()
+void OptionsDialog::Form_Load()
 {
     const GeneralOptions& o = Module公共变量::Options();
 
@@ -704,7 +700,7 @@ void Form选项::Form_Load()
 
 // ---- OK and Cancel
 
-bool Form选项::ValidateOptions()
+bool OptionsDialog::ValidateOptions()
 {
     auto fail = [](const QString& message) {
         MessageBox::show(message, MsgIcon::Error);
@@ -747,7 +743,7 @@ bool Form选项::ValidateOptions()
     return true;
 }
 
-GeneralOptions Form选项::OptionsFromControls() const
+GeneralOptions OptionsDialog::OptionsFromControls() const
 {
     GeneralOptions o = Module公共变量::Options();
     o.RandomWaitingList = Check候选列表也随机排列->isChecked();
@@ -796,7 +792,7 @@ GeneralOptions Form选项::OptionsFromControls() const
     return o;
 }
 
-void Form选项::OKButton_Click()
+void OptionsDialog::OKButton_Click()
 {
     if (!ValidateOptions())
         return;
@@ -812,27 +808,25 @@ void Form选项::OKButton_Click()
     accept();
 }
 
-void Form选项::CancelButton_Click()
+void OptionsDialog::CancelButton_Click()
 {
     reject();
 }
 
 // ---- Speech test and background picture
 
-void Form选项::CommandTTS语音测试_Click()
+void OptionsDialog::CommandTTS语音测试_Click()
 {
     if (!m_services.speak)
         return;
-    // Speaking waits and processes events meanwhile: no second test inside the first.
-    CommandTTS语音测试->setEnabled(false);
+    // Speaking returns at once; a second click starts the test again in place of the first.
     const int language = std::max(checkedIndex(Option抽出题目后即朗读的语种), 0);
     m_services.speak(QStringLiteral("欢迎使用青岚随机抽取系统！Welcome to use qinglan yet random system!"),
                      ComboTTS语音引擎[0]->currentText(), ComboTTS语音引擎[1]->currentText(), language, 100, -3,
                      SliderTTS朗读速度->value(), true);
-    CommandTTS语音测试->setEnabled(true);
 }
 
-void Form选项::Command设置_全屏时使用自定义背景图_Click()
+void OptionsDialog::Command设置_全屏时使用自定义背景图_Click()
 {
     bool choose = tem_FSP_FullScreenPic_Path.isEmpty();
     if (!choose) {

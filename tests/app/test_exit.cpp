@@ -1,0 +1,144 @@
+#include "TestSupport.h"
+#include "app/ExitSignals.h"
+#include "core/Dialogs.h"
+#include "core/ui/Form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+
+Form1::Startup quietStartup()
+{
+    Form1::Startup s;
+    s.checkScreen = false;
+    s.officeProbe = [] { return QString(); };
+    return s;
+}
+
+QWidget* openOptionsDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == u"Form选项" && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Copies the program folder (the executable, 模板, Sounds, the help text) as a user would.
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestExit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // As main sets it up: closing a dialog while the main window is hidden does not end the program; a
+    // SIGTERM then runs the exit sequence (the run's draws reach the history) and ends it.
+    void closingADialogKeepsRunningAndSigtermRunsTheExitSequence()
+    {
+        TempProgramFolder folder;
+        QApplication::setQuitOnLastWindowClosed(false);
+        Form1 f;
+        ExitSignals exitSignals;
+        QVERIFY(exitSignals.isWatching());
+        connect(&exitSignals, &ExitSignals::exitRequested, &f, &Form1::CommandExit_Click);
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        f.ResetCandidateList();
+        const QString drawn = f.InstantDraw(0);
+        QVERIFY(!drawn.isEmpty());
+        QCOMPARE(f.RunRecords().size(), 1);
+
+        f.findChild<QAction*>(QStringLiteral("menu选项设置"))->trigger();
+        QVERIFY(openOptionsDialog());
+        QVERIFY(!f.isVisible());
+
+        bool runningAfterClose = false;
+        bool timedOut = false;
+        QTimer::singleShot(0, this, [] { openOptionsDialog()->close(); }); // the close box
+        QTimer::singleShot(300, this, [&] {
+            runningAfterClose = true;
+            ::kill(::getpid(), SIGTERM);
+        });
+        QTimer::singleShot(30000, this, [&] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(runningAfterClose);
+        QVERIFY(!timedOut);
+        QVERIFY(!f.isVisible());
+        // The exit sequence ran: the draw is in the history and the settings are written.
+        const QStringList history = QDir(folder.file(QStringLiteral("历史记录"))).entryList(QDir::Files);
+        QCOMPARE(history.size(), 1);
+        QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("SettingA.lu"))));
+    }
+
+    // The program itself, started as a user would in a copy of its folder, ends through its exit
+    // sequence on SIGTERM (logout, shutdown) and on SIGINT (Ctrl+C).
+    void theProgramEndsThroughItsExitSequence_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void theProgramEndsThroughItsExitSequence()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString programFolder = dir.filePath(QStringLiteral("sortilo"));
+        QVERIFY(copyFolder(QFileInfo(QStringLiteral(SORTILO_PROGRAM)).absolutePath(), programFolder));
+        // The screen check wants at least 1024*768.
+        QFile screens(dir.filePath(QStringLiteral("screens.json")));
+        QVERIFY(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96}]})");
+        screens.close();
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(programFolder);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(programFolder + QStringLiteral("/sortilo"));
+        QVERIFY(program.waitForStarted(10000));
+        // Up once the start-up has made the history folder (the signals are watched before that).
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(programFolder + QStringLiteral("/历史记录")).isDir(), 30000);
+        QVERIFY(!QFileInfo::exists(programFolder + QStringLiteral("/Setting.lu")));
+        QTest::qWait(200);
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        for (const char* written : {"Setting.lu", "SettingA.lu", "pingbi.dat", "SoundSet.dat"})
+            QVERIFY2(QFileInfo::exists(programFolder + u'/' + QString::fromUtf8(written)), written);
+    }
+};
+
+QTEST_MAIN(TestExit)
+#include "test_exit.moc"
