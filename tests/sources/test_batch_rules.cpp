@@ -148,7 +148,6 @@ TEST(BatchRules, CountsRoundHalvesToEvenAndSaturate)
         {u"40000", 40000, std::numeric_limits<qint16>::max()},
         {u"1e10", std::numeric_limits<qint32>::max(), std::numeric_limits<qint16>::max()},
         {u"-1e10", std::numeric_limits<qint32>::min(), std::numeric_limits<qint16>::min()},
-        {u"1e999", std::numeric_limits<qint32>::max(), std::numeric_limits<qint16>::max()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());

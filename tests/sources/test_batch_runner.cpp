@@ -17,7 +17,8 @@ QCoreApplication& app()
     static int argc = 1;
     static char name[] = "test_sources_batch";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* a = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv); // lives until the suite ends
     return *QCoreApplication::instance();
 }
 
