@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +31,7 @@ struct BatchWindow
     QTemporaryDir dir;
     Form1 form;
 
-    BatchWindow(int candidates, const char16_t* count, int wait)
+    BatchWindow(int candidates, const char16_t* count, int wait, bool pause = false)
     {
         SetProgramFolder(dir.path());
         Form1::Startup startup;
@@ -43,7 +45,8 @@ struct BatchWindow
         child<QLineEdit>(&form, "Text每行放多少个号码")->setText(QStringLiteral("10"));
         child<QRadioButton>(&form, wait == 4 ? "Option时间间隔_4" : "Option时间间隔_0")->setChecked(true);
         child<QCheckBox>(&form, "Check抽取结果添加序号")->setChecked(true);
-        child<QCheckBox>(&form, "Check批量抽取每抽完一个暂停")->setChecked(false);
+        child<QCheckBox>(&form, "Check批量抽取每抽完一个暂停")->setChecked(pause);
+        child<QLineEdit>(&form, "Text每抽完一个暂停多少秒")->setText(QStringLiteral("5"));
         form.show();
         while (!form.isVisible())
             QCoreApplication::processEvents();
@@ -71,23 +74,27 @@ void BM_EightHundredInstantItems(benchmark::State& state)
 }
 BENCHMARK(BM_EightHundredInstantItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Processor time used over two seconds while a batch waits (one-second items): reported as a share of one core.
+// Processor time used over two seconds: range(0) 0 while batch items flash for a second each, 1 while the batch
+// pauses after instant items, 2 the idle window without a batch. Reported as a share of one core.
 void BM_WaitingBatchCpuShare(benchmark::State& state)
 {
+    const bool pausing = state.range(0) == 1;
     for (auto _ : state) {
-        BatchWindow window(45, u"40", 0);
-        window.form.Command开始批量抽取_Click();
+        BatchWindow window(45, u"40", pausing ? 4 : 0, pausing);
+        if (state.range(0) != 2)
+            window.form.Command开始批量抽取_Click();
         const std::clock_t cpuStart = std::clock();
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QEventLoop loop; // the benchmark's own wait, as the program's event loop would run
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
         const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         state.counters["cpu_share_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
         window.form.CommandExit_Click();
     }
 }
-BENCHMARK(BM_WaitingBatchCpuShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WaitingBatchCpuShare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
