@@ -8,11 +8,11 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QObject* form, const char* name)
+template <typename T> T* child(QObject* form, const char* name)
 {
     return form->findChild<T*>(QString::fromUtf8(name));
 }
@@ -100,8 +99,8 @@ BENCHMARK(BM_WaitingBatchCpuShare)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

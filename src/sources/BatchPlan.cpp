@@ -8,8 +8,7 @@
 
 namespace {
 
-template <typename Int>
-Int roundSaturated(double v)
+template <typename Int> Int roundSaturated(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -36,9 +35,15 @@ QString shortage(qint64 wanted, const QString& advice)
 
 namespace BatchRules {
 
-qint32 toInt32(QStringView text) { return roundSaturated<qint32>(Val(text)); }
+qint32 toInt32(QStringView text)
+{
+    return roundSaturated<qint32>(Val(text));
+}
 
-qint16 toInt16(QStringView text) { return roundSaturated<qint16>(Val(text)); }
+qint16 toInt16(QStringView text)
+{
+    return roundSaturated<qint16>(Val(text));
+}
 
 QString waitCaption(int index)
 {

@@ -10,9 +10,15 @@ namespace {
 std::chrono::milliseconds g_second{1000};
 }
 
-void BatchRunner::setSecondLength(std::chrono::milliseconds length) { g_second = length; }
+void BatchRunner::setSecondLength(std::chrono::milliseconds length)
+{
+    g_second = length;
+}
 
-std::chrono::milliseconds BatchRunner::secondLength() { return g_second; }
+std::chrono::milliseconds BatchRunner::secondLength()
+{
+    return g_second;
+}
 
 BatchRunner::BatchRunner(BatchHost* host, QObject* parent) : QObject(parent), m_host(host), m_timer(new QTimer(this))
 {

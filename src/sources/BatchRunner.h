@@ -20,7 +20,7 @@ public:
     // The panel's per-item choices, read before each item: the wait button, numbering, the pause.
     struct ItemSettings
     {
-        int wait = 0;         // index of the wait button (BatchRules::Wait)
+        int wait = 0; // index of the wait button (BatchRules::Wait)
         bool numbered = false;
         int pauseSeconds = 0; // 0 when no pause is wanted
     };

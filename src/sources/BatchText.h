@@ -18,6 +18,9 @@ QString item(qint64 k, const QString& item, bool numbered, bool lineEnds);
 QString end(const QDateTime& at);
 
 // Whether item k of n (counting from 1) is the last of its line, j being its place on the line.
-inline bool lineEnds(qint64 j, qint64 perLine, qint64 k, qint64 n) { return j >= perLine || k >= n; }
+inline bool lineEnds(qint64 j, qint64 perLine, qint64 k, qint64 n)
+{
+    return j >= perLine || k >= n;
+}
 
 } // namespace BatchText

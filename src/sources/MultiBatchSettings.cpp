@@ -31,19 +31,22 @@ QString oneLine(QString text)
 
 BatchRows MultiBatchSettings::defaults()
 {
-    static const char16_t* names[BatchRowCount] = {
-        u"第一批", u"第二批", u"第三批", u"第四批", u"第五批", u"第六批", u"第七批",
-        u"第八批", u"第九批", u"第十批", u"第二十批", u"第十九批", u"第十八批", u"第十七批",
-        u"第十六批", u"第十五批", u"第十四批", u"第十三批", u"第十二批", u"第十一批"};
-    static const int counts[BatchRowCount] = {3, 5, 10, 15, 50, 100, 150, 300, 500, 800,
-                                              800, 500, 300, 150, 100, 50, 15, 10, 5, 3};
+    static const char16_t* names[BatchRowCount] = {u"第一批",   u"第二批",   u"第三批",   u"第四批",   u"第五批",
+                                                   u"第六批",   u"第七批",   u"第八批",   u"第九批",   u"第十批",
+                                                   u"第二十批", u"第十九批", u"第十八批", u"第十七批", u"第十六批",
+                                                   u"第十五批", u"第十四批", u"第十三批", u"第十二批", u"第十一批"};
+    static const int counts[BatchRowCount] = {3,   5,   10,  15,  50,  100, 150, 300, 500, 800,
+                                              800, 500, 300, 150, 100, 50,  15,  10,  5,   3};
     BatchRows rows;
     for (int i = 0; i < BatchRowCount; ++i)
         rows[i] = {false, QString::fromUtf16(names[i]), QString::number(counts[i])};
     return rows;
 }
 
-QString MultiBatchSettings::defaultPath() { return ProgramPath(u"DuoPiChiSet.dat"); }
+QString MultiBatchSettings::defaultPath()
+{
+    return ProgramPath(u"DuoPiChiSet.dat");
+}
 
 BatchRows MultiBatchSettings::decode(QByteArrayView bytes, QStringList* problems)
 {

@@ -1,5 +1,6 @@
 // Batch draws in the main window: the single batch, the multi-batch and its advanced record, the
 // commands refused while a batch runs, the exit during a batch and the rows' settings file.
+#include "TestSupport.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
@@ -8,7 +9,6 @@
 #include "core/ui/Form1.h"
 #include "settings/GeneralOptions.h"
 #include "sources/BatchRunner.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,8 +27,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QObject* form, const QString& name)
+template <typename T> T* child(QObject* form, const QString& name)
 {
     T* w = form->findChild<T*>(name);
     if (!w)
@@ -36,8 +35,7 @@ T* child(QObject* form, const QString& name)
     return w;
 }
 
-template <typename T>
-T* child(QObject* form, const char* name)
+template <typename T> T* child(QObject* form, const char* name)
 {
     return child<T>(form, QString::fromUtf8(name));
 }
@@ -50,7 +48,10 @@ Form1::Startup quietStartup()
     return s;
 }
 
-QStringList gbkLines(const QByteArray& bytes) { return fromGbk(bytes).split(QStringLiteral("\r\n")); }
+QStringList gbkLines(const QByteArray& bytes)
+{
+    return fromGbk(bytes).split(QStringLiteral("\r\n"));
+}
 
 } // namespace
 
@@ -161,7 +162,8 @@ private slots:
                               QStringLiteral("第一批："), QStringLiteral("  %1  %2").arg(items[0], items[1]), QString(),
                               QStringLiteral("第二批："), QStringLiteral("  %1").arg(items[2]), QString(),
                               QStringLiteral("结束:") + t, QString(), QString()}));
-        QCOMPARE(child<QComboBox>(&f, "Combo高级抽取记录文件")->currentText(), QStringLiteral("2026_03_04_09时05分07秒"));
+        QCOMPARE(child<QComboBox>(&f, "Combo高级抽取记录文件")->currentText(),
+                 QStringLiteral("2026_03_04_09时05分07秒"));
         // The count box keeps the count of the last batch.
         QCOMPARE(child<QLineEdit>(&f, "Text要出多少个号码")->text(), QStringLiteral("1"));
     }
@@ -243,9 +245,11 @@ private slots:
         QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("3") << invalid;
         QTest::newRow("per line zero") << QStringLiteral("3") << QStringLiteral("0") << invalid;
         QTest::newRow("huge") << QStringLiteral("1e10") << QStringLiteral("3")
-                              << QStringLiteral("候选列表中数量已经不足2147483647！\r\n清除被屏蔽了的名单？重置候选列表？");
+                              << QStringLiteral(
+                                     "候选列表中数量已经不足2147483647！\r\n清除被屏蔽了的名单？重置候选列表？");
         QTest::newRow("one too many") << QStringLiteral("46") << QStringLiteral("3")
-                                      << QStringLiteral("候选列表中数量已经不足46！\r\n清除被屏蔽了的名单？重置候选列表？");
+                                      << QStringLiteral(
+                                             "候选列表中数量已经不足46！\r\n清除被屏蔽了的名单？重置候选列表？");
     }
     void countsAreCheckedBeforeAnythingIsDrawn()
     {
@@ -309,7 +313,8 @@ private slots:
         Form1 f;
         f.Load(quietStartup());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
-        QVERIFY(MessageBox::history().first().startsWith(QStringLiteral("在读取多批次的设置时遇到错误！\r\nDuoPiChiSet.dat")));
+        QVERIFY(MessageBox::history().first().startsWith(
+            QStringLiteral("在读取多批次的设置时遇到错误！\r\nDuoPiChiSet.dat")));
         QVERIFY(child<QCheckBox>(&f, "Check选取抽取批次_0")->isChecked());
         QCOMPARE(child<QLineEdit>(&f, "Text各批次名称_0")->text(), QStringLiteral("第一批"));
         QCOMPARE(child<QCheckBox>(&f, "Check选取抽取批次_19")->text(), QStringLiteral("11"));

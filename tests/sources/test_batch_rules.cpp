@@ -76,9 +76,9 @@ TEST(MultiBatchSettings, BadLinesKeepTheirDefaultsAndAreNamed)
     {
         const char* what;
         QByteArray bytes;
-        int changedRow;           // row whose values differ from the defaults, -1 for none
+        int changedRow; // row whose values differ from the defaults, -1 for none
         BatchRow expectedRow;
-        const char16_t* problem;  // start of the first problem
+        const char16_t* problem; // start of the first problem
     };
     QStringList badTick = defaultLines();
     badTick[3] = QStringLiteral("x");
@@ -88,12 +88,22 @@ TEST(MultiBatchSettings, BadLinesKeepTheirDefaultsAndAreNamed)
     QStringList lfOnly = defaultLines();
     lfOnly[6] = QStringLiteral("1");
     const Case cases[] = {
-        {"tick that is no check value", crlfLines(badTick), 1, {false, QStringLiteral("甲组"), QStringLiteral("5")},
+        {"tick that is no check value",
+         crlfLines(badTick),
+         1,
+         {false, QStringLiteral("甲组"), QStringLiteral("5")},
          u"第4行"},
         {"ten lines", crlfLines(shortFile), 0, {true, QStringLiteral("第一批"), QStringLiteral("3")}, u"第11行起"},
         {"empty file", QByteArray(), -1, {}, u"第1行起"},
-        {"line feeds only", toGbk(lfOnly.join(u'\n')), 2, {true, QStringLiteral("第三批"), QStringLiteral("10")}, nullptr},
-        {"invalid GBK", QByteArray("1\r\n\xFF\xFF\r\n"), 0, {true, fromGbk("\xFF\xFF"), QStringLiteral("3")},
+        {"line feeds only",
+         toGbk(lfOnly.join(u'\n')),
+         2,
+         {true, QStringLiteral("第三批"), QStringLiteral("10")},
+         nullptr},
+        {"invalid GBK",
+         QByteArray("1\r\n\xFF\xFF\r\n"),
+         0,
+         {true, fromGbk("\xFF\xFF"), QStringLiteral("3")},
          u"第3行起"},
     };
     for (const Case& c : cases) {
@@ -239,8 +249,9 @@ TEST(BatchPlan, MultiBatchTakesTickedRowsInIndexOrder)
     // Two counts near the 32-bit limit add up without overflowing.
     rows[19].count = QStringLiteral("1e10");
     rows[9].count = QStringLiteral("1e10");
-    EXPECT_EQ(std::get<QString>(BatchPlan::multi(rows, u"3", 100)),
-              QStringLiteral("候选列表中数量已经不足4294967295！\r\n清除被屏蔽了的名单？重置候选列表？减少某批次的数量？"));
+    EXPECT_EQ(
+        std::get<QString>(BatchPlan::multi(rows, u"3", 100)),
+        QStringLiteral("候选列表中数量已经不足4294967295！\r\n清除被屏蔽了的名单？重置候选列表？减少某批次的数量？"));
 }
 
 TEST(BatchText, LayoutOfTheSingleBatchExample)
@@ -257,7 +268,9 @@ TEST(BatchText, LayoutOfTheSingleBatchExample)
             j = 0;
     }
     text += BatchText::end(t);
-    EXPECT_EQ(text, QStringLiteral("开始:2026/3/4 9:05:07\r\n  (1)A  (2)B  (3)C\r\n  (4)D  (5)E\r\n\r\n结束:2026/3/4 9:05:07\r\n"));
+    EXPECT_EQ(
+        text,
+        QStringLiteral("开始:2026/3/4 9:05:07\r\n  (1)A  (2)B  (3)C\r\n  (4)D  (5)E\r\n\r\n结束:2026/3/4 9:05:07\r\n"));
     EXPECT_EQ(BatchText::multiStart(t, QStringLiteral("班级")),
               QStringLiteral("开始:2026/3/4 9:05:07\r\n\r\n从 班级 抽出：\r\n"));
     EXPECT_EQ(BatchText::batchHeading(QStringLiteral("第一批")), QStringLiteral("\r\n第一批：\r\n"));

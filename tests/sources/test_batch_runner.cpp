@@ -125,7 +125,9 @@ TEST_F(BatchRunnerTest, InstantNumberedSingleBatchWritesTheExampleText)
     EXPECT_EQ(w.calls.count(QStringLiteral("draw")), 1);
     EXPECT_FALSE(runner.start(single(1, 1))); // no second batch inside the first
     runUntilIdle(runner);
-    EXPECT_EQ(w.text, QStringLiteral("开始:2026/3/4 9:05:07\r\n  (1)A  (2)B  (3)C\r\n  (4)D  (5)E\r\n\r\n结束:2026/3/4 9:05:07\r\n"));
+    EXPECT_EQ(
+        w.text,
+        QStringLiteral("开始:2026/3/4 9:05:07\r\n  (1)A  (2)B  (3)C\r\n  (4)D  (5)E\r\n\r\n结束:2026/3/4 9:05:07\r\n"));
     EXPECT_EQ(drawnSignals, 5);
     EXPECT_EQ(w.ended, 1);
     EXPECT_TRUE(w.completed);
@@ -144,10 +146,11 @@ TEST_F(BatchRunnerTest, TwoNamedBatchesGiveTheMultiBatchText)
     plan.perLine = 3;
     ASSERT_TRUE(runner.start(plan, QStringLiteral("1-45")));
     runUntilIdle(runner);
-    EXPECT_EQ(w.text.split(QStringLiteral("\r\n")),
-              (QStringList{QStringLiteral("开始:2026/3/4 9:05:07"), QString(), QStringLiteral("从 1-45 抽出："), QString(),
-                           QStringLiteral("第一批："), QStringLiteral("  A  B"), QString(), QStringLiteral("第二批："),
-                           QStringLiteral("  C"), QString(), QStringLiteral("结束:2026/3/4 9:05:07"), QString()}));
+    EXPECT_EQ(
+        w.text.split(QStringLiteral("\r\n")),
+        (QStringList{QStringLiteral("开始:2026/3/4 9:05:07"), QString(), QStringLiteral("从 1-45 抽出："), QString(),
+                     QStringLiteral("第一批："), QStringLiteral("  A  B"), QString(), QStringLiteral("第二批："),
+                     QStringLiteral("  C"), QString(), QStringLiteral("结束:2026/3/4 9:05:07"), QString()}));
     EXPECT_EQ(w.sounds, (QStringList{QStringLiteral("plqqks.WAV"), QStringLiteral("plqqwb.WAV")}));
     EXPECT_EQ(w.calls, (QStringList{QStringLiteral("batch 第一批"), QStringLiteral("start"), QStringLiteral("confirm"),
                                     QStringLiteral("start"), QStringLiteral("confirm"), QStringLiteral("batch 第二批"),

@@ -40,13 +40,22 @@ private:
     bool m_before;
 };
 
-QString indexedName(const char16_t* name, int i) { return QString::fromUtf16(name) + u'_' + QString::number(i); }
+QString indexedName(const char16_t* name, int i)
+{
+    return QString::fromUtf16(name) + u'_' + QString::number(i);
+}
 
 // Caption of the tick of a row: rows 0-9 are 1-10; on the second screen row 10 is 20 and row 19 is 11.
-int rowCaption(int row) { return row < 10 ? row + 1 : 30 - row; }
+int rowCaption(int row)
+{
+    return row < 10 ? row + 1 : 30 - row;
+}
 
 // The place of a row on its screen, 0 at the top left.
-int rowPlace(int row) { return row < 10 ? row : 19 - row; }
+int rowPlace(int row)
+{
+    return row < 10 ? row : 19 - row;
+}
 
 QString plainText(const QString& text)
 {
@@ -77,7 +86,7 @@ void Form1::buildBatchPanel()
     progressRow->addWidget(Label批量抽取提示);
     grid->addLayout(progressRow, grid->rowCount(), 0, 1, grid->columnCount());
 
-    // The multi-batch rows, ten on each of two screens.
+    // The multi-batch rows, ten on each of two screens, one under the other.
     auto* multi = new QWidget(Frame批量抽取);
     multi->setObjectName(QStringLiteral("Frame单组多批次"));
     auto* multiLayout = new QVBoxLayout(multi);
@@ -101,19 +110,18 @@ void Form1::buildBatchPanel()
             Text各批次数量[row] = new QLineEdit(frame);
             Text各批次数量[row]->setObjectName(indexedName(u"Text各批次数量", row));
             Text各批次数量[row]->setToolTip(QStringLiteral("输入本批次抽取的数量"));
-            Text各批次名称[row]->setMinimumWidth(60);
-            Text各批次数量[row]->setMaximumWidth(48);
+            Text各批次名称[row]->setMinimumWidth(40);
+            Text各批次名称[row]->setMaximumWidth(110);
+            Text各批次数量[row]->setMaximumWidth(44);
             const int place = rowPlace(row);
-            const int line = place % 5;
-            const int column = (place / 5) * 3;
-            rows->addWidget(Check选取抽取批次[row], line, column);
-            rows->addWidget(Text各批次名称[row], line, column + 1);
-            rows->addWidget(Text各批次数量[row], line, column + 2);
+            rows->addWidget(Check选取抽取批次[row], place, 0);
+            rows->addWidget(Text各批次名称[row], place, 1);
+            rows->addWidget(Text各批次数量[row], place, 2);
         }
-        Command单组多批次设置切屏[screen] =
-            new QPushButton(screen == 0 ? QStringLiteral("切换至下一屏(11-20)") : QStringLiteral("切换至上一屏(1-10)"), frame);
+        Command单组多批次设置切屏[screen] = new QPushButton(
+            screen == 0 ? QStringLiteral("切换至下一屏(11-20)") : QStringLiteral("切换至上一屏(1-10)"), frame);
         Command单组多批次设置切屏[screen]->setObjectName(indexedName(u"Command单组多批次设置切屏", screen));
-        rows->addWidget(Command单组多批次设置切屏[screen], 5, 0, 1, 6);
+        rows->addWidget(Command单组多批次设置切屏[screen], 10, 0, 1, 3);
         connect(Command单组多批次设置切屏[screen], &QPushButton::clicked, this,
                 [this, screen] { Command单组多批次设置切屏_Click(screen); });
         multiLayout->addWidget(frame);
@@ -140,7 +148,10 @@ void Form1::buildBatchPanel()
         connect(Option批量抽取的方式[i], &QRadioButton::clicked, this, [this, i] { Option批量抽取的方式_Click(i); });
 }
 
-bool Form1::batchRunning() const { return m_batchRunner && m_batchRunner->isRunning(); }
+bool Form1::batchRunning() const
+{
+    return m_batchRunner && m_batchRunner->isRunning();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Commands
@@ -165,13 +176,14 @@ void Form1::Command开始多次批量抽取_Click()
 {
     if (batchRunning())
         return;
-    const BatchPlan::Result result = BatchPlan::multi(batchRows(), Text每行放多少个号码->text(), CandidateList()->count());
+    const BatchPlan::Result result =
+        BatchPlan::multi(batchRows(), Text每行放多少个号码->text(), CandidateList()->count());
     if (const QString* message = std::get_if<QString>(&result)) {
         MessageBox::show(*message, MsgIcon::Error);
         return;
     }
-    const QString source = Option抽取方式[ModeNumbers]->isChecked() ? Combo项目->currentText()
-                                                                   : Combo选择姓名文件->currentText();
+    const QString source =
+        Option抽取方式[ModeNumbers]->isChecked() ? Combo项目->currentText() : Combo选择姓名文件->currentText();
     startBatch(std::get<BatchPlan>(result), source);
 }
 
@@ -406,7 +418,8 @@ void Form1::LoadMultiBatchSettings()
 {
     BatchRows rows;
     QStringList problems;
-    const MultiBatchSettings::LoadResult result = MultiBatchSettings::load(rows, MultiBatchSettings::defaultPath(), &problems);
+    const MultiBatchSettings::LoadResult result =
+        MultiBatchSettings::load(rows, MultiBatchSettings::defaultPath(), &problems);
     showBatchRows(rows);
     if (result == MultiBatchSettings::LoadResult::Damaged || result == MultiBatchSettings::LoadResult::Unreadable)
         MessageBox::show(QStringLiteral("在读取多批次的设置时遇到错误！\r\nDuoPiChiSet.dat：") +
