@@ -97,13 +97,7 @@ void BatchRunner::nextItem()
         m_host->showRandomWait(QString::number(seconds) + QStringLiteral("秒"));
     if (seconds == 0) {
         const std::optional<QString> item = m_host->drawAtOnce();
-        if (!stillRunning(run))
-            return;
-        if (!item) {
-            finish(false);
-            return;
-        }
-        itemDone(*item);
+        takeItem(run, item);
         return;
     }
     if (!m_host->startFlashing()) {
@@ -116,6 +110,17 @@ void BatchRunner::nextItem()
     m_left = seconds;
     m_host->showCountdown(m_left);
     wait(Step::Flashing, 1);
+}
+
+void BatchRunner::takeItem(quint64 run, const std::optional<QString>& item)
+{
+    if (!stillRunning(run))
+        return;
+    if (!item) {
+        finish(false); // nothing could be drawn: the batch ends with what it has
+        return;
+    }
+    itemDone(*item);
 }
 
 void BatchRunner::itemDone(const QString& item)
@@ -167,13 +172,7 @@ void BatchRunner::onTimer()
             return;
         }
         const std::optional<QString> item = m_host->confirmFlashing();
-        if (!stillRunning(run))
-            return;
-        if (!item) {
-            finish(false);
-            return;
-        }
-        itemDone(*item);
+        takeItem(run, item);
         return;
     }
     case Step::Pause:

@@ -84,6 +84,7 @@ private:
 
     void beginPart();
     void nextItem();
+    void takeItem(quint64 run, const std::optional<QString>& item);
     void itemDone(const QString& item);
     void onTimer();
     void finish(bool completed);
