@@ -127,6 +127,10 @@ const DrawResult& DrawSession::confirm(const QDateTime& at, const QString& pictu
 
     m_records.append(DrawRecords::make(qint32(m_records.size() + 1), at, modeCaption(m_mode), sourceName(), result));
     m_records.last().Picture = picture;
+    if (m_batchLabel) {
+        m_records.last().BatchLabel = *m_batchLabel;
+        m_records.last().InBatch = true;
+    }
     m_effects.append(effects);
 
     if (!numbers && m_rules.blockDrawn) {

@@ -71,6 +71,11 @@ public:
     // Read by long loops that must end when a draw is stopped.
     const bool* stopFlag() const { return &m_stopped; }
 
+    // While a batch runs, every confirmed record carries the batch's label ("(" + name + ")") and counts as
+    // drawn in a batch; nothing outside a batch.
+    void setBatchLabel(std::optional<QString> label) { m_batchLabel = std::move(label); }
+    const std::optional<QString>& batchLabel() const { return m_batchLabel; }
+
     ConfirmRules& rules() { return m_rules; }
     const ConfirmRules& rules() const { return m_rules; }
 
@@ -132,6 +137,7 @@ private:
     QString m_pick;
     bool m_stopped = true;
     ConfirmRules m_rules;
+    std::optional<QString> m_batchLabel;
 };
 
 // Blocked-list helpers on runs.

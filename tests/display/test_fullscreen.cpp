@@ -4,12 +4,15 @@
 #include "core/SharedState.h"
 #include "core/ui/Form1.h"
 #include "display/ui/FullScreenWindow.h"
+#include "sources/BatchRunner.h"
 #include "settings/GeneralOptions.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -174,31 +177,27 @@ private slots:
     void escapeDuringABatchStopsItAndNothingRunsOnTheClosedWindow()
     {
         auto f = mainWindow();
+        // A batch of ten with a one-second wait between items, a second lasting 50 ms here.
+        BatchRunner::setSecondLength(std::chrono::milliseconds(50));
+        child<QLineEdit>(f.get(), "Text要出多少个号码")->setText(QStringLiteral("10"));
+        child<QRadioButton>(f.get(), "Option时间间隔_0")->setChecked(true);
         MessageBox::setNextAnswer(MsgAnswer::No);
         f->sub_menu_设置全屏模式_批量_Click(2);
         QPointer<FullScreenWindow> w = f->FullScreen();
         QVERIFY(w);
-        // A batch that runs to its end inside the call, letting events run between its items, as a
-        // batch with an interval does; the user presses Esc after the second item.
-        int items = 0;
-        auto* batchButton = child<QPushButton>(f.get(), "Command开始批量抽取");
-        connect(batchButton, &QPushButton::clicked, f.get(), [&] {
-            for (int i = 0; i < 10 && w && w->isVisible(); ++i) {
-                f->InstantDraw(0);
-                ++items;
-                if (i == 1 && w) {
-                    QTest::keyClick(w, Qt::Key_Space); // a second batch never starts inside the first
-                    QTest::keyClick(w, Qt::Key_Escape);
-                }
-                QCoreApplication::processEvents();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        });
         press(w, Qt::Key_Space);
-        QCOMPARE(items, 2);
-        QCOMPARE(f->RunRecords().size(), qsizetype(2));
+        QVERIFY(f->batchRunning());
+        QTRY_VERIFY(f->RunRecords().size() >= 2);
+        press(w, Qt::Key_Space); // a second batch never starts inside the first
+        press(w, Qt::Key_Escape);
+        QVERIFY(!f->batchRunning());
+        const qsizetype drawn = f->RunRecords().size();
         QTRY_VERIFY(!w);
+        QTest::qWait(300);
+        QCOMPARE(f->RunRecords().size(), drawn); // nothing runs on after the window closed
+        QVERIFY(drawn < 10);
         QVERIFY(f->isVisible());
+        BatchRunner::setSecondLength(std::chrono::seconds(1));
     }
 
     void missingBackgroundPictureShowsNone()

@@ -12,6 +12,7 @@
 #include "core/SharedState.h"
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
+#include "sources/BatchPlan.h"
 #include "core/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
 
@@ -77,6 +78,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildDisplayMenu();
     connectSignals();
     connectSession();
+    buildBatchPanel();
     connectFullScreen();
     tagLockControls();
 }
@@ -172,9 +174,7 @@ void Form1::buildControls()
     Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
-    // Not built yet: the countdown window and the two full-screen windows.
-    for (QLabel* l : {Image倒计时器, Image全屏, Image全屏批量抽取})
-        l->setEnabled(false);
+    Image倒计时器->setEnabled(false); // not built yet: the countdown window
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
                                                       Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
@@ -377,9 +377,8 @@ void Form1::buildControls()
     auto* intervalBox = new QWidget(Frame批量抽取);
     auto* intervalRow = new QHBoxLayout(intervalBox);
     intervalRow->setContentsMargins(0, 0, 0, 0);
-    static const char16_t* intervals[] = {u"0秒", u"1秒", u"2秒", u"3秒"};
-    for (int i = 0; i < 4; ++i) {
-        Option时间间隔[i] = named(new QRadioButton(QString::fromUtf16(intervals[i]), intervalBox),
+    for (int i = 0; i < int(Option时间间隔.size()); ++i) {
+        Option时间间隔[i] = named(new QRadioButton(BatchRules::waitCaption(i), intervalBox),
                                  indexed(QStringLiteral("Option时间间隔"), i));
         intervalRow->addWidget(Option时间间隔[i]);
     }
@@ -401,15 +400,15 @@ void Form1::buildControls()
     auto* kindRow = new QHBoxLayout(kindBox);
     kindRow->setContentsMargins(0, 0, 0, 0);
     Option批量抽取的方式[0] =
-        named(new QRadioButton(QStringLiteral("单组批量"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 0));
+        named(new QRadioButton(QStringLiteral("单组多批次"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 0));
     Option批量抽取的方式[1] =
         named(new QRadioButton(QStringLiteral("多组复合"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 1));
     kindRow->addWidget(Option批量抽取的方式[0]);
     kindRow->addWidget(Option批量抽取的方式[1]);
     batch->addWidget(kindBox, 4, 1, 1, 4);
     Check抽取结果添加序号 =
-        named(new QCheckBox(QStringLiteral("结果添加序号"), Frame批量抽取), QStringLiteral("Check抽取结果添加序号"));
-    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停(秒)"), Frame批量抽取),
+        named(new QCheckBox(QStringLiteral("添加序号"), Frame批量抽取), QStringLiteral("Check抽取结果添加序号"));
+    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停    秒"), Frame批量抽取),
                                         QStringLiteral("Check批量抽取每抽完一个暂停"));
     Check批量抽取每抽完一个暂停->setChecked(true);
     batch->addWidget(Check抽取结果添加序号, 5, 1, 1, 2);
@@ -418,8 +417,7 @@ void Form1::buildControls()
     batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 6, 1);
     batch->addWidget(Text分身个数, 6, 2);
     Command开始批量抽取 =
-        named(new QPushButton(QStringLiteral("开始批量抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
-    Command开始批量抽取->setEnabled(false); // not built yet: the batch draw
+        named(new QPushButton(QStringLiteral("单批次抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
     batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);
     auto* records = new QHBoxLayout;
     Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
@@ -848,6 +846,7 @@ void Form1::Load(const Startup& startup)
     loadLockState();
     loadDisplaySettings();
     LoadProjectInfo();
+    LoadMultiBatchSettings();
 
     placeFromCommandLine(startup.arguments);
 
@@ -934,6 +933,8 @@ void Form1::CommandExit_Click()
     if (m_exiting && !m_loadedOk)
         return;
     m_exiting = true;
+    // A running batch ends first; what it drew is written with the rest.
+    stopBatch();
     showResultText(Label结果, QStringLiteral("正在退出..."));
     showResultText(Label结果2, QStringLiteral("正在退出..."));
     // Shown now, before the history and settings are written; no other event runs meanwhile.
@@ -941,6 +942,7 @@ void Form1::CommandExit_Click()
     Label结果2->repaint();
     WriteHistoryFile();
     SaveSettings();
+    SaveMultiBatchSettings();
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
         ClearHistory(false);

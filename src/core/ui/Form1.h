@@ -7,6 +7,7 @@
 #include "core/DrawResult.h"
 #include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
+#include "sources/BatchRunner.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,7 +41,7 @@ class QTimer;
 // records, current pick, stop flag) and shows it; the work is done by the plain classes of the core.
 // Its controls are private (Form1Ui); other windows go through the public procedures, tests find the
 // controls by object name.
-class Form1 : public QMainWindow, private Form1Ui
+class Form1 : public QMainWindow, private Form1Ui, private BatchHost
 {
     Q_OBJECT
 public:
@@ -96,6 +97,17 @@ public:
     void Delay(int s);
     void SwitchDrawMode(int index);
     void SelectDrawModeFromMenu(int index);
+
+    // Batch draws: the single batch, the multi-batch of the ticked rows, and the menu item that runs it.
+    // While a batch runs, the draw, reset, mode, file and batch commands are refused.
+    bool batchRunning() const;
+    void Command开始批量抽取_Click();
+    void Command开始多次批量抽取_Click();
+    void menu_批量抽取_Click();
+    void Option批量抽取的方式_Click(int index);
+    void Command单组多批次设置切屏_Click(int index);
+    void LoadMultiBatchSettings();
+    void SaveMultiBatchSettings();
 
     // History and the results log of the advanced panel.
     void ViewHistory();
@@ -251,6 +263,27 @@ private:
     void applyResultAlignment(int code);
     void applyResultBoxHeight(int twips);
 
+    // Batch draws (Form1Batch.cpp).
+    void buildBatchPanel();
+    void startBatch(const BatchPlan& plan, const QString& source);
+    void stopBatch();
+    // True when a draw command comes from outside while a batch runs: it is refused.
+    bool refusedDuringBatch() const { return batchRunning() && !m_batchCalling; }
+    void lockForBatch(bool locked);
+    BatchRows batchRows() const;
+    void showBatchRows(const BatchRows& rows);
+    ItemSettings itemSettings() override;
+    std::optional<QString> drawAtOnce() override;
+    bool startFlashing() override;
+    std::optional<QString> confirmFlashing() override;
+    void replaceText(const QString& text) override;
+    void appendText(const QString& text) override;
+    void showCountdown(int secondsLeft) override;
+    void showProgress(int percent, qint64 k, qint64 n) override;
+    void showRandomWait(const QString& caption) override;
+    void batchBegins(const BatchPart& part) override;
+    void batchRunEnded(const BatchPlan& plan, bool completed) override;
+
 public:
     // The picture list of the current names file is loaded / a reset must not load it.
     bool CurHasLoadedPicList = false;
@@ -273,7 +306,10 @@ private:
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;
     bool m_exiting = false;
-    bool m_batchRunning = false; // a batch draw is under way (its start button is disabled meanwhile)
     bool m_blinkState = false;
     bool m_updatingBlocked = false;
+    BatchRunner* m_batchRunner = nullptr;
+    bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
+    bool m_batchIsMulti = false;
+    QList<QPair<QObject*, bool>> m_batchLocked; // controls disabled for the batch, with their state before
 };

@@ -23,6 +23,8 @@
 
 void Form1::ResetCandidateList()
 {
+    if (refusedDuringBatch())
+        return;
     // A reset stops any draw first.
     Command开始->setEnabled(true);
     Command确定->setEnabled(false);

@@ -23,13 +23,15 @@
 
 void Form1::Command开始_Click()
 {
+    if (refusedDuringBatch())
+        return;
     QWidget* focusBefore = QApplication::focusWidget();
     if (CandidateList()->count() == 0) {
         MessageBox::show(QStringLiteral("候选列表现在是空的！请先选定一个项目？作好相关设置？或重置候选列表？清除已抽名单？"),
                          MsgIcon::Warning);
         return;
     }
-    if (!m_batchRunning)
+    if (!batchRunning())
         Option禁止范围[1]->setChecked(true);
 
     Command开始->setEnabled(false);
@@ -127,6 +129,8 @@ QString Form1::PickRandomCandidate(bool* refused)
 
 void Form1::Command确定_Click()
 {
+    if (refusedDuringBatch())
+        return;
     Command确定->setEnabled(false);
     TimerCreating->stop();
 
@@ -160,12 +164,14 @@ void Form1::Command确定_Click()
     if (mode != ModeQuestions && o.ReadafterChou_NotTiMu)
         speakResult(result);
 
-    if (mode == ModeCombined && Check抽中后执行动作_组合数据->isChecked())
+    if (mode == ModeCombined && Check抽中后执行动作_组合数据->isChecked() && !record.InBatch)
         runCombinedDataAction(result);
 }
 
 void Form1::menu_撤消_Click()
 {
+    if (refusedDuringBatch())
+        return;
     switch (m_session->undoCheck()) {
     case DrawSession::UndoCheck::NothingToUndo:
         MessageBox::show(QStringLiteral("本次抽取还没有记录可以被撤消。"), MsgIcon::Error);

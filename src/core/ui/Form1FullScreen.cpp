@@ -2,6 +2,8 @@
 // the main window's side of the link the full-screen window reads and drives the draw through.
 #include "core/ui/Form1.h"
 
+#include "sources/BatchRunner.h"
+
 #include "core/Dialogs.h"
 #include "core/ui/Form1DisplayState.h"
 #include "display/ui/FullScreenHost.h"
@@ -62,13 +64,15 @@ public:
     void start() override { f->Command开始_Click(); }
     void confirm() override { f->Command确定_Click(); }
     void undo() override { f->menu_撤消_Click(); }
-    // The batch of the main window's panel; it stops at DrawStopped.
+    // The single batch of the main window's panel; it runs on the batch runner's timer and reports its end.
     void runBatch() override
     {
         if (f->Command开始批量抽取->isEnabled())
             f->Command开始批量抽取->click();
+        if (f->batchRunning() && window)
+            window->batchStarted(0);
     }
-    void stopBatch() override { f->Session()->stop(); }
+    void stopBatch() override { f->stopBatch(); }
 
     void countdown() override
     {
@@ -115,6 +119,10 @@ void Form1::connectFullScreen()
     for (int i = 1; i <= 2; ++i)
         connect(sub_menu_设置全屏模式_批量[i], &QAction::triggered, this,
                 [this, i] { sub_menu_设置全屏模式_批量_Click(i); });
+    connect(m_batchRunner, &BatchRunner::finished, this, [this] {
+        if (FullScreenWindow* w = FullScreen())
+            w->batchFinished();
+    });
     Image全屏->installEventFilter(m_fullScreen);
     Image全屏批量抽取->installEventFilter(m_fullScreen);
 }

@@ -119,6 +119,10 @@ void Form1::SwitchDrawMode(int index)
 {
     if (index < 0 || index > 3)
         return;
+    if (refusedDuringBatch()) {
+        showMode(DrawMode());
+        return;
+    }
     m_session->setMode(index);
     Option批量抽取的方式[0]->setChecked(true);
     Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")

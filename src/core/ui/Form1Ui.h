@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -66,7 +67,7 @@ struct Form1Ui
     QTextEdit* Text高级结果 = nullptr;
     QLineEdit* Text要出多少个号码 = nullptr;
     QLineEdit* Text每行放多少个号码 = nullptr;
-    std::array<QRadioButton*, 4> Option时间间隔{};
+    std::array<QRadioButton*, 5> Option时间间隔{};
     QLineEdit* Text分身个数 = nullptr;
     QCheckBox* Check禁止2连号 = nullptr;
     QCheckBox* Check禁止3连号 = nullptr;
@@ -81,6 +82,17 @@ struct Form1Ui
     QPushButton* Command复制结果 = nullptr;
     QPushButton* Command另存 = nullptr;
     QPushButton* Command请除抽取记录 = nullptr;
+    // Batch progress, and the multi-batch rows over two screens (rows 0-9 on the first, 10-19 on the second).
+    QProgressBar* ProgressBar批量抽取进度 = nullptr;
+    QLabel* Label批量进度提示 = nullptr;
+    QLabel* Label批量抽取提示 = nullptr;
+    QFrame* Frame多次批量抽取的设置 = nullptr;
+    QFrame* Frame多次批量抽取的设置2 = nullptr;
+    std::array<QCheckBox*, 20> Check选取抽取批次{};
+    std::array<QLineEdit*, 20> Text各批次名称{};
+    std::array<QLineEdit*, 20> Text各批次数量{};
+    QPushButton* Command开始多次批量抽取 = nullptr;
+    std::array<QPushButton*, 2> Command单组多批次设置切屏{};
 
     // Question display.
     std::array<QLineEdit*, 3> Text题目信息{};
