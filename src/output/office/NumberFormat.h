@@ -77,6 +77,8 @@ public:
         bool fraction = false;
         Compare compare = Compare::None;
         double compareValue = 0;
+        bool chineseNames = false; // [$-804] and other Chinese locales: 星期三, 三月, 3月, 上午/下午
+        int dbNum = 0;             // [DBNum1] 一百二十三, [DBNum2] 壹佰贰拾叁, [DBNum3] １百２十３
     };
 
 private:
