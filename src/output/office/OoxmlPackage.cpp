@@ -221,23 +221,26 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     // Read no more than the declared size: a lying header cannot make us unpack more.
     QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
     qint64 got = 0;
-    bool ok = true;
-    while (got < qint64(st.size)) {
+    QString why;
+    while (why.isEmpty() && got < qint64(st.size)) {
         const zip_int64_t n = zip_fread(file, bytes.data() + got, zip_uint64_t(qint64(st.size) - got));
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        got += n;
+        if (n < 0)
+            why = QString::fromLocal8Bit(zip_file_strerror(file));
+        else if (n == 0)
+            why = tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(got).arg(qint64(st.size));
+        else
+            got += n;
     }
-    if (ok) {
+    if (why.isEmpty()) {
         char extra = 0;
-        if (zip_fread(file, &extra, 1) != 0) // more data than declared, or a CRC error at the end
-            ok = false;
+        const zip_int64_t n = zip_fread(file, &extra, 1);
+        if (n > 0)
+            why = tr("解压后多于记录的 %1 字节").arg(qint64(st.size));
+        else if (n < 0) // the checksum is checked at the end
+            why = QString::fromLocal8Bit(zip_file_strerror(file));
     }
-    const QString why = QString::fromLocal8Bit(zip_file_strerror(file));
     zip_fclose(file);
-    if (!ok)
+    if (!why.isEmpty())
         return fail(tr("部件已损坏：") + name + u' ' + why);
     return bytes;
 }
