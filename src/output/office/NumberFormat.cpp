@@ -189,6 +189,71 @@ int runLength(const QString& s, int at, QChar c)
     return n;
 }
 
+// Marks the sections that formatNumber can show without its general walk through the tokens.
+void findSimpleNumber(Section& sec)
+{
+    if (sec.fraction || sec.exponent || !sec.hasDigits || sec.hasText)
+        return;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < sec.tokens.size(); ++k) {
+        const Token& t = sec.tokens.at(k);
+        if (t.kind == Token::General || t.kind == Token::TextAt || t.kind == Token::Exponent)
+            return;
+        if (t.kind == Token::Digit) {
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    }
+    // Inside the run: #...#0...0 [. 0...0], and the empty literals grouping commas leave.
+    bool seenZero = false;
+    bool seenPoint = false;
+    int zeros = 0;
+    for (int k = first; k <= last; ++k) {
+        const Token& t = sec.tokens.at(k);
+        if (t.kind == Token::Literal && t.text.isEmpty())
+            continue;
+        if (t.kind == Token::Point && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (t.kind != Token::Digit)
+            return;
+        if (seenPoint) {
+            if (t.placeholder != '0')
+                return;
+        } else if (t.placeholder == '0') {
+            seenZero = true;
+            ++zeros;
+        } else if (t.placeholder != '#' || seenZero) {
+            return;
+        }
+    }
+    if (!seenZero)
+        return;
+    auto outside = [&sec](int from, int to, QString& out) {
+        for (int k = from; k < to; ++k) {
+            const Token& t = sec.tokens.at(k);
+            if (t.kind == Token::Literal)
+                out += t.text;
+            else if (t.kind == Token::Percent)
+                out += u'%';
+            else if (t.kind == Token::Point)
+                out += u'.';
+            else if (t.kind != Token::Comma)
+                return false;
+        }
+        return true;
+    };
+    const bool pointAfter = last + 1 < sec.tokens.size() && sec.tokens.at(last + 1).kind == Token::Point;
+    if (!outside(0, first, sec.prefix) || !outside(last + 1 + (pointAfter ? 1 : 0), int(sec.tokens.size()), sec.suffix))
+        return;
+    sec.point = seenPoint || pointAfter;
+    sec.integerZeros = zeros;
+    sec.simple = true;
+}
+
 Section parseSection(const QString& s)
 {
     Section sec;
@@ -524,6 +589,7 @@ Section parseSection(const QString& s)
             break;
         }
     }
+    findSimpleNumber(sec);
     return sec;
 }
 
@@ -912,6 +978,26 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
 
     QString out;
     bool anyNonZero = false;
+
+    if (s.simple) {
+        const Digits d = roundDecimal(v, s.decimalDigits);
+        out.reserve(s.prefix.size() + d.integer.size() + d.integer.size() / 3 + d.fraction.size() + 8);
+        if (negativeSign && (!d.integer.isEmpty() || d.fraction.count('0') != d.fraction.size()))
+            out += u'-';
+        out += s.prefix;
+        const qsizetype intLength = std::max<qsizetype>(d.integer.size(), s.integerZeros);
+        const qsizetype padding = intLength - d.integer.size();
+        for (qsizetype k = 0; k < intLength; ++k) {
+            if (s.grouping && k > 0 && (intLength - k) % 3 == 0)
+                out += u',';
+            out += QLatin1Char(k < padding ? '0' : d.integer.at(k - padding));
+        }
+        if (s.point)
+            out += u'.';
+        out += QLatin1StringView(d.fraction);
+        out += s.suffix;
+        return out;
+    }
 
     if (!s.hasDigits) {
         // Literals (and General) only.

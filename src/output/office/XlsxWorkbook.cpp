@@ -63,7 +63,9 @@ QString xmlEscaped(const QString& text)
 struct XlsxWorkbook::Impl
 {
     OoxmlPackage package;
+    QString path; // the file it was opened from
     std::unique_ptr<XlsxBookData> book = std::make_unique<XlsxBookData>();
+    qint64 cellsRead = 0; // cells of the sheets read so far, against XlsxSheet::MaxCells
     QString workbookPart;
 
     struct SheetEntry
@@ -99,6 +101,7 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     XlsxWorkbook wb;
     Impl& d = *wb.d;
     d.package = std::move(*package);
+    d.path = path;
 
     for (const Relationship& rel : readRelationships(d.package, QString(), &why)) {
         if (rel.type == u"officeDocument") {
@@ -355,11 +358,17 @@ XlsxSheet* XlsxWorkbook::sheet(int index, QString* error)
     Impl::SheetEntry& entry = d->sheets[size_t(index)];
     if (!entry.sheet && entry.error.isEmpty()) {
         QString why;
-        const auto bytes = d->package.readPart(entry.part, &why);
+        auto bytes = d->package.readPart(entry.part, &why);
         if (bytes)
-            entry.sheet = XlsxSheet::load(entry.name, std::move(*bytes), d->book.get(), &why);
-        if (!entry.sheet)
+            entry.sheet =
+                XlsxSheet::load(entry.name, std::move(*bytes), d->book.get(), &why, XlsxSheet::MaxCells - d->cellsRead);
+        if (entry.sheet)
+            d->cellsRead += entry.sheet->cellCount();
+        else if (d->path.isEmpty())
             entry.error = QStringLiteral("无法读取工作表 ") + entry.name + QStringLiteral("：") + why;
+        else
+            entry.error = QStringLiteral("无法读取 ") + d->path + QStringLiteral(" 的工作表 ") + entry.name +
+                          QStringLiteral("：") + why;
     }
     if (!entry.sheet && error)
         *error = entry.error;

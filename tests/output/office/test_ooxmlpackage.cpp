@@ -1,5 +1,5 @@
-#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
+#include "output/office/OoxmlPackage.h"
 
 #include <QFile>
 
