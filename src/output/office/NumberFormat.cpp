@@ -35,10 +35,17 @@ Digits roundDecimal(double value, int decimals)
         out.fraction = QByteArray(decimals, '0');
         return out;
     }
+    // The 15 significant digits. When the shortest text that reads back as the value has no more
+    // than 15 digits, those are the ones (the value lies within half a unit of its last place of
+    // them); only longer ones need the slower rounding to 15.
     char buf[48];
-    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+    auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
     *written.ptr = 0;
-    // buf: d.dddddddddddddde[+-]XX
+    if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
+        written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+        *written.ptr = 0;
+    }
+    // buf: d[.ddd]e[+-]XX
     char digits[64];
     int n = 0;
     const char* p = buf;
@@ -73,15 +80,17 @@ Digits roundDecimal(double value, int decimals)
         }
     }
     auto digitAt = [&](int i) -> char { return (i >= 0 && i < n) ? digits[i] : '0'; };
-    for (int i = 0; i < pointAt; ++i)
-        out.integer.append(digitAt(i));
-    int firstNonZero = 0;
-    while (firstNonZero < out.integer.size() && out.integer.at(firstNonZero) == '0')
-        ++firstNonZero;
-    out.integer.remove(0, firstNonZero);
-    out.fraction.reserve(decimals);
+    char text[340]; // up to 309 integer digits of a double, then the decimals
+    int length = 0;
+    for (int i = 0; i < pointAt; ++i) {
+        const char c = digitAt(i);
+        if (length > 0 || c != '0') // no leading zeros
+            text[length++] = c;
+    }
+    out.integer = QByteArray(text, length);
     for (int i = 0; i < decimals; ++i)
-        out.fraction.append(digitAt(pointAt + i));
+        text[i] = digitAt(pointAt + i);
+    out.fraction = QByteArray(text, decimals);
     return out;
 }
 
@@ -741,11 +750,6 @@ QString chineseNumerals(const QString& shown, int dbNum)
     return out;
 }
 
-QString padded(qint64 v, int width)
-{
-    return QString::number(v).rightJustified(width, u'0');
-}
-
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -1337,9 +1341,7 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
     int weekday = 0; // 0 = Monday
     if (date1904) {
         const QDate d = QDate(1904, 1, 1).addDays(days);
-        year = d.year();
-        month = d.month();
-        day = d.day();
+        d.getDate(&year, &month, &day);
         weekday = d.dayOfWeek() - 1;
     } else {
         // The 1900 system counts a 29th of February 1900 (serial 60) and a 0th of January (serial
@@ -1355,9 +1357,7 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
             day = 0;
         } else {
             const QDate d = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-            year = d.year();
-            month = d.month();
-            day = d.day();
+            d.getDate(&year, &month, &day);
         }
         weekday = int((days + 5) % 7);
     }
@@ -1369,27 +1369,36 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
 
     // Numbers of a date in Chinese numerals under [DBNum1-3]: the year digit by digit (二〇二四),
     // the rest with units (十五日).
-    auto number = [&s](const QString& ascii, bool digitwise) {
-        if (s.dbNum == 0)
-            return ascii;
-        return digitwise ? digitByDigit(ascii, s.dbNum) : withUnits(ascii, s.dbNum, true);
-    };
     QString out;
     out.reserve(24);
+    auto number = [&s, &out](qint64 value, int width, bool digitwise) {
+        char buf[24];
+        const auto written = std::to_chars(buf, buf + sizeof buf, value);
+        const int length = int(written.ptr - buf);
+        if (s.dbNum == 0) {
+            for (int k = length; k < width; ++k)
+                out += u'0';
+            out += QLatin1StringView(buf, length);
+            return;
+        }
+        const QString ascii = QString::fromLatin1(buf, length).rightJustified(width, u'0');
+        out += digitwise ? digitByDigit(ascii, s.dbNum) : withUnits(ascii, s.dbNum, true);
+    };
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Token::Literal:
             out += t.text;
             break;
         case Token::Year:
-            out += number(t.width <= 2 ? padded(year % 100, 2) : QString::number(year), true);
+            number(t.width <= 2 ? year % 100 : year, t.width <= 2 ? 2 : 0, true);
             break;
         case Token::Month:
             if (t.width <= 2)
-                out += number(padded(month, t.width), false);
-            else if (s.chineseNames && t.width == 3)
-                out += number(QString::number(month), false) + u'月';
-            else if (s.chineseNames)
+                number(month, t.width, false);
+            else if (s.chineseNames && t.width == 3) {
+                number(month, 0, false);
+                out += u'月';
+            } else if (s.chineseNames)
                 out += QStringView(ChineseMonths[month - 1]).left(t.width == 4 ? -1 : 1);
             else if (t.width == 3)
                 out += QStringView(MonthNames[month - 1]).left(3);
@@ -1399,7 +1408,7 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
                 out += QStringView(MonthNames[month - 1]).left(1);
             break;
         case Token::Day:
-            out += number(padded(day, t.width), false);
+            number(day, t.width, false);
             break;
         case Token::Weekday:
             if (s.chineseNames)
@@ -1420,26 +1429,26 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
                 if (h == 0)
                     h = 12;
             }
-            out += number(padded(h, std::min(t.width, 2)), false);
+            number(h, std::min(t.width, 2), false);
             break;
         }
         case Token::Minute:
-            out += number(padded(minute, std::min(t.width, 2)), false);
+            number(minute, std::min(t.width, 2), false);
             break;
         case Token::Second:
-            out += number(padded(second, std::min(t.width, 2)), false);
+            number(second, std::min(t.width, 2), false);
             break;
         case Token::SubSecond:
-            out += number(padded(milli, 3).left(t.width), true);
+            number(t.width >= 3 ? milli : t.width == 2 ? milli / 10 : milli / 100, std::min(t.width, 3), true);
             break;
         case Token::ElapsedHours:
-            out += number(padded(totalSeconds / 3600, t.width), false);
+            number(totalSeconds / 3600, t.width, false);
             break;
         case Token::ElapsedMinutes:
-            out += number(padded(totalSeconds / 60, t.width), false);
+            number(totalSeconds / 60, t.width, false);
             break;
         case Token::ElapsedSeconds:
-            out += number(padded(totalSeconds, t.width), false);
+            number(totalSeconds, t.width, false);
             break;
         case Token::AmPm: {
             const bool pm = hour >= 12;

@@ -1,6 +1,7 @@
 #include "output/office/XlsxSheet.h"
 
 #include "output/office/OfficeXml.h"
+#include "output/office/OoxmlPackage.h"
 #include "output/office/XlsxBookData.h"
 #include "output/office/XmlPullParser.h"
 
@@ -146,9 +147,56 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
     std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
     sheet->m_name = name;
     sheet->m_book = book;
+    // Parts in UTF-16 (rare, but allowed) are read as UTF-8.
+    const uchar* head = reinterpret_cast<const uchar*>(xml.constData());
+    if (xml.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+        QStringDecoder decode(QStringConverter::Utf16);
+        const QString text = decode(xml);
+        xml = text.toUtf8();
+    }
     sheet->m_bytes = std::move(xml);
-    if (!sheet->readCells(error, maxCells))
+    XmlPullParser parser(sheet->m_bytes.constData(), sheet->m_bytes.constData() + sheet->m_bytes.size());
+    if (!sheet->readCells(parser, sheet->m_bytes.size(), error, maxCells))
         return nullptr;
+    return sheet;
+}
+
+std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPackage& package, const QString& part,
+                                           const XlsxBookData* book, QString* error, qint64 maxCells)
+{
+    std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
+    if (!reader)
+        return nullptr;
+    // A part in UTF-16 is read whole and converted.
+    char head[2] = {0, 0};
+    const qint64 got = reader->read(head, 2);
+    if (got == 2 &&
+        ((uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE) || (uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF))) {
+        std::optional<QByteArray> whole = package.readPart(part, error);
+        return whole ? load(name, std::move(*whole), book, error, maxCells) : nullptr;
+    }
+    std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
+    sheet->m_name = name;
+    sheet->m_book = book;
+    sheet->m_package = &package;
+    sheet->m_part = part;
+    qint64 headLeft = std::max<qint64>(got, 0);
+    XmlPullParser parser([&](char* buffer, qint64 max) -> qint64 {
+        if (got < 0)
+            return -1;
+        if (headLeft > 0) { // the two bytes looked at first
+            const qint64 n = std::min(headLeft, max);
+            std::memcpy(buffer, head + (got - headLeft), size_t(n));
+            headLeft -= n;
+            return n;
+        }
+        return reader->read(buffer, max);
+    });
+    if (!sheet->readCells(parser, reader->size(), error, maxCells)) {
+        if (error && !reader->error().isEmpty())
+            *error = reader->error();
+        return nullptr;
+    }
     return sheet;
 }
 
@@ -181,24 +229,17 @@ int parseInt(std::string_view text, bool* ok)
 } // namespace
 
 // One pass over the part: rows, their cells and what each holds, nothing else.
-bool XlsxSheet::readCells(QString* error, qint64 maxCells)
+bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 maxCells)
 {
+    // Rows take some 300 bytes in the sheets spreadsheets write, cells at least 16 with a value.
+    m_cellRows.reserve(size_t(std::min<qint64>(size / 300, MaxRow)));
+    // Room for more cells than there will be costs address space only, not memory.
+    m_cells.reserve(size_t(std::min<qint64>(size / 16, maxCells)));
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    // Parts in UTF-16 (rare, but allowed) are read as UTF-8.
-    const uchar* head = reinterpret_cast<const uchar*>(m_bytes.constData());
-    if (m_bytes.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
-        QStringDecoder decode(QStringConverter::Utf16);
-        const QString text = decode(m_bytes);
-        m_bytes = text.toUtf8();
-    }
-    XmlPullParser p(m_bytes.constData(), m_bytes.constData() + m_bytes.size());
-    // About one row in 300 bytes and one cell in 40 in the sheets spreadsheets write.
-    m_cellRows.reserve(size_t(m_bytes.size() / 300));
-    m_cells.reserve(size_t(m_bytes.size() / 40));
     XmlPullParser::Event e = p.next();
     while (e == XmlPullParser::Text)
         e = p.next();
@@ -207,7 +248,8 @@ bool XlsxSheet::readCells(QString* error, qint64 maxCells)
     if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
         return fail(QStringLiteral("不是工作表：") + m_name);
 
-    QByteArray scratch;
+    QByteArray scratch;   // the value of a cell
+    QByteArray inlineXml; // the XML of its inline string
     qint64 count = 0;
     bool rowSorted = true;
     // Cells out of order in a row are sorted once the row is read (the first of two equal ones wins).
@@ -266,12 +308,14 @@ bool XlsxSheet::readCells(QString* error, qint64 maxCells)
             }
             bool styleOk = false;
             const int style = parseInt(p.attribute("s"), &styleOk);
+            // Views into the parser's bytes last until its next step: what is needed is copied.
             const std::string_view type = p.attribute("t");
+            const char t0 = type.empty() ? 0 : type[0];
+            const bool sharedString = t0 == 's' && type.size() == 1;
             Cell cell{0, quint32(std::max(style, 0)), quint16(column), Kind::Empty};
             bool hasValue = false;
             scratch.clear();
-            std::string_view value;
-            std::string_view inlineXml;
+            inlineXml.clear();
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());
@@ -280,28 +324,22 @@ bool XlsxSheet::readCells(QString* error, qint64 maxCells)
                 const std::string_view child = p.localName();
                 if (child == "v" && p.depth() == 5) {
                     hasValue = true;
-                    int texts = 0;
                     while ((e = p.next()) != XmlPullParser::EndElement) {
-                        if (e == XmlPullParser::Text && texts++ == 0 && !p.isCData() && plain(p.text())) {
-                            value = p.text(); // the usual case: one text without entities, used in place
-                        } else if (e == XmlPullParser::Text) {
-                            if (!value.empty() && scratch.isEmpty())
-                                AppendXmlText(value, scratch);
-                            if (p.isCData())
-                                scratch.append(p.text().data(), qsizetype(p.text().size()));
-                            else
-                                AppendXmlText(p.text(), scratch);
-                            value = std::string_view(scratch.constData(), size_t(scratch.size()));
-                        } else if (e == XmlPullParser::StartElement && !p.skipElement())
+                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text())))
+                            scratch.append(p.text().data(), qsizetype(p.text().size()));
+                        else if (e == XmlPullParser::Text)
+                            AppendXmlText(p.text(), scratch);
+                        else if (e == XmlPullParser::StartElement && !p.skipElement())
                             return fail(p.errorText());
                         else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                             return fail(p.errorText());
                     }
                 } else if (child == "is" && p.depth() == 5) {
-                    const char* from = p.tagBegin();
+                    p.beginCapture();
                     if (!p.skipElement())
                         return fail(p.errorText());
-                    inlineXml = std::string_view(from, size_t(p.position() - from));
+                    const std::string_view xml = p.endCapture();
+                    inlineXml.append(xml.data(), qsizetype(xml.size()));
                 } else if (!p.skipElement()) {
                     return fail(p.errorText());
                 }
@@ -311,9 +349,8 @@ bool XlsxSheet::readCells(QString* error, qint64 maxCells)
                 cell.payload = quint64(m_texts.size()) | (quint64(text.size()) << 32);
                 m_texts.append(text.data(), qsizetype(text.size()));
             };
-            const std::string_view v = value;
-            const char t0 = type.empty() ? 0 : type[0];
-            if (t0 == 's' && type.size() == 1) {
+            const std::string_view v(scratch.constData(), size_t(scratch.size()));
+            if (sharedString) {
                 bool ok = false;
                 const int index = parseInt(v, &ok);
                 if (hasValue) {
@@ -323,7 +360,7 @@ bool XlsxSheet::readCells(QString* error, qint64 maxCells)
             } else if (t0 == 's') { // "str": a formula's text result
                 keepText(v, Kind::Str);
             } else if (t0 == 'i') {
-                keepText(inlineXml, Kind::Inline);
+                keepText(std::string_view(inlineXml.constData(), size_t(inlineXml.size())), Kind::Inline);
             } else if (t0 == 'b') {
                 cell.kind = Kind::Bool;
                 cell.payload = v == "1" ? 1 : 0;
@@ -368,7 +405,9 @@ void XlsxSheet::makeEditable()
     m_cells = {};
     m_texts = QByteArray();
     QString why;
-    if (!OfficeXml::LoadInPlace(m_doc, m_bytes, &why)) {
+    if (m_package) // streamed: the text again
+        m_bytes = m_package->readPart(m_part, &why).value_or(QByteArray());
+    if (!why.isEmpty() || !OfficeXml::LoadInPlace(m_doc, m_bytes, &why)) {
         // The part streamed well but is no tree for the loader: start the sheet over, and say so.
         qWarning("%s", qUtf8Printable(QStringLiteral("工作表 ") + m_name + QStringLiteral(" 无法编辑：") + why));
         m_bytes = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>"
@@ -654,9 +693,15 @@ QString XlsxSheet::html(int row, int column) const
     const XlsxStyles& styles = m_book->styles;
     const XlsxStyles::Font font = styles.cellFont(c.style);
     if (c.kind == Kind::Shared) {
-        if (c.index >= m_book->sharedItems.size())
+        if (c.index >= m_book->sharedTexts.size())
             return QString();
-        return runsHtml(m_book->sharedItems[c.index], styles, font);
+        const quint64 runs = c.index < m_book->sharedRuns.size() ? m_book->sharedRuns[c.index] : 0;
+        if (runs == 0)
+            return span(XlsxStyles::css(font), m_book->sharedTexts[c.index]);
+        pugi::xml_document item;
+        if (!OfficeXml::Load(item, m_book->sharedRunsXml.mid(qsizetype(runs & 0xFFFFFFFFu), qsizetype(runs >> 32))))
+            return QString();
+        return runsHtml(item.document_element(), styles, font);
     }
     if (c.kind == Kind::Inline) {
         pugi::xml_document scratch;
@@ -884,7 +929,7 @@ void XlsxSheet::setColumnWidth(int column, double width)
 
 QByteArray XlsxSheet::xml() const
 {
-    if (!m_editable)
-        return m_bytes; // unchanged
+    if (!m_editable) // unchanged
+        return m_package ? m_package->readPart(m_part).value_or(QByteArray()) : m_bytes;
     return OfficeXml::Save(m_doc);
 }

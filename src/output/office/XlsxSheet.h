@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class OoxmlPackage;
+class XmlPullParser;
 struct XlsxBookData;
 
 // One worksheet of an .xlsx workbook. Rows and columns count from 1, as in the spreadsheet.
@@ -32,6 +34,11 @@ public:
     // maxCells cells, or a cell no spreadsheet can hold (past XFD1048576).
     static std::unique_ptr<XlsxSheet> load(const QString& name, QByteArray xml, const XlsxBookData* book,
                                            QString* error = nullptr, qint64 maxCells = MaxCells);
+    // The same, streaming the part from the package without holding its text: the package must
+    // outlive the sheet, which asks it for the text again at the first change.
+    static std::unique_ptr<XlsxSheet> load(const QString& name, const OoxmlPackage& package, const QString& part,
+                                           const XlsxBookData* book, QString* error = nullptr,
+                                           qint64 maxCells = MaxCells);
     ~XlsxSheet();
 
     const QString& name() const { return m_name; }
@@ -98,7 +105,7 @@ private:
     };
     struct Content;
 
-    bool readCells(QString* error, qint64 maxCells);
+    bool readCells(XmlPullParser& parser, qint64 size, QString* error, qint64 maxCells);
     bool content(int row, int column, Content& out) const;
     static pugi::xml_node inlineItem(const Content& c, pugi::xml_document& scratch);
     void makeEditable();
@@ -124,7 +131,9 @@ private:
 
     QString m_name;
     const XlsxBookData* m_book = nullptr;
-    QByteArray m_bytes;          // the part's text; parsed in place once it is edited
+    QByteArray m_bytes;                      // the part's text; parsed in place once it is edited
+    const OoxmlPackage* m_package = nullptr; // where the text is when it was streamed
+    QString m_part;
     std::vector<Row> m_cellRows; // by row, until the first change
     std::vector<Cell> m_cells;
     QByteArray m_texts; // texts of those cells, UTF-8; inline strings as their XML

@@ -1,17 +1,29 @@
 #include "output/office/XmlPullParser.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
+// Character classes by table: the parser asks for them at every byte of a tag.
+enum : unsigned char { Space = 1, NameEnd = 2 };
+constexpr auto CharClasses = [] {
+    std::array<unsigned char, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r'})
+        table[c] = Space | NameEnd;
+    for (const unsigned char c : {'/', '>', '=', '"', '\'', '<'})
+        table[c] = NameEnd;
+    return table;
+}();
+
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return CharClasses[static_cast<unsigned char>(c)] & Space;
 }
 
 bool isNameEnd(char c)
 {
-    return isSpace(c) || c == '/' || c == '>' || c == '=' || c == '"' || c == '\'' || c == '<';
+    return CharClasses[static_cast<unsigned char>(c)] & NameEnd;
 }
 
 bool startsWith(const char* p, const char* end, const char* literal)
@@ -108,10 +120,63 @@ XmlPullParser::XmlPullParser(const char* begin, const char* end)
     m_attributes.reserve(8);
 }
 
+XmlPullParser::XmlPullParser(Source source) : XmlPullParser(nullptr, nullptr)
+{
+    m_source = std::move(source);
+    m_final = false;
+    m_window.reserve(ChunkSize * 2);
+    fill();
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+        m_p += 3;
+}
+
+// Drops what has been consumed (but a capture), and appends the next piece of the source.
+bool XmlPullParser::fill()
+{
+    if (m_final)
+        return false;
+    const char* keep = m_capture && m_capture < m_p ? m_capture : m_p;
+    const qsizetype drop = m_begin ? qsizetype(keep - m_begin) : 0;
+    const qsizetype pAt = m_begin ? qsizetype(m_p - m_begin) - drop : 0;
+    const qsizetype captureAt = m_capture ? qsizetype(m_capture - m_begin) - drop : -1;
+    const qsizetype tagAt = m_begin && m_tagBegin >= keep ? qsizetype(m_tagBegin - m_begin) - drop : 0;
+    m_window.remove(0, drop);
+    m_dropped += drop;
+    const qsizetype had = m_window.size();
+    m_window.resize(had + ChunkSize);
+    const qint64 got = m_source(m_window.data() + had, ChunkSize);
+    m_window.resize(had + qsizetype(std::max<qint64>(got, 0)));
+    if (got <= 0) {
+        m_final = true;
+        if (got < 0) {
+            m_begin = m_p = m_end = m_window.constData();
+            fail("无法读取");
+            return false;
+        }
+    }
+    m_begin = m_window.constData();
+    m_p = m_begin + pAt;
+    m_end = m_begin + m_window.size();
+    m_tagBegin = m_begin + tagAt;
+    m_capture = captureAt >= 0 ? m_begin + captureAt : nullptr;
+    return true;
+}
+
 XmlPullParser::Event XmlPullParser::fail(const char* why)
 {
     m_failed = true;
-    m_error = QStringLiteral("XML 格式错误（位置 %1）：%2").arg(qint64(m_p - m_begin)).arg(QString::fromUtf8(why));
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("XML 格式错误（位置 %1）：%2")
+                      .arg(m_dropped + qint64(m_p - m_begin))
+                      .arg(QString::fromUtf8(why));
+    return Error;
+}
+
+XmlPullParser::Event XmlPullParser::unfinished(const char* why)
+{
+    if (m_final)
+        return fail(why);
+    m_needMore = true;
     return Error;
 }
 
@@ -134,22 +199,43 @@ std::string_view XmlPullParser::attribute(std::string_view name, bool* present) 
     return {};
 }
 
+std::string_view XmlPullParser::endCapture()
+{
+    const char* from = m_capture;
+    m_capture = nullptr;
+    return from ? std::string_view(from, size_t(m_p - from)) : std::string_view();
+}
+
 XmlPullParser::Event XmlPullParser::next()
 {
-    if (m_failed)
-        return Error;
+    for (;;) {
+        if (m_failed)
+            return Error;
+        m_needMore = false;
+        const Event e = step();
+        if (!m_needMore)
+            return e;
+        if (!fill() && m_failed)
+            return Error;
+    }
+}
+
+// One event from the bytes at hand; m_needMore (and nothing consumed) when they end too early.
+XmlPullParser::Event XmlPullParser::step()
+{
     if (m_pendingEnd) {
         m_pendingEnd = false;
-        m_name = m_stack.back();
-        m_stack.pop_back();
+        m_name = m_stack[--m_depth];
         return EndElement;
     }
     m_cdata = false;
     while (m_p < m_end) {
         if (*m_p != '<') {
             const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+            if (!lt && !m_final)
+                return unfinished("");
             const char* stop = lt ? lt : m_end;
-            if (m_stack.empty()) {
+            if (m_depth == 0) {
                 for (const char* q = m_p; q < stop; ++q) {
                     if (!isSpace(*q))
                         return fail("根元素之外有文字");
@@ -162,36 +248,43 @@ XmlPullParser::Event XmlPullParser::next()
             return Text;
         }
         m_tagBegin = m_p;
-        if (startsWith(m_p, m_end, "<?")) {
+        if (m_end - m_p < 2)
+            return unfinished("标签没有结束");
+        const char second = m_p[1];
+        if (second != '?' && second != '!')
+            return readTag();
+        if (second == '?') {
             const char* close = find(m_p + 2, m_end, "?>");
             if (!close)
-                return fail("处理指令没有结束");
+                return unfinished("处理指令没有结束");
             m_p = close + 2;
             continue;
         }
+        if (m_end - m_p < 9 && !m_final)
+            return unfinished("");
         if (startsWith(m_p, m_end, "<!--")) {
             const char* close = find(m_p + 4, m_end, "-->");
             if (!close)
-                return fail("注释没有结束");
+                return unfinished("注释没有结束");
             m_p = close + 3;
             continue;
         }
         if (startsWith(m_p, m_end, "<![CDATA[")) {
             const char* close = find(m_p + 9, m_end, "]]>");
             if (!close)
-                return fail("CDATA 没有结束");
-            if (m_stack.empty())
+                return unfinished("CDATA 没有结束");
+            if (m_depth == 0)
                 return fail("根元素之外有 CDATA");
             m_text = std::string_view(m_p + 9, size_t(close - m_p - 9));
             m_p = close + 3;
             m_cdata = true;
             return Text;
         }
-        if (startsWith(m_p, m_end, "<!"))
-            return fail("含有不允许的 DOCTYPE 声明");
-        return readTag();
+        return fail("含有不允许的 DOCTYPE 声明");
     }
-    if (!m_stack.empty())
+    if (!m_final)
+        return unfinished("");
+    if (m_depth > 0)
         return fail("元素没有结束");
     if (!m_seenRoot)
         return fail("没有根元素");
@@ -201,28 +294,31 @@ XmlPullParser::Event XmlPullParser::next()
 XmlPullParser::Event XmlPullParser::readTag()
 {
     const char* p = m_p + 1;
-    const bool closing = p < m_end && *p == '/';
+    const bool closing = *p == '/';
     if (closing)
         ++p;
     const char* nameBegin = p;
     while (p < m_end && !isNameEnd(*p))
         ++p;
+    if (p >= m_end)
+        return unfinished("标签没有结束");
     if (p == nameBegin)
         return fail("标签没有名称");
     const std::string_view name(nameBegin, size_t(p - nameBegin));
     if (closing) {
         while (p < m_end && isSpace(*p))
             ++p;
-        if (p >= m_end || *p != '>')
+        if (p >= m_end)
+            return unfinished("结束标签没有结束");
+        if (*p != '>')
             return fail("结束标签没有结束");
-        if (m_stack.empty() || m_stack.back() != name)
+        if (m_depth == 0 || m_stack[m_depth - 1] != name)
             return fail("结束标签与开始标签不配对");
         m_p = p + 1;
-        m_name = name;
-        m_stack.pop_back();
+        m_name = m_stack[--m_depth];
         return EndElement;
     }
-    if (m_stack.empty() && m_seenRoot)
+    if (m_depth == 0 && m_seenRoot)
         return fail("有多个根元素");
     m_attributes.clear();
     bool empty = false;
@@ -231,13 +327,15 @@ XmlPullParser::Event XmlPullParser::readTag()
         while (p < m_end && isSpace(*p))
             ++p;
         if (p >= m_end)
-            return fail("标签没有结束");
+            return unfinished("标签没有结束");
         if (*p == '>') {
             ++p;
             break;
         }
         if (*p == '/') {
-            if (p + 1 >= m_end || p[1] != '>')
+            if (p + 1 >= m_end)
+                return unfinished("标签没有结束");
+            if (p[1] != '>')
                 return fail("标签没有结束");
             p += 2;
             empty = true;
@@ -248,22 +346,28 @@ XmlPullParser::Event XmlPullParser::readTag()
         const char* attrBegin = p;
         while (p < m_end && !isNameEnd(*p))
             ++p;
+        if (p >= m_end)
+            return unfinished("标签没有结束");
         if (p == attrBegin)
             return fail("属性没有名称");
         const std::string_view attrName(attrBegin, size_t(p - attrBegin));
         while (p < m_end && isSpace(*p))
             ++p;
-        if (p >= m_end || *p != '=')
+        if (p >= m_end)
+            return unfinished("属性没有值");
+        if (*p != '=')
             return fail("属性没有值");
         ++p;
         while (p < m_end && isSpace(*p))
             ++p;
-        if (p >= m_end || (*p != '"' && *p != '\''))
+        if (p >= m_end)
+            return unfinished("属性值没有引号");
+        if (*p != '"' && *p != '\'')
             return fail("属性值没有引号");
         const char quote = *p++;
         const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
         if (!close)
-            return fail("属性值没有结束");
+            return unfinished("属性值没有结束");
         const std::string_view value(p, size_t(close - p));
         if (value.find('<') != std::string_view::npos)
             return fail("属性值中有 <");
@@ -271,8 +375,10 @@ XmlPullParser::Event XmlPullParser::readTag()
         p = close + 1;
     }
     m_p = p;
-    m_name = name;
-    m_stack.push_back(name);
+    if (m_depth == m_stack.size())
+        m_stack.emplace_back();
+    m_stack[m_depth].assign(name.data(), name.size());
+    m_name = m_stack[m_depth++];
     m_seenRoot = true;
     m_pendingEnd = empty;
     return StartElement;
@@ -280,7 +386,7 @@ XmlPullParser::Event XmlPullParser::readTag()
 
 bool XmlPullParser::skipElement()
 {
-    const size_t depth = m_stack.size();
+    const size_t depth = m_depth;
     if (m_pendingEnd) {
         next();
         return true;
@@ -289,7 +395,7 @@ bool XmlPullParser::skipElement()
         const Event e = next();
         if (e == Error || e == EndOfDocument)
             return false;
-        if (e == EndElement && m_stack.size() < depth)
+        if (e == EndElement && m_depth < depth)
             return true;
     }
 }

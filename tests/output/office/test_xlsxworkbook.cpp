@@ -1,5 +1,6 @@
 #include "OfficeTestHelpers.h"
 #include "TestSupport.h"
+#include "output/office/NumberFormat.h"
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
 #include "output/office/XlsxBookData.h"
@@ -446,4 +447,95 @@ TEST(XlsxSheet, RefusesWhatCannotBeACell)
         EXPECT_FALSE(XlsxSheet::load(QStringLiteral("S"), c.xml, &book, &error, c.maxCells)) << c.what;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
     }
+}
+
+// Parts larger than the pieces they are streamed in: every kind of cell, its markup cut at every
+// place by the piece boundaries, reads as written.
+TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
+{
+    TempProgramFolder dir;
+    QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray rows;
+    const int count = 3000;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray pad(i % 37, 'x');
+        if (i % 3 == 0)
+            shared +=
+                "<si><r><rPr><b/></rPr><t>粗" + n + "</t></r><r><t xml:space=\"preserve\"> " + pad + "</t></r></si>";
+        else
+            shared += "<si><t>第" + n + "行 &amp; &#x4E2D;" + pad + "</t><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>";
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(i - 1) + "</v></c>";
+        rows += "<c r=\"B" + n + "\" s=\"3\"><v>" + QByteArray::number(i * 1.25) + "</v></c>";
+        rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><r><rPr><i/></rPr><t>内" + pad + "</t></r></is></c>";
+        rows += "<!-- " + pad + " --><c r=\"D" + n + "\" t=\"str\"><f>A1</f><v>&lt;" + pad + "&gt;</v></c>";
+        rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c></row>";
+    }
+    shared += "</sst>";
+    const QByteArray sheetXml = worksheet(rows);
+    ASSERT_GT(sheetXml.size(), 4 * 64 * 1024);
+    ASSERT_GT(shared.size(), 2 * 64 * 1024);
+
+    XlsxWorkbook created = XlsxWorkbook::create({QStringLiteral("S")});
+    ASSERT_TRUE(created.save(dir.file(QStringLiteral("base.xlsx"))));
+    auto package = OoxmlPackage::open(dir.file(QStringLiteral("base.xlsx")));
+    ASSERT_TRUE(package);
+    package->writePart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml);
+    package->writePart(QStringLiteral("xl/sharedStrings.xml"), shared);
+    QByteArray rels = *package->readPart(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    rels.replace("</Relationships>",
+                 "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    package->writePart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
+    QByteArray styles = *package->readPart(QStringLiteral("xl/styles.xml"));
+    styles.replace("<fonts", "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"#,##0.00\"/></numFmts><fonts");
+    styles.replace("</cellXfs>", "<xf numFmtId=\"164\"/></cellXfs>"); // style 3
+    package->writePart(QStringLiteral("xl/styles.xml"), styles);
+    const QString path = dir.file(QStringLiteral("big.xlsx"));
+    ASSERT_TRUE(package->save(path));
+
+    QString error;
+    auto wb = XlsxWorkbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    XlsxSheet* streamed = wb->sheet(0, &error);
+    ASSERT_NE(streamed, nullptr) << error.toStdString();
+    ASSERT_EQ(streamed->lastRow(), count);
+    ASSERT_EQ(streamed->lastColumn(), 5);
+    const NumberFormat money(QStringLiteral("#,##0.00"));
+    auto expectedText = [&](int i, int column) -> QString {
+        const QString n = QString::number(i);
+        const QString pad(i % 37, u'x');
+        switch (column) {
+        case 1:
+            return i % 3 == 0 ? QStringLiteral("粗") + n + u' ' + pad : u'第' + n + QStringLiteral("行 & 中") + pad;
+        case 2:
+            return money.format(i * 1.25);
+        case 3:
+            return u'内' + pad;
+        case 4:
+            return u'<' + pad + u'>';
+        default:
+            return i % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+    };
+    EXPECT_EQ(streamed->text(8, 2), QStringLiteral("10.00"));
+    for (int r = 1; r <= count; ++r) {
+        for (int c = 1; c <= 5; ++c)
+            ASSERT_EQ(streamed->text(r, c), expectedText(r, c)) << r << "," << c;
+        ASSERT_EQ(streamed->html(r, 1).contains(QStringLiteral("font-weight:bold")), r % 3 == 0) << r;
+        ASSERT_TRUE(streamed->html(r, 3).contains(QStringLiteral("font-style:italic"))) << r;
+        ASSERT_EQ(streamed->value(r, 2).toDouble(), r * 1.25) << r;
+    }
+    EXPECT_EQ(streamed->xml(), sheetXml); // unchanged: the part as it is
+
+    // Editing a streamed sheet reads its text again and keeps every other cell.
+    streamed->setText(1, 6, QStringLiteral("新"));
+    ASSERT_TRUE(wb->save(path, &error)) << error.toStdString();
+    auto back = XlsxWorkbook::open(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    XlsxSheet* reread = back->sheet(0, &error);
+    ASSERT_NE(reread, nullptr) << error.toStdString();
+    EXPECT_EQ(reread->text(1, 6), QStringLiteral("新"));
+    for (int r = 1; r <= count; r += 7)
+        EXPECT_EQ(reread->text(r, 4), expectedText(r, 4)) << r;
 }
