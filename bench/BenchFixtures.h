@@ -4,6 +4,8 @@
 // make_fixtures.py with Debian's python3-openpyxl and python3-docx, and the timing of one run of
 // a program in a fresh process (the cold case).
 
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,6 +70,31 @@ inline bool runTimed(const QString& program, const QStringList& arguments, Proce
     if (!m.hasMatch())
         return false;
     run->inProcessMs = m.captured(1).toDouble();
+    return true;
+}
+
+// Runs the program once per iteration, each time in a fresh process. With manualTime the
+// iteration's time is the work the program reports for itself (the benchmark must use
+// UseManualTime()). The means of both times go into *wholeMs and *inProcessMs; false (and the
+// benchmark skipped) when a run failed.
+inline bool runEachIteration(benchmark::State& state, const QString& program, const QStringList& arguments,
+                             bool manualTime, double* wholeMs, double* inProcessMs)
+{
+    double whole = 0;
+    double inside = 0;
+    for (auto _ : state) {
+        ProcessRun run;
+        if (!runTimed(program, arguments, &run)) {
+            state.SkipWithError((program + QStringLiteral(" failed")).toUtf8().constData());
+            return false;
+        }
+        if (manualTime)
+            state.SetIterationTime(run.inProcessMs / 1e3);
+        whole += run.wholeMs;
+        inside += run.inProcessMs;
+    }
+    *wholeMs = whole / double(state.iterations());
+    *inProcessMs = inside / double(state.iterations());
     return true;
 }
 

@@ -93,21 +93,15 @@ void BM_DocxBankAllRowsToHtmlFirstReadFreshProcess(benchmark::State& state)
         return;
     }
     double whole = 0;
-    for (auto _ : state) {
-        BenchFixtures::ProcessRun run;
-        if (!BenchFixtures::runTimed(QStringLiteral(SORTILO_FIRST_READ),
-                                     {QStringLiteral("docx"), fixtures().file("bank.docx")}, &run)) {
-            state.SkipWithError("office_first_read failed");
-            return;
-        }
-        state.SetIterationTime(run.inProcessMs / 1e3);
-        whole += run.wholeMs;
-    }
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QStringLiteral(SORTILO_FIRST_READ),
+                                         {QStringLiteral("docx"), fixtures().file("bank.docx")}, true, &whole, &inside))
+        return;
     state.counters["rows"] = 0;
     state.counters["pictures"] = 0;
     state.counters["chars"] = 0;
-    state.counters["whole_process_ms"] = whole / double(state.iterations());
-    state.counters["in_process_ms"] = 0;
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
 }
 BENCHMARK(BM_DocxBankAllRowsToHtmlFirstReadFreshProcess)
     ->Unit(benchmark::kMillisecond)
@@ -123,23 +117,19 @@ void BM_PythonDocxAnchorEveryCell(benchmark::State& state)
         state.SkipWithError(fixtures().error().toUtf8().constData());
         return;
     }
-    double inProcess = 0;
-    for (auto _ : state) {
-        BenchFixtures::ProcessRun run;
-        if (!BenchFixtures::runTimed(QString::fromUtf8(Python),
-                                     {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"), fixtures().file("bank.docx"),
-                                      QStringLiteral("--by-column"), QStringLiteral("--time")},
-                                     &run)) {
-            state.SkipWithError("read_docx.py failed");
-            return;
-        }
-        inProcess += run.inProcessMs;
-    }
+    double whole = 0;
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QString::fromUtf8(Python),
+                                         {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"),
+                                          fixtures().file("bank.docx"), QStringLiteral("--by-column"),
+                                          QStringLiteral("--time")},
+                                         false, &whole, &inside))
+        return;
     state.counters["rows"] = 0;
     state.counters["pictures"] = 0;
     state.counters["chars"] = 0;
-    state.counters["whole_process_ms"] = 0;
-    state.counters["in_process_ms"] = inProcess / double(state.iterations());
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
 }
 BENCHMARK(BM_PythonDocxAnchorEveryCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -65,21 +65,15 @@ void BM_XlsxShownTextsFirstReadFreshProcess(benchmark::State& state)
         return;
     }
     double whole = 0;
-    for (auto _ : state) {
-        BenchFixtures::ProcessRun run;
-        if (!BenchFixtures::runTimed(QStringLiteral(SORTILO_FIRST_READ),
-                                     {QStringLiteral("xlsx"), fixtures().file("big.xlsx")}, &run)) {
-            state.SkipWithError("office_first_read failed");
-            return;
-        }
-        state.SetIterationTime(run.inProcessMs / 1e3);
-        whole += run.wholeMs;
-    }
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QStringLiteral(SORTILO_FIRST_READ),
+                                         {QStringLiteral("xlsx"), fixtures().file("big.xlsx")}, true, &whole, &inside))
+        return;
     state.counters["cells"] = 0;
     state.counters["chars"] = 0;
     state.counters["peak_rss_MB"] = 0;
-    state.counters["whole_process_ms"] = whole / double(state.iterations());
-    state.counters["in_process_ms"] = 0;
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
 }
 BENCHMARK(BM_XlsxShownTextsFirstReadFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -92,23 +86,18 @@ void BM_OpenpyxlAnchorEveryCell(benchmark::State& state)
         state.SkipWithError(fixtures().error().toUtf8().constData());
         return;
     }
-    double inProcess = 0;
-    for (auto _ : state) {
-        BenchFixtures::ProcessRun run;
-        if (!BenchFixtures::runTimed(QString::fromUtf8(Python),
-                                     {QStringLiteral(SORTILO_BENCH_DIR "/read_openpyxl.py"),
-                                      fixtures().file("big.xlsx"), QStringLiteral("--time")},
-                                     &run)) {
-            state.SkipWithError("read_openpyxl.py failed");
-            return;
-        }
-        inProcess += run.inProcessMs;
-    }
+    double whole = 0;
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QString::fromUtf8(Python),
+                                         {QStringLiteral(SORTILO_BENCH_DIR "/read_openpyxl.py"),
+                                          fixtures().file("big.xlsx"), QStringLiteral("--time")},
+                                         false, &whole, &inside))
+        return;
     state.counters["cells"] = 0;
     state.counters["chars"] = 0;
     state.counters["peak_rss_MB"] = 0;
-    state.counters["whole_process_ms"] = 0;
-    state.counters["in_process_ms"] = inProcess / double(state.iterations());
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
 }
 BENCHMARK(BM_OpenpyxlAnchorEveryCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

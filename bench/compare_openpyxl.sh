@@ -18,29 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$here/make_fixtures.py" "$work" >/dev/null
 
-now() { date +%s%N; }
-# best_of N command...: runs it N times; sets best_whole (wall ms of the process) and best_inside
-# (the ms it reports on its last line: "total X ms" or "... X ms").
-best_of() {
-    n=$1
-    shift
-    best_whole=""
-    best_inside=""
-    i=0
-    while [ "$i" -lt "$n" ]; do
-        start=$(now)
-        out=$("$@" | tail -n 1)
-        end=$(now)
-        whole=$(( (end - start) / 1000000 ))
-        inside=$(echo "$out" | sed -n 's/.*total \([0-9.]*\) ms.*/\1/p')
-        [ -n "$inside" ] || inside=$(echo "$out" | sed -n 's/.* \([0-9.]*\) ms$/\1/p')
-        if [ -z "$best_whole" ] || [ "$whole" -lt "$best_whole" ]; then best_whole=$whole; fi
-        if [ -z "$best_inside" ] || awk -v a="$inside" -v b="$best_inside" 'BEGIN { exit !(a < b) }'; then
-            best_inside=$inside
-        fi
-        i=$((i + 1))
-    done
-}
+. "$here/compare_common.sh"
 
 best_of 3 /usr/bin/python3 "$here/read_openpyxl.py" "$work/big.xlsx" --time
 py_whole=$best_whole
@@ -51,7 +29,6 @@ our_cold=$best_inside
 our_warm=$("$bench" --benchmark_filter='BM_XlsxShownTextsOfEveryCell' --benchmark_format=csv 2>/dev/null |
     awk -F, '/BM_XlsxShownTextsOfEveryCell/ { printf "%.1f", $3 }')
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
 echo "Inside the process (the reading alone):"
 echo "  openpyxl (read-only, cell objects, values not formatted): ${py_inside} ms"
 echo "  sortilo, cold (first read in a fresh process):            ${our_cold} ms  ratio $(ratio "$py_inside" "$our_cold")"

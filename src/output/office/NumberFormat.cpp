@@ -888,7 +888,9 @@ QString NumberFormat::general(double value)
     if (e >= 11 || e <= -10)
         return sign + scientific(a, 6, 2);
     if (e <= -5) {
-        // Small numbers show in full only while they fit in eleven characters.
+        // Small numbers show in full only while they fit in eleven characters (the spreadsheet's
+        // rule for a standard-width column; LibreOffice's General shows more digits, but the
+        // spreadsheet that wrote the file wins).
         const Digits d = roundDecimal(a, 12);
         const QString fixed = stripZeros(d.integer, d.fraction);
         if (fixed.size() <= 11 && fixed != u"0")
@@ -937,6 +939,8 @@ QString NumberFormat::format(double value, bool date1904) const
     if (s->hasText && !s->hasDigits && !s->isDate) // a text-only section shows numbers plainly
         return general(value);
     if (s->isDate) {
+        // Before day 0 and after 9999-12-31 the spreadsheet shows hashes; LibreOffice shows dates
+        // before 1900 there. The spreadsheet that wrote the file wins.
         if (value < 0 || value > 2958465.99999999)
             return QStringLiteral("########");
         return formatDate(*s, value, date1904);

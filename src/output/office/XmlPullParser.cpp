@@ -1,5 +1,6 @@
 #include "output/office/XmlPullParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -142,9 +143,14 @@ bool XmlPullParser::fill()
     const qsizetype tagAt = m_begin && m_tagBegin >= keep ? qsizetype(m_tagBegin - m_begin) - drop : 0;
     m_window.remove(0, drop);
     m_dropped += drop;
+    // A construct still unfinished after the last piece (a long text) asks for twice as much each
+    // time, so that it is scanned a few times over, not once per piece.
+    const qint64 at = m_dropped + pAt;
+    m_chunk = at == m_lastFillAt ? std::min<qint64>(m_chunk * 2, qint64(64) << 20) : ChunkSize;
+    m_lastFillAt = at;
     const qsizetype had = m_window.size();
-    m_window.resize(had + ChunkSize);
-    const qint64 got = m_source(m_window.data() + had, ChunkSize);
+    m_window.resize(had + qsizetype(m_chunk));
+    const qint64 got = m_source(m_window.data() + had, m_chunk);
     m_window.resize(had + qsizetype(std::max<qint64>(got, 0)));
     if (got <= 0) {
         m_final = true;

@@ -63,10 +63,12 @@ private:
 
     static constexpr qint64 ChunkSize = 64 * 1024;
     Source m_source;
-    QByteArray m_window;     // the bytes from a source not yet consumed
-    qint64 m_dropped = 0;    // bytes of the source before the window
-    bool m_final = true;     // no more bytes will come
-    bool m_needMore = false; // the last step stopped at an unfinished construct
+    QByteArray m_window;  // the bytes from a source not yet consumed
+    qint64 m_dropped = 0; // bytes of the source before the window
+    qint64 m_chunk = ChunkSize;
+    qint64 m_lastFillAt = -1; // where reading stood at the last fill
+    bool m_final = true;      // no more bytes will come
+    bool m_needMore = false;  // the last step stopped at an unfinished construct
     const char* m_capture = nullptr;
     const char* m_begin;
     const char* m_p;

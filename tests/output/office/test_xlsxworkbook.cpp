@@ -469,11 +469,14 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
         rows += "<c r=\"B" + n + "\" s=\"3\"><v>" + QByteArray::number(i * 1.25) + "</v></c>";
         rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><r><rPr><i/></rPr><t>内" + pad + "</t></r></is></c>";
         rows += "<!-- " + pad + " --><c r=\"D" + n + "\" t=\"str\"><f>A1</f><v>&lt;" + pad + "&gt;</v></c>";
-        rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c></row>";
+        rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c>";
+        if (i == 2) // a text far longer than a piece
+            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(400000) + "&amp;</v></c>";
+        rows += "</row>";
     }
     shared += "</sst>";
     const QByteArray sheetXml = worksheet(rows);
-    ASSERT_GT(sheetXml.size(), 4 * 64 * 1024);
+    ASSERT_GT(sheetXml.size() - 1200000, 4 * 64 * 1024);
     ASSERT_GT(shared.size(), 2 * 64 * 1024);
 
     XlsxWorkbook created = XlsxWorkbook::create({QStringLiteral("S")});
@@ -500,7 +503,8 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
     XlsxSheet* streamed = wb->sheet(0, &error);
     ASSERT_NE(streamed, nullptr) << error.toStdString();
     ASSERT_EQ(streamed->lastRow(), count);
-    ASSERT_EQ(streamed->lastColumn(), 5);
+    ASSERT_EQ(streamed->lastColumn(), 6);
+    EXPECT_EQ(streamed->text(2, 6), QString(400000, u'长') + u'&');
     const NumberFormat money(QStringLiteral("#,##0.00"));
     auto expectedText = [&](int i, int column) -> QString {
         const QString n = QString::number(i);
