@@ -1,11 +1,11 @@
 // The main window: candidate building, the list view fill, the flashing tick, start-up and resizing.
 #include "core/Candidates.h"
 #include "core/Dialogs.h"
-#include "core/ui/Form1.h"
-#include "output/office/LibreOffice.h"
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
+#include "core/ui/Form1.h"
+#include "output/office/LibreOffice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,8 +180,8 @@ BENCHMARK(BM_ResizeLayoutPass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

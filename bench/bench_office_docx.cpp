@@ -5,8 +5,6 @@
 #include "BenchFixtures.h"
 #include "output/office/DocxDocument.h"
 
-#include <QProcess>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,6 +47,8 @@ void BM_DocxBankAllRowsToHtml(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.counters["pictures"] = double(pictures);
     state.counters["chars"] = double(chars);
+    state.counters["whole_process_ms"] = 0;
+    state.counters["in_process_ms"] = 0;
 }
 BENCHMARK(BM_DocxBankAllRowsToHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -79,28 +79,57 @@ void BM_DocxBankEveryCellText(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.counters["pictures"] = 0;
     state.counters["chars"] = double(chars);
+    state.counters["whole_process_ms"] = 0;
+    state.counters["in_process_ms"] = 0;
 }
 BENCHMARK(BM_DocxBankEveryCellText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The anchor: python3-docx, cell.text of every cell of the table, column by column.
+// The HTML of every question row cold: a first read in a fresh process (office_first_read). The
+// time is the work inside the process; whole_process_ms adds the start.
+void BM_DocxBankAllRowsToHtmlFirstReadFreshProcess(benchmark::State& state)
+{
+    if (!fixtures().error().isEmpty()) {
+        state.SkipWithError(fixtures().error().toUtf8().constData());
+        return;
+    }
+    double whole = 0;
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QStringLiteral(SORTILO_FIRST_READ),
+                                         {QStringLiteral("docx"), fixtures().file("bank.docx")}, true, &whole, &inside))
+        return;
+    state.counters["rows"] = 0;
+    state.counters["pictures"] = 0;
+    state.counters["chars"] = 0;
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
+}
+BENCHMARK(BM_DocxBankAllRowsToHtmlFirstReadFreshProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+// The anchor: python3-docx, cell.text of every cell of the table, column by column. The time is
+// the whole process (interpreter start included); in_process_ms is the reading alone, as the script
+// measures it: compare that with the fresh-process benchmark above.
 void BM_PythonDocxAnchorEveryCell(benchmark::State& state)
 {
     if (!fixtures().error().isEmpty()) {
         state.SkipWithError(fixtures().error().toUtf8().constData());
         return;
     }
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QString::fromUtf8(Python), {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"),
-                                            fixtures().file("bank.docx"), QStringLiteral("--by-column")});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-            state.SkipWithError("read_docx.py failed");
-            return;
-        }
-    }
+    double whole = 0;
+    double inside = 0;
+    if (!BenchFixtures::runEachIteration(state, QString::fromUtf8(Python),
+                                         {QStringLiteral(SORTILO_BENCH_DIR "/read_docx.py"),
+                                          fixtures().file("bank.docx"), QStringLiteral("--by-column"),
+                                          QStringLiteral("--time")},
+                                         false, &whole, &inside))
+        return;
     state.counters["rows"] = 0;
     state.counters["pictures"] = 0;
     state.counters["chars"] = 0;
+    state.counters["whole_process_ms"] = whole;
+    state.counters["in_process_ms"] = inside;
 }
 BENCHMARK(BM_PythonDocxAnchorEveryCell)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

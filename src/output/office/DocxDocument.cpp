@@ -208,6 +208,7 @@ struct DocxDocument::Impl
 
     OoxmlPackage package;
     QString mainPart;
+    QByteArray documentBytes; // the main part's text, which the tree below is parsed in place of
     pugi::xml_document document;
     pugi::xml_node body;
     bool documentChanged = false;
@@ -332,13 +333,13 @@ QString DocxDocument::Impl::partOfType(const char* type) const
 const DocxNumbering& DocxDocument::Impl::numberingOf()
 {
     if (!numbering) {
+        QByteArray bytes; // parsed in place: it outlives doc
         pugi::xml_document doc;
         const QString name = partOfType(DocxParts::NumberingType);
         if (!name.isEmpty()) {
-            if (const std::optional<QByteArray> bytes = package.readPart(name)) {
-                if (OfficeXml::Load(doc, *bytes))
-                    DocxXml::NormalisePrefixes(doc);
-            }
+            bytes = package.readPart(name).value_or(QByteArray());
+            if (!bytes.isEmpty() && OfficeXml::LoadInPlace(doc, bytes))
+                DocxXml::NormalisePrefixes(doc);
         }
         numbering = std::make_unique<DocxNumbering>(doc);
     }
@@ -353,12 +354,12 @@ const DocxStyles& DocxDocument::Impl::stylesOf()
 {
     if (!styles) {
         const QString stylesPart = partOfType(DocxParts::StylesType);
+        QByteArray bytes; // parsed in place: it outlives doc
         pugi::xml_document doc;
         if (!stylesPart.isEmpty()) {
-            if (const std::optional<QByteArray> bytes = package.readPart(stylesPart)) {
-                if (OfficeXml::Load(doc, *bytes))
-                    DocxXml::NormalisePrefixes(doc);
-            }
+            bytes = package.readPart(stylesPart).value_or(QByteArray());
+            if (!bytes.isEmpty() && OfficeXml::LoadInPlace(doc, bytes))
+                DocxXml::NormalisePrefixes(doc);
         }
         styles = std::make_unique<DocxStyles>(doc);
     }
@@ -616,10 +617,11 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
     if (!d.package.hasPart(d.mainPart))
         return fail(tr("不是有效的 Word 文档：缺少正文部分 word/document.xml：") + path);
 
-    const std::optional<QByteArray> bytes = d.package.readPart(d.mainPart, &why);
+    std::optional<QByteArray> bytes = d.package.readPart(d.mainPart, &why);
     if (!bytes)
         return fail(why);
-    if (!OfficeXml::Load(d.document, *bytes, &why))
+    d.documentBytes = std::move(*bytes);
+    if (!OfficeXml::LoadInPlace(d.document, d.documentBytes, &why))
         return fail(tr("Word 文档的正文无法读取：") + path + u' ' + why);
     DocxXml::NormalisePrefixes(d.document);
     pugi::xml_node root = d.document.document_element();

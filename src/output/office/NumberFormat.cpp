@@ -35,10 +35,17 @@ Digits roundDecimal(double value, int decimals)
         out.fraction = QByteArray(decimals, '0');
         return out;
     }
+    // The 15 significant digits. When the shortest text that reads back as the value has no more
+    // than 15 digits, those are the ones (the value lies within half a unit of its last place of
+    // them); only longer ones need the slower rounding to 15.
     char buf[48];
-    const auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+    auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
     *written.ptr = 0;
-    // buf: d.dddddddddddddde[+-]XX
+    if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
+        written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+        *written.ptr = 0;
+    }
+    // buf: d[.ddd]e[+-]XX
     char digits[64];
     int n = 0;
     const char* p = buf;
@@ -73,15 +80,17 @@ Digits roundDecimal(double value, int decimals)
         }
     }
     auto digitAt = [&](int i) -> char { return (i >= 0 && i < n) ? digits[i] : '0'; };
-    for (int i = 0; i < pointAt; ++i)
-        out.integer.append(digitAt(i));
-    int firstNonZero = 0;
-    while (firstNonZero < out.integer.size() && out.integer.at(firstNonZero) == '0')
-        ++firstNonZero;
-    out.integer.remove(0, firstNonZero);
-    out.fraction.reserve(decimals);
+    char text[340]; // up to 309 integer digits of a double, then the decimals
+    int length = 0;
+    for (int i = 0; i < pointAt; ++i) {
+        const char c = digitAt(i);
+        if (length > 0 || c != '0') // no leading zeros
+            text[length++] = c;
+    }
+    out.integer = QByteArray(text, length);
     for (int i = 0; i < decimals; ++i)
-        out.fraction.append(digitAt(pointAt + i));
+        text[i] = digitAt(pointAt + i);
+    out.fraction = QByteArray(text, decimals);
     return out;
 }
 
@@ -189,6 +198,71 @@ int runLength(const QString& s, int at, QChar c)
     return n;
 }
 
+// Marks the sections that formatNumber can show without its general walk through the tokens.
+void findSimpleNumber(Section& sec)
+{
+    if (sec.fraction || sec.exponent || !sec.hasDigits || sec.hasText)
+        return;
+    int first = -1;
+    int last = -1;
+    for (int k = 0; k < sec.tokens.size(); ++k) {
+        const Token& t = sec.tokens.at(k);
+        if (t.kind == Token::General || t.kind == Token::TextAt || t.kind == Token::Exponent)
+            return;
+        if (t.kind == Token::Digit) {
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    }
+    // Inside the run: #...#0...0 [. 0...0], and the empty literals grouping commas leave.
+    bool seenZero = false;
+    bool seenPoint = false;
+    int zeros = 0;
+    for (int k = first; k <= last; ++k) {
+        const Token& t = sec.tokens.at(k);
+        if (t.kind == Token::Literal && t.text.isEmpty())
+            continue;
+        if (t.kind == Token::Point && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (t.kind != Token::Digit)
+            return;
+        if (seenPoint) {
+            if (t.placeholder != '0')
+                return;
+        } else if (t.placeholder == '0') {
+            seenZero = true;
+            ++zeros;
+        } else if (t.placeholder != '#' || seenZero) {
+            return;
+        }
+    }
+    if (!seenZero)
+        return;
+    auto outside = [&sec](int from, int to, QString& out) {
+        for (int k = from; k < to; ++k) {
+            const Token& t = sec.tokens.at(k);
+            if (t.kind == Token::Literal)
+                out += t.text;
+            else if (t.kind == Token::Percent)
+                out += u'%';
+            else if (t.kind == Token::Point)
+                out += u'.';
+            else if (t.kind != Token::Comma)
+                return false;
+        }
+        return true;
+    };
+    const bool pointAfter = last + 1 < sec.tokens.size() && sec.tokens.at(last + 1).kind == Token::Point;
+    if (!outside(0, first, sec.prefix) || !outside(last + 1 + (pointAfter ? 1 : 0), int(sec.tokens.size()), sec.suffix))
+        return;
+    sec.point = seenPoint || pointAfter;
+    sec.integerZeros = zeros;
+    sec.simple = true;
+}
+
 Section parseSection(const QString& s)
 {
     Section sec;
@@ -222,10 +296,21 @@ Section parseSection(const QString& s)
                 const int dash = int(inside.indexOf(u'-'));
                 addLiteral(tokens, inside.mid(1, dash < 0 ? -1 : dash - 1));
                 const QString locale = dash < 0 ? QString() : inside.mid(dash + 1).toUpper();
-                if (locale.endsWith(QLatin1String("F800")))
+                // Current spreadsheets write the system long date as "x-sysdate", older ones as F800.
+                if (locale.endsWith(QLatin1String("F800")) || locale == u"X-SYSDATE") {
                     systemLongDate = true;
-                else if (locale.endsWith(QLatin1String("F400")))
+                } else if (locale.endsWith(QLatin1String("F400")) || locale == u"X-SYSTIME") {
                     systemLongTime = true;
+                } else {
+                    // A locale id: the low ten bits are the language, 0x04 is Chinese (804, 404, C04...).
+                    bool ok = false;
+                    const uint lcid = locale.toUInt(&ok, 16);
+                    if ((ok && (lcid & 0x3FF) == 0x04) || locale.startsWith(QLatin1String("ZH")))
+                        sec.chineseNames = true;
+                }
+            } else if (low.size() == 6 && low.startsWith(QLatin1String("dbnum")) && low.at(5) >= u'1' &&
+                       low.at(5) <= u'3') {
+                sec.dbNum = low.at(5).unicode() - u'0';
             } else if (!low.isEmpty() && low.count(u'h') == low.size()) {
                 addToken(tokens, Token::ElapsedHours, int(low.size()));
             } else if (!low.isEmpty() && low.count(u'm') == low.size()) {
@@ -255,7 +340,7 @@ Section parseSection(const QString& s)
                         sec.compare = Compare::NotEqual;
                 }
             }
-            // colours, [DBNum1] and the like change no characters here
+            // colours and conditions on colours change no characters here
         } else if (startsWithNoCase(s, i, QLatin1String("general"))) {
             addToken(tokens, Token::General);
             i += 7;
@@ -313,6 +398,21 @@ Section parseSection(const QString& s)
         } else if (c == u'/') {
             addToken(tokens, Token::Slash);
             ++i;
+            // A fixed denominator ("# ?/8", "# ??/100"): its digits, zeros included, are no placeholders.
+            int len = 0;
+            while (i + len < n && s.at(i + len).isDigit() && s.at(i + len).unicode() < 0x80)
+                ++len;
+            bool ok = false;
+            const int fixed = (len > 0 && s.at(i) != u'0' && len <= 9) ? s.mid(i, len).toInt(&ok) : 0;
+            if (ok && fixed > 0) {
+                tokens.last().width = fixed;
+                Token t;
+                t.kind = Token::Literal;
+                t.text = s.mid(i, len);
+                tokens.append(t);
+                tokens.append(Token{}); // an empty literal keeps what follows out of the denominator
+                i += len;
+            }
         } else if (lower == u'y' || lower == u'e') {
             const int len = runLength(s, i, lower);
             addToken(tokens, Token::Year, lower == u'e' ? 4 : len);
@@ -349,7 +449,10 @@ Section parseSection(const QString& s)
 
     if (systemLongDate || systemLongTime) {
         // The system's long date or time of a Chinese desktop.
-        return parseSection(systemLongDate ? QStringLiteral("yyyy\"年\"m\"月\"d\"日\"") : QStringLiteral("h:mm:ss"));
+        Section system =
+            parseSection(systemLongDate ? QStringLiteral("yyyy\"年\"m\"月\"d\"日\"") : QStringLiteral("h:mm:ss"));
+        system.dbNum = sec.dbNum;
+        return system;
     }
 
     // m and mm after hours or before seconds are minutes.
@@ -495,6 +598,7 @@ Section parseSection(const QString& s)
             break;
         }
     }
+    findSimpleNumber(sec);
     return sec;
 }
 
@@ -554,10 +658,96 @@ const char16_t* const MonthNames[] = {u"January", u"February", u"March",     u"A
 const char16_t* const DayNames[] = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
                                     u"Friday", u"Saturday", u"Sunday"};
 const char16_t* const ChineseDays[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+const char16_t* const ChineseMonths[] = {u"一月", u"二月", u"三月", u"四月", u"五月",   u"六月",
+                                         u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
 
-QString padded(qint64 v, int width)
+// Chinese numerals of [DBNum1] (lower case), [DBNum2] (upper case, as on cheques) and [DBNum3]
+// (full-width digits with lower-case units).
+struct Numerals
 {
-    return QString::number(v).rightJustified(width, u'0');
+    const char16_t* digits;    // ten characters: digit by digit (years, decimals)
+    const char16_t* zero;      // a gap of zeros between digits with units
+    const char16_t* units;     // tens, hundreds, thousands
+    const char16_t* zeroAlone; // the number 0
+};
+const Numerals& numeralsOf(int dbNum)
+{
+    static const Numerals lower{u"〇一二三四五六七八九", u"零", u"十百千", u"〇"};
+    static const Numerals upper{u"零壹贰叁肆伍陆柒捌玖", u"零", u"拾佰仟", u"零"};
+    static const Numerals fullWidth{u"０１２３４５６７８９", u"零", u"十百千", u"０"};
+    return dbNum == 2 ? upper : dbNum == 3 ? fullWidth : lower;
+}
+
+QString digitByDigit(QStringView ascii, int dbNum)
+{
+    const Numerals& n = numeralsOf(dbNum);
+    QString out;
+    out.reserve(ascii.size());
+    for (QChar c : ascii)
+        out += c.isDigit() ? QChar(n.digits[c.unicode() - u'0']) : c;
+    return out;
+}
+
+// A whole number in Chinese numerals with units: 1005 一千零五, 120000 一十二万. In dates the
+// lower case drops the leading one of ten to nineteen (十五日), as the spreadsheet does.
+QString withUnits(QStringView ascii, int dbNum, bool shortTens)
+{
+    while (ascii.size() > 1 && ascii.front() == u'0')
+        ascii = ascii.mid(1);
+    const Numerals& n = numeralsOf(dbNum);
+    if (ascii.size() > 16) // beyond 万亿: digit by digit
+        return digitByDigit(ascii, dbNum);
+    if (ascii == u"0")
+        return QString::fromUtf16(n.zeroAlone);
+    static const char16_t* const groupUnits[] = {u"", u"万", u"亿", u"万亿"};
+    QString out;
+    const int len = int(ascii.size());
+    bool pendingZero = false;
+    for (int i = 0; i < len; ++i) {
+        const int digit = ascii.at(i).unicode() - u'0';
+        const int place = len - 1 - i; // power of ten
+        if (digit == 0) {
+            pendingZero = !out.isEmpty();
+        } else {
+            if (pendingZero)
+                out += QChar(n.zero[0]);
+            pendingZero = false;
+            const bool dropOne = shortTens && dbNum == 1 && digit == 1 && place % 4 == 1 && out.isEmpty();
+            if (!dropOne)
+                out += QChar(n.digits[digit]);
+            if (place % 4 > 0)
+                out += QChar(n.units[place % 4 - 1]);
+        }
+        if (place % 4 == 0 && place > 0) {
+            // A group unit (万, 亿) closes every group of four that held a digit.
+            bool groupHasDigit = false;
+            for (int k = std::max(0, i - 3); k <= i; ++k)
+                groupHasDigit = groupHasDigit || ascii.at(k) != u'0';
+            if (groupHasDigit)
+                out += QString::fromUtf16(groupUnits[place / 4]);
+        }
+    }
+    return out;
+}
+
+// The digits of a shown number in Chinese numerals: whole numbers with units, decimals digit by digit.
+QString chineseNumerals(const QString& shown, int dbNum)
+{
+    QString out;
+    const int n = int(shown.size());
+    for (int i = 0; i < n;) {
+        if (!shown.at(i).isDigit() || shown.at(i).unicode() >= 0x80) {
+            out += shown.at(i++);
+            continue;
+        }
+        int end = i;
+        while (end < n && shown.at(end).isDigit() && shown.at(end).unicode() < 0x80)
+            ++end;
+        const QStringView run = QStringView(shown).mid(i, end - i);
+        out += (i > 0 && shown.at(i - 1) == u'.') ? digitByDigit(run, dbNum) : withUnits(run, dbNum, false);
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -698,7 +888,9 @@ QString NumberFormat::general(double value)
     if (e >= 11 || e <= -10)
         return sign + scientific(a, 6, 2);
     if (e <= -5) {
-        // Small numbers show in full only while they fit in eleven characters.
+        // Small numbers show in full only while they fit in eleven characters (the spreadsheet's
+        // rule for a standard-width column; LibreOffice's General shows more digits, but the
+        // spreadsheet that wrote the file wins).
         const Digits d = roundDecimal(a, 12);
         const QString fixed = stripZeros(d.integer, d.fraction);
         if (fixed.size() <= 11 && fixed != u"0")
@@ -747,10 +939,14 @@ QString NumberFormat::format(double value, bool date1904) const
     if (s->hasText && !s->hasDigits && !s->isDate) // a text-only section shows numbers plainly
         return general(value);
     if (s->isDate) {
+        // Before day 0 and after 9999-12-31 the spreadsheet shows hashes; LibreOffice shows dates
+        // before 1900 there. The spreadsheet that wrote the file wins.
         if (value < 0 || value > 2958465.99999999)
             return QStringLiteral("########");
         return formatDate(*s, value, date1904);
     }
+    if (s->dbNum > 0)
+        return chineseNumerals(formatNumber(*s, std::fabs(value), sign), s->dbNum);
     return formatNumber(*s, std::fabs(value), sign);
 }
 
@@ -791,6 +987,26 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
     QString out;
     bool anyNonZero = false;
 
+    if (s.simple) {
+        const Digits d = roundDecimal(v, s.decimalDigits);
+        out.reserve(s.prefix.size() + d.integer.size() + d.integer.size() / 3 + d.fraction.size() + 8);
+        if (negativeSign && (!d.integer.isEmpty() || d.fraction.count('0') != d.fraction.size()))
+            out += u'-';
+        out += s.prefix;
+        const qsizetype intLength = std::max<qsizetype>(d.integer.size(), s.integerZeros);
+        const qsizetype padding = intLength - d.integer.size();
+        for (qsizetype k = 0; k < intLength; ++k) {
+            if (s.grouping && k > 0 && (intLength - k) % 3 == 0)
+                out += u',';
+            out += QLatin1Char(k < padding ? '0' : d.integer.at(k - padding));
+        }
+        if (s.point)
+            out += u'.';
+        out += QLatin1StringView(d.fraction);
+        out += s.suffix;
+        return out;
+    }
+
     if (!s.hasDigits) {
         // Literals (and General) only.
         for (const Token& t : tokens) {
@@ -817,9 +1033,9 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
     QString denominator;
     if (s.exponent) {
         const int intCount = std::max(s.integerDigits, 1);
+        bool engineering = false; // "##0.0E+0": exponents in steps of the integer placeholders
         if (v != 0) {
             exponent = decimalExponent(v);
-            bool engineering = false;
             for (const Token& t : tokens) {
                 if (t.kind == Token::Digit) {
                     engineering = t.placeholder == '#' && s.integerDigits > 1;
@@ -833,7 +1049,8 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         }
         digits = roundDecimal(v / std::pow(10.0, exponent), s.decimalDigits);
         if (v != 0 && digits.integer.size() > intCount) {
-            exponent += 1;
+            // Rounding carried into one more digit: 999.995 is 1.0E+3, not 100.0E+1.
+            exponent += engineering ? intCount : 1;
             digits = roundDecimal(v / std::pow(10.0, exponent), s.decimalDigits);
         }
     } else if (s.fraction) {
@@ -852,17 +1069,9 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
             slash - numeratorDigits > 0 && std::any_of(tokens.begin(), tokens.begin() + (slash - numeratorDigits),
                                                        [](const Token& t) { return t.kind == Token::Digit; });
         int denominatorDigits = 0;
-        int fixedDenominator = 0;
-        for (int k = slash + 1; k < tokens.size(); ++k) {
-            if (tokens.at(k).kind == Token::Digit)
-                ++denominatorDigits;
-            else if (tokens.at(k).kind == Token::Literal && startsWithDigit(tokens.at(k).text) &&
-                     denominatorDigits == 0) {
-                fixedDenominator = tokens.at(k).text.toInt();
-                break;
-            } else
-                break;
-        }
+        const int fixedDenominator = tokens.at(slash).width;
+        for (int k = slash + 1; fixedDenominator == 0 && k < tokens.size() && tokens.at(k).kind == Token::Digit; ++k)
+            ++denominatorDigits;
         double whole = wholePart ? std::floor(v) : 0;
         double frac = v - whole;
         qint64 bestN = 0;
@@ -915,7 +1124,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
             bestN = 0;
         }
         digits.integer = whole == 0 ? QByteArray() : QByteArray::number(qint64(whole));
-        if (bestN != 0) {
+        if (bestN != 0 || !wholePart) { // without a whole part 0 shows as 0/1
             numerator = QString::number(bestN);
             denominator = QString::number(bestD);
         }
@@ -959,7 +1168,7 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
             if (t.kind == Token::Digit)
                 continue;
             if (t.kind == Token::Literal && k == slash + 1 && fixedDenominator > 0)
-                continue;
+                continue; // the denominator's digits, written above
             if (t.kind == Token::Literal && numerator.isEmpty() && t.text.trimmed().isEmpty())
                 continue;
             if (t.kind == Token::Literal)
@@ -1122,13 +1331,10 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
 {
     qint64 days = qint64(std::floor(serial));
     const double fraction = serial - double(days);
-    qint64 ms = std::llround(fraction * 86400000.0);
-    if (s.subSecondDigits == 0)
-        ms = (ms + 500) / 1000 * 1000;
-    else if (s.subSecondDigits == 1)
-        ms = (ms + 50) / 100 * 100;
-    else if (s.subSecondDigits == 2)
-        ms = (ms + 5) / 10 * 10;
+    // Rounded once, to the smallest unit shown: rounding to milliseconds first would turn
+    // 0.4999 s into 0.5 s and then into a whole second.
+    const qint64 unit = s.subSecondDigits == 0 ? 1000 : s.subSecondDigits == 1 ? 100 : s.subSecondDigits == 2 ? 10 : 1;
+    qint64 ms = std::llround(fraction * 86400000.0 / double(unit)) * unit;
     if (ms >= 86400000) {
         ms -= 86400000;
         ++days;
@@ -1139,26 +1345,25 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
     int weekday = 0; // 0 = Monday
     if (date1904) {
         const QDate d = QDate(1904, 1, 1).addDays(days);
-        year = d.year();
-        month = d.month();
-        day = d.day();
+        d.getDate(&year, &month, &day);
         weekday = d.dayOfWeek() - 1;
-    } else if (days == 60) { // the 29th of February 1900 that the spreadsheet counts
-        year = 1900;
-        month = 2;
-        day = 29;
-        weekday = 2;
-    } else if (days == 0) {
-        year = 1900;
-        month = 1;
-        day = 0;
-        weekday = 5;
     } else {
-        const QDate d = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-        year = d.year();
-        month = d.month();
-        day = d.day();
-        weekday = d.dayOfWeek() - 1;
+        // The 1900 system counts a 29th of February 1900 (serial 60) and a 0th of January (serial
+        // 0), and its weekdays run on from that count: serial 1 is a Sunday there. LibreOffice
+        // shows the real calendar for serials below 61; the spreadsheet that wrote the file wins.
+        if (days == 60) {
+            year = 1900;
+            month = 2;
+            day = 29;
+        } else if (days == 0) {
+            year = 1900;
+            month = 1;
+            day = 0;
+        } else {
+            const QDate d = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+            d.getDate(&year, &month, &day);
+        }
+        weekday = int((days + 5) % 7);
     }
     const qint64 totalSeconds = days * 86400 + ms / 1000;
     const int hour = int(ms / 3600000);
@@ -1166,19 +1371,39 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
     const int second = int(ms / 1000 % 60);
     const int milli = int(ms % 1000);
 
+    // Numbers of a date in Chinese numerals under [DBNum1-3]: the year digit by digit (二〇二四),
+    // the rest with units (十五日).
     QString out;
     out.reserve(24);
+    auto number = [&s, &out](qint64 value, int width, bool digitwise) {
+        char buf[24];
+        const auto written = std::to_chars(buf, buf + sizeof buf, value);
+        const int length = int(written.ptr - buf);
+        if (s.dbNum == 0) {
+            for (int k = length; k < width; ++k)
+                out += u'0';
+            out += QLatin1StringView(buf, length);
+            return;
+        }
+        const QString ascii = QString::fromLatin1(buf, length).rightJustified(width, u'0');
+        out += digitwise ? digitByDigit(ascii, s.dbNum) : withUnits(ascii, s.dbNum, true);
+    };
     for (const Token& t : s.tokens) {
         switch (t.kind) {
         case Token::Literal:
             out += t.text;
             break;
         case Token::Year:
-            out += t.width <= 2 ? padded(year % 100, 2) : QString::number(year);
+            number(t.width <= 2 ? year % 100 : year, t.width <= 2 ? 2 : 0, true);
             break;
         case Token::Month:
             if (t.width <= 2)
-                out += padded(month, t.width);
+                number(month, t.width, false);
+            else if (s.chineseNames && t.width == 3) {
+                number(month, 0, false);
+                out += u'月';
+            } else if (s.chineseNames)
+                out += QStringView(ChineseMonths[month - 1]).left(t.width == 4 ? -1 : 1);
             else if (t.width == 3)
                 out += QStringView(MonthNames[month - 1]).left(3);
             else if (t.width == 4)
@@ -1187,10 +1412,14 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
                 out += QStringView(MonthNames[month - 1]).left(1);
             break;
         case Token::Day:
-            out += padded(day, t.width);
+            number(day, t.width, false);
             break;
         case Token::Weekday:
-            out += t.width == 3 ? QStringView(DayNames[weekday]).left(3) : QStringView(DayNames[weekday]);
+            if (s.chineseNames)
+                out += (t.width == 3 ? QStringLiteral("周") : QStringLiteral("星期")) +
+                       QString::fromUtf16(ChineseDays[weekday]);
+            else
+                out += t.width == 3 ? QStringView(DayNames[weekday]).left(3) : QStringView(DayNames[weekday]);
             break;
         case Token::WeekdayCn:
             if (t.width >= 4)
@@ -1204,30 +1433,30 @@ QString NumberFormat::formatDate(const Section& s, double serial, bool date1904)
                 if (h == 0)
                     h = 12;
             }
-            out += padded(h, std::min(t.width, 2));
+            number(h, std::min(t.width, 2), false);
             break;
         }
         case Token::Minute:
-            out += padded(minute, std::min(t.width, 2));
+            number(minute, std::min(t.width, 2), false);
             break;
         case Token::Second:
-            out += padded(second, std::min(t.width, 2));
+            number(second, std::min(t.width, 2), false);
             break;
         case Token::SubSecond:
-            out += padded(milli, 3).left(t.width);
+            number(t.width >= 3 ? milli : t.width == 2 ? milli / 10 : milli / 100, std::min(t.width, 3), true);
             break;
         case Token::ElapsedHours:
-            out += padded(totalSeconds / 3600, t.width);
+            number(totalSeconds / 3600, t.width, false);
             break;
         case Token::ElapsedMinutes:
-            out += padded(totalSeconds / 60, t.width);
+            number(totalSeconds / 60, t.width, false);
             break;
         case Token::ElapsedSeconds:
-            out += padded(totalSeconds, t.width);
+            number(totalSeconds, t.width, false);
             break;
         case Token::AmPm: {
             const bool pm = hour >= 12;
-            if (t.text == u"上午/下午")
+            if (t.text == u"上午/下午" || (s.chineseNames && t.text == u"AM/PM"))
                 out += pm ? QStringLiteral("下午") : QStringLiteral("上午");
             else if (t.text == u"AM/PM")
                 out += pm ? QStringLiteral("PM") : QStringLiteral("AM");

@@ -77,6 +77,15 @@ public:
         bool fraction = false;
         Compare compare = Compare::None;
         double compareValue = 0;
+        // "0.00", "#,##0", "0.0%", "\"¥\"#,##0.00": digits in one run, at least one 0 before the
+        // point, only 0 after it; shown without going through the tokens.
+        bool simple = false;
+        int integerZeros = 0; // zeros before the point: the least number of integer digits
+        bool point = false;
+        QString prefix; // what comes before and after the run of digits
+        QString suffix;
+        bool chineseNames = false; // [$-804] and other Chinese locales: 星期三, 三月, 3月, 上午/下午
+        int dbNum = 0;             // [DBNum1] 一百二十三, [DBNum2] 壹佰贰拾叁, [DBNum3] １百２十３
     };
 
 private:

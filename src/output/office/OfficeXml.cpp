@@ -83,15 +83,19 @@ QByteArray Save(const pugi::xml_document& doc)
 
 bool ParseDouble(const char* text, double* value)
 {
-    if (!text)
-        return false;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
-        ++text;
-    if (*text == '+')
-        ++text;
-    const char* end = text + std::strlen(text);
-    const std::from_chars_result r = std::from_chars(text, end, *value);
-    return r.ec == std::errc() && r.ptr != text;
+    return text && ParseDouble(std::string_view(text), value);
+}
+
+bool ParseDouble(std::string_view text, double* value)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    const std::from_chars_result r = std::from_chars(p, end, *value);
+    return r.ec == std::errc() && r.ptr != p;
 }
 
 QByteArray FormatDouble(double value)

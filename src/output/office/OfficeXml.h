@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <string_view>
 
 // Safe loading of the XML parts of office packages, for every reader of this layer (workbooks
 // and documents alike): always load parts through LoadOfficeXml, never pugi::xml_document::load_*
@@ -66,6 +67,7 @@ inline QString ToQString(const char* text)
 // Numbers in XML text, independent of the C locale the application runs in: "69.40000000000001",
 // "1E-3", " 5 ". False when the text does not start with a number.
 bool ParseDouble(const char* text, double* value);
+bool ParseDouble(std::string_view text, double* value);
 // The shortest text that reads back as the same double ("69.40000000000001", "1e+20").
 QByteArray FormatDouble(double value);
 

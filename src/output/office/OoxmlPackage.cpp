@@ -191,17 +191,46 @@ bool OoxmlPackage::hasPart(const QString& name) const
 
 std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* error) const
 {
-    auto fail = [error](const QString& why) -> std::optional<QByteArray> {
+    const auto p = d->pending.constFind(d->actualName(name));
+    if (p != d->pending.constEnd() && !d->removed.contains(p.key()))
+        return p.value();
+    std::unique_ptr<OoxmlPartReader> reader = openPart(name, error);
+    if (!reader)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(reader->size()), Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        const qint64 n = reader->read(bytes.data() + got, qint64(bytes.size()) - got);
+        if (n < 0) {
+            if (error)
+                *error = reader->error();
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return bytes;
+}
+
+std::unique_ptr<OoxmlPartReader> OoxmlPackage::openPart(const QString& name, QString* error) const
+{
+    auto fail = [error](const QString& why) -> std::unique_ptr<OoxmlPartReader> {
         if (error)
             *error = why;
-        return std::nullopt;
+        return nullptr;
     };
     const QString n = d->actualName(name);
     if (d->removed.contains(n))
         return fail(tr("缺少部件：") + name);
+    std::unique_ptr<OoxmlPartReader> reader(new OoxmlPartReader());
+    reader->m_name = name;
     const auto p = d->pending.constFind(n);
-    if (p != d->pending.constEnd())
-        return p.value();
+    if (p != d->pending.constEnd()) {
+        reader->m_bytes = p.value();
+        reader->m_size = p.value().size();
+        return reader;
+    }
     const auto it = d->indexOf.constFind(n);
     if (it == d->indexOf.constEnd() || !d->archive)
         return fail(tr("缺少部件：") + name);
@@ -215,31 +244,54 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return fail(tr("部件已加密：") + name);
 
-    zip_file_t* file = zip_fopen_index(d->archive, it.value(), 0);
-    if (!file)
+    reader->m_file = zip_fopen_index(d->archive, it.value(), 0);
+    if (!reader->m_file)
         return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(d->archive)));
-    // Read no more than the declared size: a lying header cannot make us unpack more.
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    qint64 got = 0;
-    bool ok = true;
-    while (got < qint64(st.size)) {
-        const zip_int64_t n = zip_fread(file, bytes.data() + got, zip_uint64_t(qint64(st.size) - got));
-        if (n <= 0) {
-            ok = false;
-            break;
+    reader->m_size = qint64(st.size);
+    return reader;
+}
+
+OoxmlPartReader::~OoxmlPartReader()
+{
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+qint64 OoxmlPartReader::read(char* buffer, qint64 max)
+{
+    if (!m_error.isEmpty())
+        return -1;
+    if (!m_file) { // a pending part
+        const qint64 n = std::min(max, m_size - m_got);
+        std::memcpy(buffer, m_bytes.constData() + m_got, size_t(n));
+        m_got += n;
+        return n;
+    }
+    QString why;
+    if (m_got < m_size && max > 0) {
+        // Never ask for more than the declared size: a lying header cannot make us unpack more.
+        const zip_int64_t n = zip_fread(m_file, buffer, zip_uint64_t(std::min(max, m_size - m_got)));
+        if (n > 0) {
+            m_got += n;
+            return n;
         }
-        got += n;
-    }
-    if (ok) {
+        if (n < 0)
+            why = QString::fromLocal8Bit(zip_file_strerror(m_file));
+        else
+            why = tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(m_got).arg(m_size);
+    } else if (m_got >= m_size && !m_checked) {
+        m_checked = true;
         char extra = 0;
-        if (zip_fread(file, &extra, 1) != 0) // more data than declared, or a CRC error at the end
-            ok = false;
+        const zip_int64_t n = zip_fread(m_file, &extra, 1);
+        if (n > 0)
+            why = tr("解压后多于记录的 %1 字节").arg(m_size);
+        else if (n < 0) // the checksum is checked at the end
+            why = QString::fromLocal8Bit(zip_file_strerror(m_file));
     }
-    const QString why = QString::fromLocal8Bit(zip_file_strerror(file));
-    zip_fclose(file);
-    if (!ok)
-        return fail(tr("部件已损坏：") + name + u' ' + why);
-    return bytes;
+    if (why.isEmpty())
+        return 0;
+    m_error = tr("部件已损坏：") + m_name + u' ' + why;
+    return -1;
 }
 
 void OoxmlPackage::writePart(const QString& name, const QByteArray& bytes)

@@ -13,6 +13,8 @@
 // unpacked, and a total beyond MaxTotalSize are refused with an error, never unpacked.
 // Saving writes every part: replaced or added parts with their new bytes, untouched parts
 // byte for byte as they were; the target file is replaced only once the new one is complete.
+class OoxmlPartReader;
+
 class OoxmlPackage
 {
 public:
@@ -33,6 +35,8 @@ public:
     bool hasPart(const QString& name) const;
     // The bytes of a part (pending changes included); nothing when missing or refused.
     std::optional<QByteArray> readPart(const QString& name, QString* error = nullptr) const;
+    // The same part piece by piece, for parts too big to hold whole; the package must outlive it.
+    std::unique_ptr<OoxmlPartReader> openPart(const QString& name, QString* error = nullptr) const;
     // Replaces or adds a part; takes effect at save().
     void writePart(const QString& name, const QByteArray& bytes);
     void removePart(const QString& name);
@@ -47,4 +51,27 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// A part read piece by piece under the guards of OoxmlPackage::readPart: never more than its
+// declared size, and an error when it holds fewer or more bytes, or its checksum fails.
+class OoxmlPartReader
+{
+public:
+    ~OoxmlPartReader();
+    qint64 size() const { return m_size; } // as declared
+    // Up to max bytes into buffer: their number, 0 at the end of the part, -1 on an error.
+    qint64 read(char* buffer, qint64 max);
+    const QString& error() const { return m_error; }
+
+private:
+    friend class OoxmlPackage;
+    OoxmlPartReader() = default;
+    QString m_name;
+    QByteArray m_bytes; // a part written but not saved yet
+    struct zip_file* m_file = nullptr;
+    qint64 m_size = 0;
+    qint64 m_got = 0;
+    bool m_checked = false;
+    QString m_error;
 };

@@ -12,8 +12,10 @@
 struct XlsxBookData
 {
     XlsxStyles styles;
-    pugi::xml_document sharedStringsDoc;
-    std::vector<QString> sharedTexts;        // plain text of every shared string (runs joined)
-    std::vector<pugi::xml_node> sharedItems; // the <si> elements, for their rich runs
+    std::vector<QString> sharedTexts; // plain text of every shared string (runs joined)
+    // The <si> element of each shared string with formatted runs, for its rich text: offset and
+    // length (<< 32) in sharedRunsXml; 0 for plain strings. Empty when no string has runs.
+    std::vector<quint64> sharedRuns;
+    QByteArray sharedRunsXml;
     bool date1904 = false;
 };

@@ -1,12 +1,17 @@
 #include "output/office/XlsxSheet.h"
 
 #include "output/office/OfficeXml.h"
+#include "output/office/OoxmlPackage.h"
 #include "output/office/XlsxBookData.h"
+#include "output/office/XmlPullParser.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -90,30 +95,34 @@ QString XlsxSheet::itemText(pugi::xml_node item)
 
 bool XlsxSheet::parseReference(const char* ref, int* row, int* column)
 {
-    if (!ref)
-        return false;
-    const char* p = ref;
-    if (*p == '$')
-        ++p;
+    return ref && parseReference(std::string_view(ref), row, column);
+}
+
+bool XlsxSheet::parseReference(std::string_view ref, int* row, int* column)
+{
+    size_t i = 0;
+    const size_t n = ref.size();
+    if (i < n && ref[i] == '$')
+        ++i;
     long col = 0;
     int letters = 0;
-    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
-        col = col * 26 + ((*p & ~0x20) - 'A' + 1);
-        ++p;
+    while (i < n && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        col = col * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+        ++i;
         if (++letters > 3)
             return false;
     }
-    if (*p == '$')
-        ++p;
+    if (i < n && ref[i] == '$')
+        ++i;
     long r = 0;
     int digits = 0;
-    while (*p >= '0' && *p <= '9') {
-        r = r * 10 + (*p - '0');
-        ++p;
+    while (i < n && ref[i] >= '0' && ref[i] <= '9') {
+        r = r * 10 + (ref[i] - '0');
+        ++i;
         if (++digits > 7)
             return false;
     }
-    if (letters == 0 || digits == 0 || *p != 0 || r < 1 || r > 1048576 || col > 16384)
+    if (letters == 0 || digits == 0 || i != n || r < 1 || r > MaxRow || col > MaxColumn)
         return false;
     *row = int(r);
     *column = int(col);
@@ -133,22 +142,282 @@ QString XlsxSheet::reference(int row, int column)
 }
 
 std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, const XlsxBookData* book,
-                                           QString* error)
+                                           QString* error, qint64 maxCells)
 {
     std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
     sheet->m_name = name;
     sheet->m_book = book;
+    // Parts in UTF-16 (rare, but allowed) are read as UTF-8.
+    const uchar* head = reinterpret_cast<const uchar*>(xml.constData());
+    if (xml.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+        QStringDecoder decode(QStringConverter::Utf16);
+        const QString text = decode(xml);
+        xml = text.toUtf8();
+    }
     sheet->m_bytes = std::move(xml);
-    if (!OfficeXml::LoadInPlace(sheet->m_doc, sheet->m_bytes, error))
+    XmlPullParser parser(sheet->m_bytes.constData(), sheet->m_bytes.constData() + sheet->m_bytes.size());
+    if (!sheet->readCells(parser, sheet->m_bytes.size(), error, maxCells))
         return nullptr;
-    pugi::xml_node root = sheet->m_doc.document_element();
-    if (!IsNamed(root, "worksheet")) {
-        if (error)
-            *error = QStringLiteral("不是工作表：") + name;
+    return sheet;
+}
+
+std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPackage& package, const QString& part,
+                                           const XlsxBookData* book, QString* error, qint64 maxCells)
+{
+    std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
+    if (!reader)
+        return nullptr;
+    // A part in UTF-16 is read whole and converted.
+    char head[2] = {0, 0};
+    const qint64 got = reader->read(head, 2);
+    if (got == 2 &&
+        ((uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFE) || (uchar(head[0]) == 0xFE && uchar(head[1]) == 0xFF))) {
+        std::optional<QByteArray> whole = package.readPart(part, error);
+        return whole ? load(name, std::move(*whole), book, error, maxCells) : nullptr;
+    }
+    std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
+    sheet->m_name = name;
+    sheet->m_book = book;
+    sheet->m_package = &package;
+    sheet->m_part = part;
+    qint64 headLeft = std::max<qint64>(got, 0);
+    XmlPullParser parser([&](char* buffer, qint64 max) -> qint64 {
+        if (got < 0)
+            return -1;
+        if (headLeft > 0) { // the two bytes looked at first
+            const qint64 n = std::min(headLeft, max);
+            std::memcpy(buffer, head + (got - headLeft), size_t(n));
+            headLeft -= n;
+            return n;
+        }
+        return reader->read(buffer, max);
+    });
+    if (!sheet->readCells(parser, reader->size(), error, maxCells)) {
+        if (error && !reader->error().isEmpty())
+            *error = reader->error();
         return nullptr;
     }
-    sheet->m_sheetData = ChildNamed(root, "sheetData");
-    if (!sheet->m_sheetData) {
+    return sheet;
+}
+
+namespace {
+
+// Text that needs no decoding: no entity, no CR.
+bool plain(std::string_view text)
+{
+    for (const char c : text) {
+        if (c == '&' || c == '\r')
+            return false;
+    }
+    return true;
+}
+
+int parseInt(std::string_view text, bool* ok)
+{
+    long long v = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    if (p < end && *p == '+')
+        ++p;
+    const std::from_chars_result r = std::from_chars(p, end, v);
+    *ok = r.ec == std::errc() && r.ptr != p && v >= INT_MIN && v <= INT_MAX;
+    return *ok ? int(v) : 0;
+}
+
+} // namespace
+
+// One pass over the part: rows, their cells and what each holds, nothing else.
+bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 maxCells)
+{
+    // Rows take some 300 bytes in the sheets spreadsheets write, cells at least 16 with a value.
+    m_cellRows.reserve(size_t(std::min<qint64>(size / 300, MaxRow)));
+    // Room for more cells than there will be costs address space only, not memory.
+    m_cells.reserve(size_t(std::min<qint64>(size / 16, maxCells)));
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    XmlPullParser::Event e = p.next();
+    while (e == XmlPullParser::Text)
+        e = p.next();
+    if (e == XmlPullParser::Error)
+        return fail(p.errorText());
+    if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
+        return fail(QStringLiteral("不是工作表：") + m_name);
+
+    QByteArray scratch;   // the value of a cell
+    QByteArray inlineXml; // the XML of its inline string
+    qint64 count = 0;
+    bool rowSorted = true;
+    // Cells out of order in a row are sorted once the row is read (the first of two equal ones wins).
+    auto finishRow = [this, &rowSorted] {
+        if (!rowSorted && !m_cellRows.empty()) {
+            const Row& row = m_cellRows.back();
+            std::stable_sort(m_cells.begin() + row.first, m_cells.begin() + row.first + row.count,
+                             [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        }
+        rowSorted = true;
+    };
+    int previousRow = 0;
+    bool rowsSorted = true;
+    // Levels: 1 worksheet, 2 sheetData, 3 row, 4 c, 5 v/is/f.
+    while ((e = p.next()) != XmlPullParser::EndOfDocument) {
+        if (e == XmlPullParser::Error)
+            return fail(p.errorText());
+        if (e != XmlPullParser::StartElement)
+            continue;
+        const int depth = p.depth();
+        const std::string_view local = p.localName();
+        if (depth == 2 && local == "sheetData")
+            continue;
+        if (depth == 3 && local == "row") {
+            bool present = false;
+            const std::string_view r = p.attribute("r", &present);
+            int rowNumber = previousRow + 1;
+            if (present) {
+                bool ok = false;
+                rowNumber = parseInt(r, &ok);
+                if (!ok || rowNumber < 1 || rowNumber > MaxRow)
+                    return fail(QStringLiteral("行号无效（最大为 %1）：").arg(MaxRow) + QString::fromUtf8(r));
+            } else if (rowNumber > MaxRow) {
+                return fail(QStringLiteral("行数超过 %1").arg(MaxRow));
+            }
+            if (rowNumber <= previousRow)
+                rowsSorted = false;
+            previousRow = rowNumber;
+            finishRow();
+            m_cellRows.push_back(Row{rowNumber, quint32(m_cells.size()), 0});
+            continue;
+        }
+        if (depth == 4 && local == "c" && !m_cellRows.empty()) {
+            Row& row = m_cellRows.back();
+            if (++count > maxCells)
+                return fail(QStringLiteral("单元格太多：一个工作簿最多读取 %1 个单元格").arg(maxCells));
+            bool present = false;
+            const std::string_view ref = p.attribute("r", &present);
+            int column = row.count == 0 ? 1 : m_cells.back().column + 1;
+            if (present) {
+                int refRow = 0;
+                if (!parseReference(ref, &refRow, &column))
+                    return fail(QStringLiteral("单元格位置无效（最远为 XFD1048576）：") + QString::fromUtf8(ref));
+            } else if (column > MaxColumn) {
+                return fail(QStringLiteral("第 %1 行的单元格超过 %2 列").arg(row.row).arg(MaxColumn));
+            }
+            bool styleOk = false;
+            const int style = parseInt(p.attribute("s"), &styleOk);
+            // Views into the parser's bytes last until its next step: what is needed is copied.
+            const std::string_view type = p.attribute("t");
+            const char t0 = type.empty() ? 0 : type[0];
+            const bool sharedString = t0 == 's' && type.size() == 1;
+            Cell cell{0, quint32(std::max(style, 0)), quint16(column), Kind::Empty};
+            bool hasValue = false;
+            scratch.clear();
+            inlineXml.clear();
+            while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
+                if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
+                    return fail(p.errorText());
+                if (e != XmlPullParser::StartElement)
+                    continue;
+                const std::string_view child = p.localName();
+                if (child == "v" && p.depth() == 5) {
+                    hasValue = true;
+                    while ((e = p.next()) != XmlPullParser::EndElement) {
+                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text())))
+                            scratch.append(p.text().data(), qsizetype(p.text().size()));
+                        else if (e == XmlPullParser::Text)
+                            AppendXmlText(p.text(), scratch);
+                        else if (e == XmlPullParser::StartElement && !p.skipElement())
+                            return fail(p.errorText());
+                        else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
+                            return fail(p.errorText());
+                    }
+                } else if (child == "is" && p.depth() == 5) {
+                    p.beginCapture();
+                    if (!p.skipElement())
+                        return fail(p.errorText());
+                    const std::string_view xml = p.endCapture();
+                    inlineXml.append(xml.data(), qsizetype(xml.size()));
+                } else if (!p.skipElement()) {
+                    return fail(p.errorText());
+                }
+            }
+            auto keepText = [this, &cell](std::string_view text, Kind kind) {
+                cell.kind = kind;
+                cell.payload = quint64(m_texts.size()) | (quint64(text.size()) << 32);
+                m_texts.append(text.data(), qsizetype(text.size()));
+            };
+            const std::string_view v(scratch.constData(), size_t(scratch.size()));
+            if (sharedString) {
+                bool ok = false;
+                const int index = parseInt(v, &ok);
+                if (hasValue) {
+                    cell.kind = Kind::Shared;
+                    cell.payload = ok && index >= 0 ? quint64(index) : quint64(UINT32_MAX);
+                }
+            } else if (t0 == 's') { // "str": a formula's text result
+                keepText(v, Kind::Str);
+            } else if (t0 == 'i') {
+                keepText(std::string_view(inlineXml.constData(), size_t(inlineXml.size())), Kind::Inline);
+            } else if (t0 == 'b') {
+                cell.kind = Kind::Bool;
+                cell.payload = v == "1" ? 1 : 0;
+            } else if (t0 == 'e') {
+                keepText(v, Kind::Error);
+            } else if (t0 == 'd') {
+                keepText(v, Kind::IsoDate);
+            } else if (!v.empty()) {
+                double number = 0;
+                if (OfficeXml::ParseDouble(v, &number)) {
+                    cell.kind = Kind::Number;
+                    cell.payload = std::bit_cast<quint64>(number);
+                } else {
+                    keepText(v, Kind::Raw);
+                }
+            }
+            if (row.count > 0 && column <= m_cells.back().column)
+                rowSorted = false;
+            m_cells.push_back(cell);
+            ++row.count;
+            m_lastColumn = std::max(m_lastColumn, column);
+            continue;
+        }
+        if (depth >= 2 && !p.skipElement())
+            return fail(p.errorText());
+    }
+    finishRow();
+    if (!rowsSorted)
+        std::stable_sort(m_cellRows.begin(), m_cellRows.end(),
+                         [](const Row& a, const Row& b) { return a.row < b.row; });
+    m_cellCount = count;
+    return true;
+}
+
+// The tree of the part, for writing: built at the first change, after which it holds the cells.
+void XlsxSheet::makeEditable()
+{
+    if (m_editable)
+        return;
+    m_editable = true;
+    m_cellRows = {};
+    m_cells = {};
+    m_texts = QByteArray();
+    QString why;
+    if (m_package) // streamed: the text again
+        m_bytes = m_package->readPart(m_part, &why).value_or(QByteArray());
+    if (!why.isEmpty() || !OfficeXml::LoadInPlace(m_doc, m_bytes, &why)) {
+        // The part streamed well but is no tree for the loader: start the sheet over, and say so.
+        qWarning("%s", qUtf8Printable(QStringLiteral("工作表 ") + m_name + QStringLiteral(" 无法编辑：") + why));
+        m_bytes = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>"
+                  "</worksheet>";
+        OfficeXml::LoadInPlace(m_doc, m_bytes);
+        m_modified = true;
+    }
+    pugi::xml_node root = m_doc.document_element();
+    m_sheetData = ChildNamed(root, "sheetData");
+    if (!m_sheetData) {
         // A sheet without data: give it the element so that cells can be written.
         pugi::xml_node before = ChildNamed(root, "sheetCalcPr");
         for (const char* next : {"sheetCalcPr",  "sheetProtection", "protectedRanges",       "scenarios",
@@ -162,17 +431,17 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
                 break;
         }
         const std::string tag = prefixedName(root, "sheetData");
-        sheet->m_sheetData = before ? root.insert_child_before(tag.c_str(), before) : root.append_child(tag.c_str());
+        m_sheetData = before ? root.insert_child_before(tag.c_str(), before) : root.append_child(tag.c_str());
     }
 
-    std::vector<RowRef>& rows = sheet->m_rows;
+    // The same rows and columns as the streaming read found (its checks have passed).
     int previousRow = 0;
     bool sorted = true;
-    for (pugi::xml_node r = sheet->m_sheetData.first_child(); r; r = r.next_sibling()) {
+    for (pugi::xml_node r = m_sheetData.first_child(); r; r = r.next_sibling()) {
         if (r.type() != pugi::node_element || !IsNamed(r, "row"))
             continue;
         int rowNumber = r.attribute("r").as_int(0);
-        if (rowNumber < 1 || rowNumber > 1048576)
+        if (rowNumber < 1 || rowNumber > MaxRow)
             rowNumber = previousRow + 1;
         if (rowNumber <= previousRow)
             sorted = false;
@@ -191,22 +460,27 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
                 cellsSorted = false;
             previousColumn = cc;
             entry.cells.push_back(CellRef{cc, c});
-            sheet->m_lastColumn = std::max(sheet->m_lastColumn, cc);
         }
         if (!cellsSorted)
             std::stable_sort(entry.cells.begin(), entry.cells.end(),
                              [](const CellRef& a, const CellRef& b) { return a.column < b.column; });
-        rows.push_back(std::move(entry));
+        m_rows.push_back(std::move(entry));
     }
     if (!sorted)
-        std::stable_sort(rows.begin(), rows.end(), [](const RowRef& a, const RowRef& b) { return a.row < b.row; });
-    return sheet;
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const RowRef& a, const RowRef& b) { return a.row < b.row; });
 }
 
 int XlsxSheet::lastRow() const
 {
-    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
-        if (!it->cells.empty())
+    if (m_editable) {
+        for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+            if (!it->cells.empty())
+                return it->row;
+        }
+        return 0;
+    }
+    for (auto it = m_cellRows.rbegin(); it != m_cellRows.rend(); ++it) {
+        if (it->count > 0)
             return it->row;
     }
     return 0;
@@ -223,6 +497,90 @@ pugi::xml_node XlsxSheet::findCell(int row, int column) const
     if (c == r->cells.end() || c->column != column)
         return {};
     return c->node;
+}
+
+// What a cell holds, from the cells as read or, once edited, from the tree.
+struct XlsxSheet::Content
+{
+    Kind kind = Kind::Empty;
+    int style = 0;
+    double number = 0;
+    quint32 index = 0;   // Shared: the string's index; Bool: 1 for TRUE
+    QByteArrayView text; // Str, Error, IsoDate, Raw: decoded UTF-8
+    pugi::xml_node item; // Inline: the <is> element
+};
+
+bool XlsxSheet::content(int row, int column, Content& out) const
+{
+    if (m_editable) {
+        const pugi::xml_node cell = findCell(row, column);
+        if (!cell)
+            return false;
+        const char* type = cell.attribute("t").value();
+        out.style = cell.attribute("s").as_int(0);
+        const char* v = ChildNamed(cell, "v").child_value();
+        out.text = QByteArrayView(v, qsizetype(std::strlen(v)));
+        if (type[0] == 's' && type[1] == 0) {
+            char* end = nullptr;
+            const long index = std::strtol(v, &end, 10);
+            out.kind = Kind::Shared;
+            out.index = (end == v || index < 0 || index > long(UINT32_MAX)) ? UINT32_MAX : quint32(index);
+        } else if (type[0] == 's') {
+            out.kind = Kind::Str;
+        } else if (type[0] == 'i') {
+            out.kind = Kind::Inline;
+            out.item = ChildNamed(cell, "is");
+        } else if (type[0] == 'b') {
+            out.kind = Kind::Bool;
+            out.index = std::strcmp(v, "1") == 0 ? 1 : 0;
+        } else if (type[0] == 'e') {
+            out.kind = Kind::Error;
+        } else if (type[0] == 'd') {
+            out.kind = Kind::IsoDate;
+        } else if (!v[0]) {
+            out.kind = Kind::Empty;
+        } else if (OfficeXml::ParseDouble(v, &out.number)) {
+            out.kind = Kind::Number;
+        } else {
+            out.kind = Kind::Raw;
+        }
+        return true;
+    }
+    const auto r = std::lower_bound(m_cellRows.begin(), m_cellRows.end(), row,
+                                    [](const Row& a, int value) { return a.row < value; });
+    if (r == m_cellRows.end() || r->row != row)
+        return false;
+    const auto rowEnd = m_cells.begin() + r->first + r->count;
+    const auto c = std::lower_bound(m_cells.begin() + r->first, rowEnd, column,
+                                    [](const Cell& a, int value) { return a.column < value; });
+    if (c == rowEnd || c->column != column)
+        return false;
+    out.kind = c->kind;
+    out.style = int(c->style);
+    switch (c->kind) {
+    case Kind::Number:
+        out.number = std::bit_cast<double>(c->payload);
+        break;
+    case Kind::Shared:
+    case Kind::Bool:
+        out.index = quint32(c->payload);
+        break;
+    case Kind::Empty:
+        break;
+    default:
+        out.text =
+            QByteArrayView(m_texts.constData() + qsizetype(c->payload & 0xFFFFFFFFu), qsizetype(c->payload >> 32));
+        break;
+    }
+    return true;
+}
+
+// The <is> element of an inline string: in the tree once edited, else parsed from the XML kept.
+pugi::xml_node XlsxSheet::inlineItem(const Content& c, pugi::xml_document& scratch)
+{
+    if (c.item || c.text.isEmpty())
+        return c.item;
+    return OfficeXml::Load(scratch, c.text.toByteArray()) ? scratch.document_element() : pugi::xml_node();
 }
 
 double XlsxSheet::serialOfIsoDate(const char* text) const
@@ -242,85 +600,77 @@ double XlsxSheet::serialOfIsoDate(const char* text) const
 
 QString XlsxSheet::text(int row, int column) const
 {
-    const pugi::xml_node cell = findCell(row, column);
-    if (!cell)
+    Content c;
+    if (!content(row, column, c))
         return QString();
-    const char* type = cell.attribute("t").value();
-    const int style = cell.attribute("s").as_int(0);
     const XlsxStyles& styles = m_book->styles;
-    switch (type[0]) {
-    case 's':
-        if (type[1] == 0) { // shared string
-            const pugi::xml_node v = ChildNamed(cell, "v");
-            const char* value = v.child_value();
-            char* end = nullptr;
-            const long index = std::strtol(value, &end, 10);
-            if (end == value || index < 0 || size_t(index) >= m_book->sharedTexts.size())
-                return QString(); // an index out of range shows nothing
-            return styles.numberFormat(style).formatText(m_book->sharedTexts[size_t(index)]);
-        }
-        // "str": a formula's text result
-        return styles.numberFormat(style).formatText(
-            OfficeXml::DecodeEscapes(QString::fromUtf8(ChildNamed(cell, "v").child_value())));
-    case 'i': // inlineStr
-        return styles.numberFormat(style).formatText(stringItemText(ChildNamed(cell, "is")));
-    case 'b':
-        return std::strcmp(ChildNamed(cell, "v").child_value(), "1") == 0 ? QStringLiteral("TRUE")
-                                                                          : QStringLiteral("FALSE");
-    case 'e':
-        return QString::fromUtf8(ChildNamed(cell, "v").child_value());
-    case 'd': {
-        const double serial = serialOfIsoDate(ChildNamed(cell, "v").child_value());
+    switch (c.kind) {
+    case Kind::Empty:
+        return QString();
+    case Kind::Shared:
+        if (c.index >= m_book->sharedTexts.size())
+            return QString(); // an index out of range shows nothing
+        return styles.numberFormat(c.style).formatText(m_book->sharedTexts[c.index]);
+    case Kind::Str: // a formula's text result
+        return styles.numberFormat(c.style).formatText(OfficeXml::DecodeEscapes(QString::fromUtf8(c.text)));
+    case Kind::Inline: {
+        pugi::xml_document scratch;
+        return styles.numberFormat(c.style).formatText(stringItemText(inlineItem(c, scratch)));
+    }
+    case Kind::Bool:
+        return c.index ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Kind::Error:
+    case Kind::Raw:
+        return QString::fromUtf8(c.text);
+    case Kind::IsoDate: {
+        const QByteArray iso = c.text.toByteArray();
+        const double serial = serialOfIsoDate(iso.constData());
         if (std::isnan(serial))
-            return QString::fromUtf8(ChildNamed(cell, "v").child_value());
-        return styles.numberFormat(style).format(serial, m_book->date1904);
+            return QString::fromUtf8(iso);
+        return styles.numberFormat(c.style).format(serial, m_book->date1904);
     }
-    default: {
-        const char* value = ChildNamed(cell, "v").child_value();
-        if (!value[0])
-            return QString();
-        double number = 0;
-        if (!OfficeXml::ParseDouble(value, &number))
-            return QString::fromUtf8(value);
-        return styles.numberFormat(style).format(number, m_book->date1904);
+    case Kind::Number:
+        return styles.numberFormat(c.style).format(c.number, m_book->date1904);
     }
-    }
+    return QString();
 }
 
 QVariant XlsxSheet::value(int row, int column) const
 {
-    const pugi::xml_node cell = findCell(row, column);
-    if (!cell)
+    Content c;
+    if (!content(row, column, c))
         return QVariant();
-    const char* type = cell.attribute("t").value();
-    const int style = cell.attribute("s").as_int(0);
-    const char* v = ChildNamed(cell, "v").child_value();
     double number = 0;
-    if (type[0] == 's' && type[1] == 0) {
-        char* end = nullptr;
-        const long index = std::strtol(v, &end, 10);
-        if (end == v || index < 0 || size_t(index) >= m_book->sharedTexts.size())
+    switch (c.kind) {
+    case Kind::Empty:
+        return QVariant();
+    case Kind::Shared:
+        if (c.index >= m_book->sharedTexts.size())
             return QVariant();
-        return m_book->sharedTexts[size_t(index)];
-    } else if (type[0] == 's') {
-        return OfficeXml::DecodeEscapes(QString::fromUtf8(v));
-    } else if (type[0] == 'i') {
-        return stringItemText(ChildNamed(cell, "is"));
-    } else if (type[0] == 'b') {
-        return QVariant(std::strcmp(v, "1") == 0);
-    } else if (type[0] == 'e') {
-        return QString::fromUtf8(v);
-    } else if (type[0] == 'd') {
-        number = serialOfIsoDate(v);
-        if (std::isnan(number))
-            return QString::fromUtf8(v);
-    } else {
-        if (!v[0])
-            return QVariant();
-        if (!OfficeXml::ParseDouble(v, &number))
-            return QString::fromUtf8(v);
+        return m_book->sharedTexts[c.index];
+    case Kind::Str:
+        return OfficeXml::DecodeEscapes(QString::fromUtf8(c.text));
+    case Kind::Inline: {
+        pugi::xml_document scratch;
+        return stringItemText(inlineItem(c, scratch));
     }
-    if (m_book->styles.isDateStyle(style) && number >= 0 && number < 2958466) {
+    case Kind::Bool:
+        return QVariant(c.index == 1);
+    case Kind::Error:
+    case Kind::Raw:
+        return QString::fromUtf8(c.text);
+    case Kind::IsoDate: {
+        const QByteArray iso = c.text.toByteArray();
+        number = serialOfIsoDate(iso.constData());
+        if (std::isnan(number))
+            return QString::fromUtf8(iso);
+        break;
+    }
+    case Kind::Number:
+        number = c.number;
+        break;
+    }
+    if (m_book->styles.isDateStyle(c.style) && number >= 0 && number < 2958466) {
         QDate base = m_book->date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
         qint64 days = qint64(std::floor(number));
         qint64 ms = std::llround((number - double(days)) * 86400000.0);
@@ -337,29 +687,33 @@ QVariant XlsxSheet::value(int row, int column) const
 
 QString XlsxSheet::html(int row, int column) const
 {
-    const pugi::xml_node cell = findCell(row, column);
-    if (!cell)
+    Content c;
+    if (!content(row, column, c))
         return QString();
-    const int style = cell.attribute("s").as_int(0);
     const XlsxStyles& styles = m_book->styles;
-    const XlsxStyles::Font font = styles.cellFont(style);
-    const char* type = cell.attribute("t").value();
-    if (type[0] == 's' && type[1] == 0) {
-        char* end = nullptr;
-        const char* v = ChildNamed(cell, "v").child_value();
-        const long index = std::strtol(v, &end, 10);
-        if (end == v || index < 0 || size_t(index) >= m_book->sharedItems.size())
+    const XlsxStyles::Font font = styles.cellFont(c.style);
+    if (c.kind == Kind::Shared) {
+        if (c.index >= m_book->sharedTexts.size())
             return QString();
-        return runsHtml(m_book->sharedItems[size_t(index)], styles, font);
+        const quint64 runs = c.index < m_book->sharedRuns.size() ? m_book->sharedRuns[c.index] : 0;
+        if (runs == 0)
+            return span(XlsxStyles::css(font), m_book->sharedTexts[c.index]);
+        pugi::xml_document item;
+        if (!OfficeXml::Load(item, m_book->sharedRunsXml.mid(qsizetype(runs & 0xFFFFFFFFu), qsizetype(runs >> 32))))
+            return QString();
+        return runsHtml(item.document_element(), styles, font);
     }
-    if (type[0] == 'i')
-        return runsHtml(ChildNamed(cell, "is"), styles, font);
+    if (c.kind == Kind::Inline) {
+        pugi::xml_document scratch;
+        return runsHtml(inlineItem(c, scratch), styles, font);
+    }
     const QString shown = text(row, column);
     return shown.isEmpty() ? QString() : span(XlsxStyles::css(font), shown);
 }
 
 pugi::xml_node XlsxSheet::ensureCell(int row, int column)
 {
+    makeEditable();
     auto r =
         std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowRef& a, int value) { return a.row < value; });
     if (r == m_rows.end() || r->row != row) {
@@ -535,6 +889,7 @@ void XlsxSheet::setValue(int row, int column, const QVariant& value)
 
 void XlsxSheet::clear(int row, int column)
 {
+    makeEditable();
     pugi::xml_node cell = findCell(row, column);
     if (cell)
         clearContent(cell);
@@ -552,6 +907,7 @@ void XlsxSheet::setStyle(int row, int column, int style)
 
 void XlsxSheet::setColumnWidth(int column, double width)
 {
+    makeEditable();
     pugi::xml_node root = m_doc.document_element();
     pugi::xml_node cols = ChildNamed(root, "cols");
     if (!cols)
@@ -573,5 +929,7 @@ void XlsxSheet::setColumnWidth(int column, double width)
 
 QByteArray XlsxSheet::xml() const
 {
+    if (!m_editable) // unchanged
+        return m_package ? m_package->readPart(m_part).value_or(QByteArray()) : m_bytes;
     return OfficeXml::Save(m_doc);
 }

@@ -3,6 +3,7 @@
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
 #include "output/office/XlsxBookData.h"
+#include "output/office/XmlPullParser.h"
 
 #include <cstring>
 #include <vector>
@@ -52,6 +53,81 @@ QList<Relationship> readRelationships(const OoxmlPackage& package, const QString
     return out;
 }
 
+// The shared strings, streamed: the text of every <si> (its <t>, or the <t> of its runs joined;
+// phonetic runs left out), and the XML of those with runs for their rich text.
+bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBookData& book, QString* error)
+{
+    std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
+    if (!reader)
+        return false;
+    XmlPullParser p([&reader](char* buffer, qint64 max) { return reader->read(buffer, max); });
+    auto fail = [&] {
+        if (error)
+            *error = reader->error().isEmpty() ? p.errorText() : reader->error();
+        return false;
+    };
+    XmlPullParser::Event e = p.next();
+    while (e == XmlPullParser::Text)
+        e = p.next();
+    if (e != XmlPullParser::StartElement)
+        return fail();
+    bool ok = false;
+    const qint64 count = QByteArrayView(p.attribute("uniqueCount")).toLongLong(&ok);
+    if (ok && count > 0 && count < reader->size() / 8)
+        book.sharedTexts.reserve(size_t(count));
+    QByteArray text;
+    // Levels: 1 sst, 2 si, 3 t/r/rPh, 4 t of a run.
+    while ((e = p.next()) != XmlPullParser::EndOfDocument) {
+        if (e == XmlPullParser::Error)
+            return fail();
+        if (e != XmlPullParser::StartElement)
+            continue;
+        if (p.depth() != 2 || p.localName() != "si") {
+            if (!p.skipElement())
+                return fail();
+            continue;
+        }
+        p.beginCapture();
+        text.clear();
+        bool runs = false;
+        bool inText = false; // within a <t> of the item or of one of its runs
+        while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 2) {
+            if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
+                return fail();
+            if (e == XmlPullParser::StartElement) {
+                const std::string_view name = p.localName();
+                if (p.depth() == 3 && name == "r") {
+                    runs = true;
+                } else if (name == "t" && (p.depth() == 3 || p.depth() == 4)) {
+                    inText = true;
+                } else if (p.depth() == 4 && name == "rPr") {
+                    if (!p.skipElement())
+                        return fail();
+                } else if (!p.skipElement()) {
+                    return fail();
+                }
+            } else if (e == XmlPullParser::EndElement) {
+                inText = false;
+            } else if (e == XmlPullParser::Text && inText) {
+                if (p.isCData())
+                    text.append(p.text().data(), qsizetype(p.text().size()));
+                else
+                    AppendXmlText(p.text(), text);
+            }
+        }
+        const std::string_view xml = p.endCapture();
+        book.sharedTexts.push_back(OfficeXml::DecodeEscapes(QString::fromUtf8(text)));
+        if (runs) {
+            book.sharedRuns.resize(book.sharedTexts.size(), 0);
+            book.sharedRuns.back() = quint64(book.sharedRunsXml.size()) | (quint64(xml.size()) << 32);
+            book.sharedRunsXml.append(xml.data(), qsizetype(xml.size()));
+        }
+    }
+    if (!book.sharedRuns.empty())
+        book.sharedRuns.resize(book.sharedTexts.size(), 0);
+    return true;
+}
+
 QString xmlEscaped(const QString& text)
 {
     QString out = text.toHtmlEscaped();
@@ -63,7 +139,9 @@ QString xmlEscaped(const QString& text)
 struct XlsxWorkbook::Impl
 {
     OoxmlPackage package;
+    QString path; // the file it was opened from
     std::unique_ptr<XlsxBookData> book = std::make_unique<XlsxBookData>();
+    qint64 cellsRead = 0; // cells of the sheets read so far, against XlsxSheet::MaxCells
     QString workbookPart;
 
     struct SheetEntry
@@ -99,6 +177,7 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     XlsxWorkbook wb;
     Impl& d = *wb.d;
     d.package = std::move(*package);
+    d.path = path;
 
     for (const Relationship& rel : readRelationships(d.package, QString(), &why)) {
         if (rel.type == u"officeDocument") {
@@ -161,23 +240,9 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     if (!d.book->styles.load(stylesXml, themeXml, &why))
         return fail(QStringLiteral("工作簿的样式已损坏：") + path + u' ' + why);
 
-    if (!sharedPart.isEmpty() && d.package.hasPart(sharedPart)) {
-        const auto sharedXml = d.package.readPart(sharedPart, &why);
-        if (!sharedXml || !OfficeXml::Load(d.book->sharedStringsDoc, *sharedXml, &why))
-            return fail(QStringLiteral("工作簿的共享字符串已损坏：") + path + u' ' + why);
-        const pugi::xml_node sst = d.book->sharedStringsDoc.document_element();
-        const int count = sst.attribute("uniqueCount").as_int(0);
-        if (count > 0 && count < sharedXml->size() / 8) {
-            d.book->sharedTexts.reserve(size_t(count));
-            d.book->sharedItems.reserve(size_t(count));
-        }
-        for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
-            if (!IsNamed(si, "si"))
-                continue;
-            d.book->sharedTexts.push_back(XlsxSheet::itemText(si));
-            d.book->sharedItems.push_back(si);
-        }
-    }
+    if (!sharedPart.isEmpty() && d.package.hasPart(sharedPart) &&
+        !readSharedStrings(d.package, sharedPart, *d.book, &why))
+        return fail(QStringLiteral("工作簿的共享字符串已损坏：") + path + u' ' + why);
     return wb;
 }
 
@@ -355,11 +420,15 @@ XlsxSheet* XlsxWorkbook::sheet(int index, QString* error)
     Impl::SheetEntry& entry = d->sheets[size_t(index)];
     if (!entry.sheet && entry.error.isEmpty()) {
         QString why;
-        const auto bytes = d->package.readPart(entry.part, &why);
-        if (bytes)
-            entry.sheet = XlsxSheet::load(entry.name, std::move(*bytes), d->book.get(), &why);
-        if (!entry.sheet)
+        entry.sheet = XlsxSheet::load(entry.name, d->package, entry.part, d->book.get(), &why,
+                                      XlsxSheet::MaxCells - d->cellsRead);
+        if (entry.sheet)
+            d->cellsRead += entry.sheet->cellCount();
+        else if (d->path.isEmpty())
             entry.error = QStringLiteral("无法读取工作表 ") + entry.name + QStringLiteral("：") + why;
+        else
+            entry.error = QStringLiteral("无法读取 ") + d->path + QStringLiteral(" 的工作表 ") + entry.name +
+                          QStringLiteral("：") + why;
     }
     if (!entry.sheet && error)
         *error = entry.error;

@@ -1,5 +1,5 @@
-#include "output/office/NumberFormat.h"
 #include "OfficeTestHelpers.h"
+#include "output/office/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,48 @@ TEST(NumberFormat, FormatsNumbersDatesAndTimes)
         {"yyyy/m/d", 61, "1900/3/1"},
         {"yyyy/m/d", 1, "1900/1/1"},
         {"yyyy/m/d", -1, "########"},
+        // Fixed denominators with zeros in them ("以 10 为分母", "以 100 为分母").
+        {"# ?/10", 0.5, " 5/10"},
+        {"# ?\?/100", 1234.5678, "1234 57/100"},
+        {"# ?/10", 2, "2     "},
+        {"# ?/8\"拍\"", 1.25, "1 2/8拍"},
+        // Without a whole part zero is a fraction too.
+        {"?/?", 0, "0/1"},
+        {"?\?/?\?", 0, " 0/1 "},
+        // Engineering notation: rounding up moves to the next power of a thousand.
+        {"##0.0E+0", 999.995, "1.0E+3"},
+        {"##0.0E+0", 0.00099996, "1.0E-3"},
+        // Seconds are rounded once: 0.49999 s is no second.
+        {"h:mm:ss", 45000.000005787, "0:00:00"},
+        {"h:mm:ss.0", 45000.000005787, "0:00:00.5"},
+        // The 1900 system's weekdays count on from its 29th of February: serial 1 is a Sunday.
+        // LibreOffice shows Monday (the real calendar); the spreadsheet that wrote the file wins.
+        {"dddd", 1, "Sunday"},
+        {"aaaa", 1, "星期日"},
+        {"ddd yyyy/m/d", 59, "Tue 1900/2/28"},
+        {"ddd yyyy/m/d", 61, "Thu 1900/3/1"},
+        // Chinese day and month names.
+        {"[$-804]dddd", 45000, "星期三"},
+        {"[$-804]ddd", 45000, "周三"},
+        {"[$-804]mmmm", 45000, "三月"},
+        {"[$-804]mmm", 45000, "3月"},
+        {"[$-804]mmmm", 45260, "十一月"},
+        {"[$-804]h:mm AM/PM", 0.75, "6:00 下午"},
+        {"[$-x-sysdate]dddd, mmmm dd, yyyy", 45306, "2024年1月15日"},
+        {"[$-x-systime]h:mm:ss AM/PM", 0.75, "18:00:00"},
+        // Chinese numerals: the date and special formats of the spreadsheet's own dialog.
+        {"[DBNum1][$-804]yyyy\"年\"m\"月\"d\"日\"", 45000, "二〇二三年三月十五日"},
+        {"[DBNum1][$-804]m\"月\"d\"日\"", 45210, "十月十一日"},
+        {"[DBNum1][$-804]上午/下午h\"时\"mm\"分\"", 0.5625, "下午一时三十分"},
+        {"[DBNum2][$-804]General", 12, "壹拾贰"},
+        {"[DBNum1][$-804]General", 12, "一十二"},
+        {"[DBNum1][$-804]General", 0, "〇"},
+        {"[DBNum1][$-804]General", 100200, "一十万零二百"},
+        {"[DBNum1][$-804]General", 1005, "一千零五"},
+        {"[DBNum1][$-804]General", 120000000, "一亿二千万"},
+        {"[DBNum1][$-804]General", -12.5, "-一十二.五"},
+        {"[DBNum2][$-804]0.00", 1203.45, "壹仟贰佰零叁.肆伍"},
+        {"[DBNum3][$-804]General", 123, "１百２十３"},
     };
     for (const Case& c : cases) {
         const NumberFormat f(QString::fromUtf8(c.code));

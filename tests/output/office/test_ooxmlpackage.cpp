@@ -1,5 +1,5 @@
-#include "output/office/OoxmlPackage.h"
 #include "TestSupport.h"
+#include "output/office/OoxmlPackage.h"
 
 #include <QFile>
 
@@ -160,11 +160,30 @@ TEST(OoxmlPackage, StopsAtTheDeclaredSizeOfAnEntry)
     patchUint32(bytes, CentralHeader, 24, 4);
     patchUint32(bytes, LocalHeader, 22, 4);
     dir.writeBytes(QStringLiteral("lie.xlsx"), bytes);
-    auto package = OoxmlPackage::open(dir.file(QStringLiteral("lie.xlsx")));
+    std::optional<OoxmlPackage> package = OoxmlPackage::open(dir.file(QStringLiteral("lie.xlsx")));
     if (package) {
         QString error;
         const auto part = package->readPart(QStringLiteral("a.xml"), &error);
         EXPECT_TRUE(!part || part->size() <= 4);
+        if (!part) { // the real reason, not the "No error" of the zip library
+            EXPECT_TRUE(error.contains(QStringLiteral("a.xml"))) << error.toStdString();
+            EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << error.toStdString();
+        }
+    }
+    // Claim more bytes than stored: the entry ends early.
+    bytes = makeZip(dir, {{"b.xml", "0123456789"}});
+    patchUint32(bytes, CentralHeader, 24, 20);
+    patchUint32(bytes, LocalHeader, 22, 20);
+    dir.writeBytes(QStringLiteral("short.xlsx"), bytes);
+    package = OoxmlPackage::open(dir.file(QStringLiteral("short.xlsx")));
+    if (package) {
+        QString error;
+        const auto part = package->readPart(QStringLiteral("b.xml"), &error);
+        EXPECT_TRUE(!part || part->size() <= 10);
+        if (!part) {
+            EXPECT_TRUE(error.contains(QStringLiteral("b.xml"))) << error.toStdString();
+            EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << error.toStdString();
+        }
     }
 }
 

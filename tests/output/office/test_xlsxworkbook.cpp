@@ -1,7 +1,9 @@
 #include "OfficeTestHelpers.h"
+#include "TestSupport.h"
+#include "output/office/NumberFormat.h"
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
-#include "TestSupport.h"
+#include "output/office/XlsxBookData.h"
 #include "output/office/XlsxWorkbook.h"
 
 #include <QDateTime>
@@ -320,6 +322,7 @@ TEST(XlsxWorkbook, BadWorkbooksGiveErrors)
     QString error;
     EXPECT_EQ(wb->sheet(0, &error), nullptr);
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(dir.file(QStringLiteral("badsheet.xlsx")))) << error.toStdString();
     EXPECT_EQ(wb->sheet(3, &error), nullptr);
 }
 
@@ -337,4 +340,206 @@ TEST(OfficeXml, RefusesDoctypeAndKeepsSignificantBlanks)
     EXPECT_TRUE(OfficeXml::Save(doc).startsWith("<?xml version=\"1.0\"?>"));
     EXPECT_EQ(OfficeXml::DecodeEscapes(QStringLiteral("a_x000D_b_x005F_x")), QStringLiteral("a\rb_x"));
     EXPECT_EQ(OfficeXml::EncodeEscapes(QStringLiteral("a\x01_x0041_")), QStringLiteral("a_x0001__x005F_x0041_"));
+}
+
+namespace {
+
+QByteArray worksheet(const QByteArray& sheetData)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand -->"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<dimension ref=\"A1\"/><sheetData>" +
+           sheetData + "</sheetData><pageMargins left=\"0.7\" right=\"0.7\"/></worksheet>";
+}
+
+} // namespace
+
+TEST(XlsxSheet, StreamingReadSeesWhatTheSpreadsheetWrote)
+{
+    XlsxBookData book;
+    struct Case
+    {
+        const char* what;
+        QByteArray sheetData;
+        int row;
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"entities and references", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a &amp; b&#x4E2D;&#25991;&lt;</v></c></row>",
+         1, 1, "a & b中文<"},
+        {"CDATA", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[<b>&amp;]]></v></c></row>", 1, 1, "<b>&amp;"},
+        {"CR LF", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>一\r\n二\r三</v></c></row>", 1, 1, "一\n二\n三"},
+        {"cells out of order", "<row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c></row>", 1, 1, "1"},
+        {"cells out of order", "<row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c></row>", 1, 3, "3"},
+        {"rows out of order", "<row r=\"5\"><c r=\"A5\"><v>5</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>",
+         2, 1, "2"},
+        {"no references", "<row><c><v>1</v></c><c><v>2</v></c></row><row><c/><c><v>4</v></c></row>", 2, 2, "4"},
+        {"comments and instructions", "<row r=\"1\"><!-- x --><c r=\"B1\"><?pi x?><v>7</v></c></row>", 1, 2, "7"},
+        {"formula and value", "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row>", 1, 1, "2"},
+        {"empty cell with a style", "<row r=\"1\"><c r=\"A1\" s=\"3\"/></row>", 1, 1, ""},
+        {"number as text", "<row r=\"1\"><c r=\"A1\"><v>abc</v></c></row>", 1, 1, "abc"},
+        {"inline rich text",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>甲</t></r><r><t>乙</t></r></is></c></row>", 1, 1, "甲乙"},
+        {"bool", "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>0</v></c></row>", 1, 1, "FALSE"},
+        {"first of two equal cells", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>", 1, 1, "1"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        auto sheet = XlsxSheet::load(QStringLiteral("S"), worksheet(c.sheetData), &book, &error);
+        ASSERT_TRUE(sheet) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(sheet->text(c.row, c.column), QString::fromUtf8(c.text)) << c.what;
+        // The tree built for writing reads the same.
+        sheet->setText(100, 1, QStringLiteral("x"));
+        EXPECT_EQ(sheet->text(c.row, c.column), QString::fromUtf8(c.text)) << c.what << " (edited)";
+    }
+
+    // A part in UTF-16 with its byte order mark.
+    const QString utf16 = QString::fromUtf8(worksheet("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>十六位</v></c></row>"))
+                              .replace(QLatin1String("UTF-8"), QLatin1String("UTF-16"));
+    QByteArray bytes("\xFF\xFE");
+    bytes += QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    auto sheet = XlsxSheet::load(QStringLiteral("S"), bytes, &book);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(1, 1), QStringLiteral("十六位"));
+
+    // Unchanged, the part is written back as it was read.
+    const QByteArray original = worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    sheet = XlsxSheet::load(QStringLiteral("S"), original, &book);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->xml(), original);
+    EXPECT_EQ(sheet->cellCount(), 1);
+    EXPECT_EQ(sheet->html(1, 1), QStringLiteral("1"));
+}
+
+TEST(XlsxSheet, RefusesWhatCannotBeACell)
+{
+    XlsxBookData book;
+    QByteArray wideRow = "<row r=\"1\">";
+    for (int i = 0; i <= XlsxSheet::MaxColumn; ++i)
+        wideRow += "<c><v>1</v></c>";
+    wideRow += "</row>";
+    struct Case
+    {
+        const char* what;
+        QByteArray xml;
+        const char* reason; // a part of the message
+        qint64 maxCells = XlsxSheet::MaxCells;
+    };
+    const QList<Case> cases = {
+        {"a row wider than XFD", worksheet(wideRow), "16384"},
+        {"a column past XFD", worksheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"), "XFE1"},
+        {"a row past 1048576", worksheet("<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>"), "A1048577"},
+        {"a row number past 1048576", worksheet("<row r=\"2000000000\"><c><v>1</v></c></row>"), "2000000000"},
+        {"a row number of 0", worksheet("<row r=\"0\"><c><v>1</v></c></row>"), "行号"},
+        {"more cells than allowed", worksheet("<row><c/><c/><c/><c/><c/><c/></row>"), "单元格太多", 5},
+        {"a DOCTYPE", "<!DOCTYPE worksheet [<!ENTITY a \"b\">]><worksheet><sheetData/></worksheet>", "DOCTYPE"},
+        {"tags out of order", "<worksheet><sheetData><row></sheetData></row></worksheet>", "XML"},
+        {"not closed", "<worksheet><sheetData><row>", "XML"},
+        {"two roots", "<worksheet/><worksheet/>", "XML"},
+        {"text outside", "<worksheet/>text", "XML"},
+        {"an attribute without quotes", "<worksheet><sheetData><row r=1/></sheetData></worksheet>", "XML"},
+        {"empty", "", "XML"},
+        {"not a worksheet", "<chartsheet/>", "不是工作表"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(XlsxSheet::load(QStringLiteral("S"), c.xml, &book, &error, c.maxCells)) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+    }
+}
+
+// Parts larger than the pieces they are streamed in: every kind of cell, its markup cut at every
+// place by the piece boundaries, reads as written.
+TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
+{
+    TempProgramFolder dir;
+    QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray rows;
+    const int count = 3000;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray pad(i % 37, 'x');
+        if (i % 3 == 0)
+            shared +=
+                "<si><r><rPr><b/></rPr><t>粗" + n + "</t></r><r><t xml:space=\"preserve\"> " + pad + "</t></r></si>";
+        else
+            shared += "<si><t>第" + n + "行 &amp; &#x4E2D;" + pad + "</t><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>";
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(i - 1) + "</v></c>";
+        rows += "<c r=\"B" + n + "\" s=\"3\"><v>" + QByteArray::number(i * 1.25) + "</v></c>";
+        rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><r><rPr><i/></rPr><t>内" + pad + "</t></r></is></c>";
+        rows += "<!-- " + pad + " --><c r=\"D" + n + "\" t=\"str\"><f>A1</f><v>&lt;" + pad + "&gt;</v></c>";
+        rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c>";
+        if (i == 2) // a text far longer than a piece
+            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(400000) + "&amp;</v></c>";
+        rows += "</row>";
+    }
+    shared += "</sst>";
+    const QByteArray sheetXml = worksheet(rows);
+    ASSERT_GT(sheetXml.size() - 1200000, 4 * 64 * 1024);
+    ASSERT_GT(shared.size(), 2 * 64 * 1024);
+
+    XlsxWorkbook created = XlsxWorkbook::create({QStringLiteral("S")});
+    ASSERT_TRUE(created.save(dir.file(QStringLiteral("base.xlsx"))));
+    auto package = OoxmlPackage::open(dir.file(QStringLiteral("base.xlsx")));
+    ASSERT_TRUE(package);
+    package->writePart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml);
+    package->writePart(QStringLiteral("xl/sharedStrings.xml"), shared);
+    QByteArray rels = *package->readPart(QStringLiteral("xl/_rels/workbook.xml.rels"));
+    rels.replace("</Relationships>",
+                 "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    package->writePart(QStringLiteral("xl/_rels/workbook.xml.rels"), rels);
+    QByteArray styles = *package->readPart(QStringLiteral("xl/styles.xml"));
+    styles.replace("<fonts", "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"#,##0.00\"/></numFmts><fonts");
+    styles.replace("</cellXfs>", "<xf numFmtId=\"164\"/></cellXfs>"); // style 3
+    package->writePart(QStringLiteral("xl/styles.xml"), styles);
+    const QString path = dir.file(QStringLiteral("big.xlsx"));
+    ASSERT_TRUE(package->save(path));
+
+    QString error;
+    auto wb = XlsxWorkbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    XlsxSheet* streamed = wb->sheet(0, &error);
+    ASSERT_NE(streamed, nullptr) << error.toStdString();
+    ASSERT_EQ(streamed->lastRow(), count);
+    ASSERT_EQ(streamed->lastColumn(), 6);
+    EXPECT_EQ(streamed->text(2, 6), QString(400000, u'长') + u'&');
+    const NumberFormat money(QStringLiteral("#,##0.00"));
+    auto expectedText = [&](int i, int column) -> QString {
+        const QString n = QString::number(i);
+        const QString pad(i % 37, u'x');
+        switch (column) {
+        case 1:
+            return i % 3 == 0 ? QStringLiteral("粗") + n + u' ' + pad : u'第' + n + QStringLiteral("行 & 中") + pad;
+        case 2:
+            return money.format(i * 1.25);
+        case 3:
+            return u'内' + pad;
+        case 4:
+            return u'<' + pad + u'>';
+        default:
+            return i % 2 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+    };
+    EXPECT_EQ(streamed->text(8, 2), QStringLiteral("10.00"));
+    for (int r = 1; r <= count; ++r) {
+        for (int c = 1; c <= 5; ++c)
+            ASSERT_EQ(streamed->text(r, c), expectedText(r, c)) << r << "," << c;
+        ASSERT_EQ(streamed->html(r, 1).contains(QStringLiteral("font-weight:bold")), r % 3 == 0) << r;
+        ASSERT_TRUE(streamed->html(r, 3).contains(QStringLiteral("font-style:italic"))) << r;
+        ASSERT_EQ(streamed->value(r, 2).toDouble(), r * 1.25) << r;
+    }
+    EXPECT_EQ(streamed->xml(), sheetXml); // unchanged: the part as it is
+
+    // Editing a streamed sheet reads its text again and keeps every other cell.
+    streamed->setText(1, 6, QStringLiteral("新"));
+    ASSERT_TRUE(wb->save(path, &error)) << error.toStdString();
+    auto back = XlsxWorkbook::open(path, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    XlsxSheet* reread = back->sheet(0, &error);
+    ASSERT_NE(reread, nullptr) << error.toStdString();
+    EXPECT_EQ(reread->text(1, 6), QStringLiteral("新"));
+    for (int r = 1; r <= count; r += 7)
+        EXPECT_EQ(reread->text(r, 4), expectedText(r, 4)) << r;
 }
