@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
@@ -190,11 +192,17 @@ void Form1::buildControls()
     lowerLayout->addWidget(Frame下部分隔线);
     root->addWidget(Frame装着下部所有东西的容器, 1);
 
-    auto* leftPane = new QWidget(Frame下部分隔线);
+    // The batch and answer panel scrolls when the screen is too narrow for all of it.
+    auto* leftScroll = new QScrollArea(Frame下部分隔线);
+    leftScroll->setObjectName(QStringLiteral("Frame批量及答案滚动"));
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    auto* leftPane = new QWidget;
     leftPane->setObjectName(QStringLiteral("Frame批量及答案"));
+    leftScroll->setWidget(leftPane);
     auto* leftLayout = new QVBoxLayout(leftPane);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    Frame下部分隔线->addWidget(leftPane);
+    Frame下部分隔线->addWidget(leftScroll);
 
     Frame候选及屏蔽 = frame(QStringLiteral("Frame候选及屏蔽"), Frame下部分隔线);
     Frame下部分隔线->addWidget(Frame候选及屏蔽);
@@ -926,6 +934,31 @@ void Form1::toggleAdvancedPanel()
     Command显示批量抽取->setProperty("Tag", open ? QStringLiteral("0") : QStringLiteral("1"));
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
+    // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
+    if (!open)
+        QTimer::singleShot(0, this, [this] {
+            QWidget* left = Frame下部分隔线->widget(0);
+            QWidget* right = Frame下部分隔线->widget(1);
+            const int wanted = Frame批量抽取->parentWidget()->sizeHint().width() + 4;
+            // Wider first, as far as the screen allows; what still does not fit scrolls.
+            if (QScreen* s = screen(); s && wanted > left->width() && windowState() == Qt::WindowNoState) {
+                const QRect area = s->availableGeometry();
+                const int frame = frameGeometry().width() - width();
+                const int newWidth = std::min(width() + wanted - left->width(), area.width() - frame);
+                if (newWidth > width()) {
+                    resize(newWidth, height());
+                    if (frameGeometry().right() > area.right())
+                        move(std::max(area.left(), area.right() - frameGeometry().width() + 1), y());
+                }
+            }
+            fitToScreen();
+            if (QLayout* l = layout())
+                l->activate();
+            const int total = Frame下部分隔线->width() - Frame下部分隔线->handleWidth();
+            const int leftWidth = std::min(wanted, total - right->minimumSizeHint().width());
+            if (leftWidth > left->width())
+                Frame下部分隔线->setSizes({leftWidth, total - leftWidth});
+        });
 }
 
 void Form1::CommandExit_Click()

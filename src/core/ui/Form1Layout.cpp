@@ -217,6 +217,9 @@ void Form1::fitToScreen()
         m_display->setDisplayHeight(m_display->displayHeight() - over);
     if (height() > available)
         resize(width(), std::max(needed(), available));
+    const int availableWidth = s->availableGeometry().width() - (isVisible() ? frameGeometry().width() - width() : 2);
+    if (width() > availableWidth)
+        resize(std::max(minimumSizeHint().width(), availableWidth), height());
 }
 int Form1::resultAlignmentCode() const
 {
