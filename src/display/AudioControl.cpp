@@ -8,7 +8,9 @@
 #include "display/SoundSetFile.h"
 #include "display/SpeechPlan.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QPointer>
 
 AudioControl::AudioControl(std::unique_ptr<SoundBackend> sounds, QObject* parent)
@@ -77,8 +79,15 @@ void AudioControl::SpeakWord(const QString& strText, const QString& langCN, cons
         ++m_waitingSpeeches;
         checkSpokenLater();
     }
-    if (!m_speech || isMuted())
+    if (isMuted())
         return;
+    if (!m_speech) {
+        reportUnavailable(QStringLiteral("语音朗读不可用：语音引擎未能启动。"));
+        return;
+    }
+    const bool output = m_outputCheck ? m_outputCheck() : !QMediaDevices::defaultAudioOutput().isNull();
+    if (!output)
+        reportUnavailable(QStringLiteral("语音朗读不可用：没有找到音频输出设备。"));
     const QList<SpeechUtterance> plan =
         PlanSpeech(strText, langCN, langEN, YuZhong, YinLiang, BaseYuShu, ExtendYuShu, m_speech->voices());
     if (plan.isEmpty()) {
@@ -87,6 +96,15 @@ void AudioControl::SpeakWord(const QString& strText, const QString& langCN, cons
         return;
     }
     m_speech->speak(plan, queueing);
+}
+
+bool AudioControl::reportUnavailable(const QString& reason)
+{
+    if (m_unavailableReported)
+        return false;
+    m_unavailableReported = true;
+    emit speechUnavailable(reason);
+    return true;
 }
 
 void AudioControl::checkSpokenLater()

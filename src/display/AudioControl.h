@@ -77,11 +77,19 @@ public:
 
     static QString SoundPath(QStringView fileName);
 
+    // Test seam: whether an audio output exists (the default asks the system).
+    void setOutputCheck(std::function<bool()> check) { m_outputCheck = std::move(check); }
+
 signals:
     // Once for every SpeakWord with Wait true, when its text has ended.
     void spoken();
+    // Once per run, the first time a text cannot be read aloud, with the reason; the draw goes on.
+    void speechUnavailable(const QString& reason);
 
 private:
+    bool reportUnavailable(const QString& reason);
+    std::function<bool()> m_outputCheck;
+    bool m_unavailableReported = false;
     void attachSpeech();
     void detachSpeech();
     void checkSpoken();

@@ -7,6 +7,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "TestSupport.h"
+#include "core/ui/UiPresenters.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -576,6 +577,12 @@ private slots:
         dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(QStringLiteral("secret9"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
         QVERIFY(g.isLocked()); // case matters
+    }
+
+    void standardDialogsSpeakChinese()
+    {
+        QVERIFY(InstallQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
     void longListIsDrawnWhole()

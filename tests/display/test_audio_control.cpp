@@ -315,3 +315,20 @@ TEST(SoundSet, ToggleAndSave)
 }
 
 } // namespace
+
+TEST(SpeakWord, UnavailableSpeechIsReportedOncePerRun)
+{
+    Fixture f;
+    QStringList reasons;
+    QObject::connect(&f.audio, &AudioControl::speechUnavailable, [&reasons](const QString& r) { reasons.append(r); });
+    f.audio.setOutputCheck([] { return true; });
+    f.speak(QStringLiteral("张三"));
+    EXPECT_TRUE(reasons.isEmpty());
+    f.audio.setOutputCheck([] { return false; });
+    f.speak(QStringLiteral("李四"));
+    f.speak(QStringLiteral("王五"));
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons.first().contains(QStringLiteral("音频输出设备")));
+    // The draw goes on: the text is still handed to the engine.
+    EXPECT_EQ(f.speech->spoken().size(), 3);
+}

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextEdit>
@@ -699,6 +700,9 @@ void Form1::connectSignals()
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
     connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
+    // Speech that cannot be heard is said once, in the status line; the draw goes on.
+    connect(m_audio, &AudioControl::speechUnavailable, this,
+            [this](const QString& reason) { statusBar()->showMessage(reason); });
     connect(menu锁定, &QAction::triggered, this, [this] {
         // The check mark follows the lock, not the click.
         menu锁定->setChecked(!menu锁定->isChecked());

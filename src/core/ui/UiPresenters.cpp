@@ -3,6 +3,9 @@
 #include "core/Dialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -68,8 +71,23 @@ MsgAnswer showMessage(const QString& text, const QString& title, MsgIcon icon, M
 
 } // namespace
 
+bool InstallQtTranslations()
+{
+    // The standard dialogs (file, font, colour, input) speak Chinese, as the rest of the program does.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
 void InstallUiPresenters()
 {
+    InstallQtTranslations();
+
     MessageBox::setPresenter(showMessage);
     InputBox::setPresenter([](const QString& prompt, const QString& title,
                               const QString& defaultText) -> std::optional<QString> {
