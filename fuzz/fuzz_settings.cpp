@@ -19,8 +19,12 @@ void checkProjects(QByteArrayView input)
     for (const DrawProject& p : first.projects) {
         if (!std::isfinite(p.Minimum) || !std::isfinite(p.Maximum) || !std::isfinite(p.Step))
             std::abort();
-        if (toGbk(p.ProjectName).size() > DrawProject::NameBytes ||
-            toGbk(p.ExcludedText).size() > DrawProject::ExcludedBytes)
+        // A byte that is no character reads as U+FFFD, which takes four bytes when written: the writer
+        // cuts such a text to its field, so only clean texts must fit as they are.
+        const bool clean = !p.ProjectName.contains(QChar::ReplacementCharacter) &&
+                           !p.ExcludedText.contains(QChar::ReplacementCharacter);
+        if (clean && (toGbk(p.ProjectName).size() > DrawProject::NameBytes ||
+                      toGbk(p.ExcludedText).size() > DrawProject::ExcludedBytes))
             std::abort();
     }
     // Once written by us, a file reads back as it was written.

@@ -7,6 +7,7 @@
 #include "display/SpeechPlan.h"
 #include "settings/HideChars.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,6 +101,9 @@ QLineEdit* gapEdit(const QString& name)
     edit->setObjectName(name);
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(8);
+    // It sits in the blanks of a caption: a thin border and no padding leave room for two digits.
+    edit->setTextMargins(0, 0, 0, 0);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); padding: 0px; }"));
     return edit;
 }
 
@@ -451,8 +455,10 @@ QWidget* OptionsDialog::buildSpeechColumn()
         combo->setObjectName(arrayName(u"ComboTTS语音引擎", i));
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // Wide enough for a voice name; the list itself shows the longest one whole.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(8);
+        combo->setMinimumContentsLength(16);
+        combo->view()->setTextElideMode(Qt::ElideNone);
         combo->setCurrentText(u16(designVoices[i]));
         ComboTTS语音引擎[std::size_t(i)] = combo;
         auto* row = new QHBoxLayout;
@@ -517,13 +523,13 @@ void OptionsDialog::placeCaptionGap(const CaptionGap& gap)
         option.initFrom(button);
         option.text = button->text();
         textLeft = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).left();
-        textLeft += button->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, button) / 2;
     } else if (auto* label = qobject_cast<QLabel*>(gap.owner)) {
         textLeft = label->contentsRect().left() + std::max(label->margin(), label->indent() > 0 ? label->indent() : 0);
     }
     const QFontMetrics metrics(gap.owner->font());
     const int left = textLeft + metrics.horizontalAdvance(gap.before);
-    const int width = std::max(metrics.horizontalAdvance(gap.blanks), 16);
+    // The box fills the blanks of the caption and never reaches the text after them.
+    const int width = std::max(metrics.horizontalAdvance(gap.blanks), 8);
     const int height = std::min(gap.edit->sizeHint().height(), std::max(gap.owner->height(), metrics.height() + 4));
     gap.edit->setGeometry(left, (gap.owner->height() - height) / 2, width, height);
     gap.edit->show();
