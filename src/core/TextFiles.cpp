@@ -45,6 +45,28 @@ QString joinLines(const QString& text)
 
 enum class UserEncoding { Utf8Bom, Utf16LeBom, Utf16BeBom, Utf8, CodePage };
 
+bool isChineseText(char32_t u)
+{
+    return (u >= 0x3000 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
+           (u >= 0x20000 && u <= 0x3FFFF);
+}
+
+// Short code-page texts can pass as UTF-8 ("同学" in GBK reads as a combining mark and a Cyrillic letter):
+// a text whose UTF-8 reading is neither Chinese nor Latin letters while its code-page reading is clean
+// Chinese is taken as the code page.
+bool readsBetterInCodePage(const QString& asUtf8, QByteArrayView bytes)
+{
+    const QList<uint> utf8 = asUtf8.toUcs4();
+    // Chinese, or only the accented letters of European names: UTF-8 it is.
+    if (std::all_of(utf8.begin(), utf8.end(), [](uint u) { return u < 0x250; }) ||
+        std::any_of(utf8.begin(), utf8.end(), [](uint u) { return isChineseText(u); }))
+        return false;
+    if (!isValidGbk(bytes))
+        return false;
+    const QList<uint> gbk = fromGbk(bytes).toUcs4();
+    return std::all_of(gbk.begin(), gbk.end(), [](uint u) { return u < 0x80 || isChineseText(u); });
+}
+
 UserEncoding detectEncoding(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -58,7 +80,7 @@ UserEncoding detectEncoding(QByteArrayView bytes)
     if (!ascii) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString probe = utf8.decode(bytes); // the decoder works when its result is taken
-        if (!utf8.hasError())
+        if (!utf8.hasError() && !readsBetterInCodePage(probe, bytes))
             return UserEncoding::Utf8;
     }
     return UserEncoding::CodePage;

@@ -152,6 +152,9 @@ TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
         {"UTF-16LE with BOM", utf16(names, false), names},
         {"UTF-16BE with BOM", utf16(rare, true), rare},
         {"ASCII", "a\r\nb", QStringLiteral("a\r\nb")},
+        // GBK bytes that happen to be valid UTF-8 (CD AC D1 A7 would read as two Cyrillic-range letters).
+        {"GBK passing as UTF-8", toGbk(QStringLiteral("同学\r\n张三")), QStringLiteral("同学\r\n张三")},
+        {"UTF-8 European names", QStringLiteral("José\r\nZoë").toUtf8(), QStringLiteral("José\r\nZoë")},
     };
     for (const Case& c : cases) {
         dir.writeBytes(QStringLiteral("list.txt"), c.bytes);
