@@ -83,6 +83,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connectSession();
     buildBatchPanel();
     connectFullScreen();
+    buildLibraryControls();
     tagLockControls();
 }
 
@@ -268,7 +269,10 @@ void Form1::buildControls()
     settings->addWidget(Frame抽取数字);
 
     Frame抽取姓名 = frame(QStringLiteral("Frame抽取姓名"), Frame候选及屏蔽);
-    auto* names = new QHBoxLayout(Frame抽取姓名);
+    // The file row; the library's buttons go in a row below it.
+    auto* nameRows = new QVBoxLayout(Frame抽取姓名);
+    auto* names = new QHBoxLayout;
+    nameRows->addLayout(names);
     Combo选择姓名文件 = named(new QComboBox(Frame抽取姓名), QStringLiteral("Combo选择姓名文件"));
     Combo选择姓名文件->setEditable(true);
     Combo选择姓名文件->setInsertPolicy(QComboBox::NoInsert);

@@ -122,6 +122,15 @@ public:
     void ToggleLock();
     bool isLocked() const;
 
+    // The file library of the name and question modes: new file from a template, add (or update) a
+    // file, open it for editing, delete it, the templates folder, and the import menu by kind.
+    void NewLibraryFile();
+    void AddLibraryFile();
+    void EditLibraryFile();
+    void DeleteLibraryFile();
+    void ShowQuestionTemplates();
+    void ImportByKind(int index);
+
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
     void ShowAbout();
@@ -185,6 +194,13 @@ private:
     void buildDisplayMenu();
     void buildTimers();
     void connectSignals();
+
+    // The file library's buttons and menu items (Form1Library.cpp).
+    void buildLibraryControls();
+    void listLibraryFiles(int mode);
+    // The position of the file box's entry while the box shows it, otherwise -1 (typed text is no entry).
+    int selectedLibraryEntry() const;
+    void selectLibraryFile(const QString& name);
 
     // Start-up and lifecycle.
     void placeFromCommandLine(const QStringList& arguments);

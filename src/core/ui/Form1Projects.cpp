@@ -26,30 +26,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-namespace {
-
-// Fills the file box with the files of the folder (created when missing) that match the patterns, in
-// pattern order, and leaves no entry selected.
-void listFiles(QComboBox* box, const QString& folder, const QStringList& patterns, bool skipTilde)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    CreatePath(folder);
-    QDir dir(folder);
-    for (const QString& pattern : patterns) {
-        const QStringList names =
-            dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
-        for (const QString& name : names) {
-            if (skipTilde && name.contains(u'~'))
-                continue;
-            box->addItem(name);
-        }
-    }
-    box->setCurrentIndex(-1);
-}
-
-} // namespace
-
 void Form1::ProjectChosen()
 {
     if (const auto boxes = ProjectList::ProjectChosen(m_projects, Combo项目->currentText())) {
@@ -136,12 +112,8 @@ void Form1::SwitchDrawMode(int index)
     if (index == ModeText)
         Label抽题时的附加信息->hide();
 
-    if (index == ModeText)
-        listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Names), {QStringLiteral("*.txt")}, false);
-    else if (index == ModeQuestions)
-        listFiles(Combo选择姓名文件, ProgramPath(DataFolder::Questions),
-                  {QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.xls"), QStringLiteral("*.xlsx")},
-                  true);
+    if (index == ModeText || index == ModeQuestions)
+        listLibraryFiles(index);
     ResetCandidateList();
 }
 
