@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QScreen>
 #include <QSet>
 #include <QAction>
 
