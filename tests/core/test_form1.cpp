@@ -6,6 +6,7 @@
 #include "core/Gbk.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
+#include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/ui/UiPresenters.h"
 #include "core/ui/WindowHelpers.h"
@@ -32,23 +33,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T>
-T* child(QObject* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromUtf8(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-Form1::Startup quietStartup()
-{
-    Form1::Startup s;
-    s.checkScreen = false;
-    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
-    return s;
-}
 
 QStringList listItems(Form1& f)
 {

@@ -1,5 +1,6 @@
 // Batch draws in the main window: the single batch, the multi-batch and its advanced record, the
 // commands refused while a batch runs, the exit during a batch and the rows' settings file.
+#include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -26,27 +27,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T* child(QObject* form, const QString& name)
-{
-    T* w = form->findChild<T*>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-template <typename T> T* child(QObject* form, const char* name)
-{
-    return child<T>(form, QString::fromUtf8(name));
-}
-
-Form1::Startup quietStartup()
-{
-    Form1::Startup s;
-    s.checkScreen = false;
-    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
-    return s;
-}
 
 QStringList gbkLines(const QByteArray& bytes)
 {

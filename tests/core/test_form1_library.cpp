@@ -1,3 +1,4 @@
+#include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
@@ -18,22 +19,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T* child(QObject* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromUtf8(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
-Form1::Startup quietStartup()
-{
-    Form1::Startup s;
-    s.checkScreen = false;
-    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
-    return s;
-}
 
 const QString EditQuestion =
     QStringLiteral("可以从其它Word/Excel文件中复制信息。编辑好后，保存并关掉文件，再按一次[重置候选列表]。");

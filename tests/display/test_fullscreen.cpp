@@ -1,3 +1,4 @@
+#include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/RandomSource.h"
@@ -19,22 +20,6 @@
 #include <memory>
 
 namespace {
-
-Form1::Startup quietStartup()
-{
-    Form1::Startup s;
-    s.checkScreen = false;
-    s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
-    return s;
-}
-
-template <typename T> T* child(QObject* form, const char* name)
-{
-    T* w = form->findChild<T*>(QString::fromUtf8(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 } // namespace
 

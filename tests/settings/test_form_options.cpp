@@ -1,4 +1,5 @@
 #include "OptionsFiles.h"
+#include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
@@ -33,14 +34,6 @@ namespace {
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-template <typename T> T* child(QObject* form, const char* name)
-{
-    T* w = form->findChild<T*>(u(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
 }
 
 using OptionsFiles::withLine;
