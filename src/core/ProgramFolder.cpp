@@ -93,7 +93,10 @@ QStringList SeedDataFolder(const QString& installFolder, const QString& dataFold
     const QString from = withSlash(installFolder);
     const QString to = withSlash(dataFolder);
     QStringList failures;
-    for (const QString& entry : SeededEntries()) {
+    QDir().mkpath(to);
+    for (QString entry : SeededEntries()) {
+        if (entry.endsWith(u'/'))
+            entry.chop(1);
         const QFileInfo source(from + entry);
         if (source.isFile()) {
             if (!entryExists(to + entry) && !copyMissingFile(source.filePath(), to + entry))
@@ -107,15 +110,16 @@ QStringList SeedDataFolder(const QString& installFolder, const QString& dataFold
         QDirIterator it(source.filePath(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
-            relatives.append(entry + QDir(source.filePath()).relativeFilePath(it.next()));
+            relatives.append(entry + u'/' + QDir(source.filePath()).relativeFilePath(it.next()));
         for (const QString& relative : relatives) {
             const QFileInfo item(from + relative);
             const QString target = to + relative;
+            if (!QFileInfo(QFileInfo(target).path()).isDir())
+                continue; // below a folder that could not be made, which is named already
             if (item.isDir() && !item.isSymLink()) {
                 if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
                     failures.append(cannotCopyText(target));
-            } else if (item.isFile() && !entryExists(target) && QFileInfo(target).dir().exists() &&
-                       !copyMissingFile(item.filePath(), target)) {
+            } else if (item.isFile() && !entryExists(target) && !copyMissingFile(item.filePath(), target)) {
                 failures.append(cannotCopyText(target));
             }
         }
