@@ -36,10 +36,12 @@ as_user() {
 if ! command -v xdotool >/dev/null 2>&1 || ! command -v lintian >/dev/null 2>&1; then
     apt-get install -y -qq --no-install-recommends xdotool lintian >/dev/null
 fi
-Xvfb :71 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :71 -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
 XVFB=$!
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X71 ] && break; sleep 0.1; done
-as_user env DISPLAY=:71 sortilo >"$TMP/run.log" 2>&1 &
+# Not through the function: $! must be the program itself (setpriv and env replace themselves with it).
+setpriv --reuid="$RUN_USER" --regid=nogroup --clear-groups -- \
+    env -i PATH=/usr/bin:/bin HOME="$HOME_DIR" LANG=C.UTF-8 DISPLAY=:71 sortilo >"$TMP/run.log" 2>&1 &
 PROGRAM=$!
 for _ in $(seq 100); do [ -d "$DATA/历史记录" ] && break; sleep 0.1; done
 sleep 2
@@ -58,7 +60,7 @@ fi
 wait "$PROGRAM" || true
 kill "$XVFB" 2>/dev/null || true
 
-fail() { echo "package check: $*" >&2; ls -laR "$DATA" >&2 || true; cat "$TMP/run.log" >&2; exit 1; }
+fail() { echo "package check: $*" >&2; cat "$TMP/run.log" "$TMP/xvfb.log" >&2; exit 1; }
 [ -d "$DATA" ] || fail "no data folder $DATA"
 for seeded in 操作说明.txt 模板/XingMing.txt 模板/TiMu.xlsx Sounds/OK.wav Sounds/Working.wav; do
     cmp -s "/opt/sortilo/$seeded" "$DATA/$seeded" || fail "$seeded was not seeded"

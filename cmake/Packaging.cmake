@@ -47,8 +47,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "random drawing tool for classrooms")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Draws numbers, names and questions at random for classes, meetings, examinations
-and prize draws: number ranges, name lists, question banks and combined data.
+    "Draws numbers, names and questions at random for classes, meetings,
+examinations and prize draws: number ranges, name lists, question banks and
+combined data.
 Candidates flash in a big result box; a confirmed result can be excluded,
 blocked, read aloud, recorded, printed and counted.
 .
