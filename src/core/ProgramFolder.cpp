@@ -63,9 +63,15 @@ QString ProgramFolder()
     return withSlash(folder);
 }
 
-void SetProgramFolder(const QString& folder) { overrideFolder() = folder; }
+void SetProgramFolder(const QString& folder)
+{
+    overrideFolder() = folder;
+}
 
-QString InstallFolder() { return withSlash(QCoreApplication::applicationDirPath()); }
+QString InstallFolder()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
+}
 
 QString UserDataFolder()
 {
@@ -137,19 +143,25 @@ QString SetUpProgramFolder()
     const QStringList failures = SeedDataFolder(install, folder);
     if (failures.isEmpty())
         return {};
-    return QStringLiteral("数据文件夹“") + QDir::toNativeSeparators(folder) +
-           QStringLiteral("”没有准备完整：\n") + failures.join(u'\n');
+    return QStringLiteral("数据文件夹“") + QDir::toNativeSeparators(folder) + QStringLiteral("”没有准备完整：\n") +
+           failures.join(u'\n');
 }
 
-QString DataFolderText() { return QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(ProgramFolder()); }
+QString DataFolderText()
+{
+    return QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(ProgramFolder());
+}
 
-QString ProgramPath(QStringView relative) { return ProgramFolder() + relative.toString(); }
+QString ProgramPath(QStringView relative)
+{
+    return ProgramFolder() + relative.toString();
+}
 
 void CreateDataFolders()
 {
-    for (const char16_t* sub : {DataFolder::History, DataFolder::AdvancedRecords, DataFolder::Names,
-                                DataFolder::Questions, DataFolder::Templates, DataFolder::PublicPictures,
-                                DataFolder::Sounds})
+    for (const char16_t* sub :
+         {DataFolder::History, DataFolder::AdvancedRecords, DataFolder::Names, DataFolder::Questions,
+          DataFolder::Templates, DataFolder::PublicPictures, DataFolder::Sounds})
         CreatePath(ProgramPath(QStringView(sub)));
 }
 

@@ -37,7 +37,8 @@ QByteArray readFile(const QString& path)
 
 // What a package installs: the programs, the seeded entries and nothing the user writes.
 const QList<std::pair<const char*, QByteArray>> InstalledFiles = {
-    {"sortilo", "\x7f" "ELF program"},
+    {"sortilo", "\x7f"
+                "ELF program"},
     {"操作说明.txt", "\xb2\xd9\xd7\xf7\xcb\xb5\xc3\xf7\r\n"}, // GBK bytes stay as they are
     {"模板/TiMu.xlsx", QByteArray("PK\x03\x04 workbook", 14)},
     {"模板/XingMing.txt", "\xd5\xc5\xc8\xfd\r\n\xc0\xee\xcb\xc4\r\n"},
