@@ -11,7 +11,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libxcb1-dev libzip-dev libpugixml-dev libespeak-ng-dev espeak-ng-data libsodium-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     gstreamer1.0-plugins-good fonts-wqy-microhei fonts-arphic-uming \
-    cups-client xvfb xauth >/dev/null
+    cups-client xvfb xauth \
+    dpkg-dev file >/dev/null
 # The office layer converts legacy .doc/.xls and prints through LibreOffice.
 if ! command -v soffice >/dev/null 2>&1; then
     $SUDO apt-get install -y -qq --no-install-recommends libreoffice-writer-nogui libreoffice-calc-nogui >/dev/null

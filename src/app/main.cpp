@@ -1,17 +1,31 @@
+#include "app/CommandLine.h"
 #include "app/ExitSignals.h"
+#include "core/Dialogs.h"
+#include "core/ProgramFolder.h"
 #include "core/ui/Form1.h"
 #include "core/ui/UiPresenters.h"
 #include "output/office/LibreOffice.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Answered before any window or display is needed.
+    if (const CommandLineAnswer answer = AnswerCommandLine(argc, argv); answer.exitNow) {
+        std::fputs(answer.text.toUtf8().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sortilo"));
     // Only the exit sequence ends the program: closing a dialog while the main window is hidden must not.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallUiPresenters();
+    // The folder beside the executable, or the user's data folder when the program is installed read-only.
+    if (const QString problem = SetUpProgramFolder(); !problem.isEmpty())
+        MessageBox::show(problem, MsgIcon::Warning);
 
     Form1::Startup startup;
     startup.arguments = QApplication::arguments().mid(1);

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -20,6 +23,36 @@ QString& overrideFolder()
     static QString folder;
     return folder;
 }
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// Present in the folder, a link included (even one that points nowhere).
+bool entryExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Copies a file that is missing from the target; a copy is made beside the target and renamed, so a
+// cut-short copy never leaves a half file under the target's name. The copy belongs to the user.
+bool copyMissingFile(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        return false;
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                  QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+QString cannotCopyText(const QString& path)
+{
+    return QStringLiteral("无法复制“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+}
 } // namespace
 
 QString ProgramFolder()
@@ -27,20 +60,108 @@ QString ProgramFolder()
     QString folder = overrideFolder();
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
+    return withSlash(folder);
 }
 
-void SetProgramFolder(const QString& folder) { overrideFolder() = folder; }
+void SetProgramFolder(const QString& folder)
+{
+    overrideFolder() = folder;
+}
 
-QString ProgramPath(QStringView relative) { return ProgramFolder() + relative.toString(); }
+QString InstallFolder()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString UserDataFolder()
+{
+    // Qt reads $XDG_DATA_HOME and falls back to ~/.local/share.
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           QStringLiteral("sortilo/");
+}
+
+QString ChooseProgramFolder(const QString& installFolder, const QString& userFolder)
+{
+    if (IsFolderWritable(installFolder))
+        return withSlash(installFolder);
+    QDir().mkpath(userFolder);
+    return withSlash(userFolder);
+}
+
+QStringList SeededEntries()
+{
+    return {QString::fromUtf16(DataFolder::Templates), QString::fromUtf16(DataFolder::Sounds),
+            QStringLiteral("操作说明.txt")};
+}
+
+QStringList SeedDataFolder(const QString& installFolder, const QString& dataFolder)
+{
+    const QString from = withSlash(installFolder);
+    const QString to = withSlash(dataFolder);
+    QStringList failures;
+    QDir().mkpath(to);
+    for (QString entry : SeededEntries()) {
+        if (entry.endsWith(u'/'))
+            entry.chop(1);
+        const QFileInfo source(from + entry);
+        if (source.isFile()) {
+            if (!entryExists(to + entry) && !copyMissingFile(source.filePath(), to + entry))
+                failures.append(cannotCopyText(to + entry));
+            continue;
+        }
+        if (!source.isDir())
+            continue;
+        // The folder's tree, parents before their children.
+        QStringList relatives{entry};
+        QDirIterator it(source.filePath(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            relatives.append(entry + u'/' + QDir(source.filePath()).relativeFilePath(it.next()));
+        for (const QString& relative : relatives) {
+            const QFileInfo item(from + relative);
+            const QString target = to + relative;
+            if (!QFileInfo(QFileInfo(target).path()).isDir())
+                continue; // below a folder that could not be made, which is named already
+            if (item.isDir() && !item.isSymLink()) {
+                if (!QFileInfo(target).isDir() && !QDir().mkpath(target))
+                    failures.append(cannotCopyText(target));
+            } else if (item.isFile() && !entryExists(target) && !copyMissingFile(item.filePath(), target)) {
+                failures.append(cannotCopyText(target));
+            }
+        }
+    }
+    return failures;
+}
+
+QString SetUpProgramFolder()
+{
+    const QString install = InstallFolder();
+    const QString folder = ChooseProgramFolder(install, UserDataFolder());
+    SetProgramFolder(folder);
+    if (folder == install)
+        return {};
+    const QStringList failures = SeedDataFolder(install, folder);
+    if (failures.isEmpty())
+        return {};
+    return QStringLiteral("数据文件夹“") + QDir::toNativeSeparators(folder) + QStringLiteral("”没有准备完整：\n") +
+           failures.join(u'\n');
+}
+
+QString DataFolderText()
+{
+    return QStringLiteral("数据文件夹：") + QDir::toNativeSeparators(ProgramFolder());
+}
+
+QString ProgramPath(QStringView relative)
+{
+    return ProgramFolder() + relative.toString();
+}
 
 void CreateDataFolders()
 {
-    for (const char16_t* sub : {DataFolder::History, DataFolder::AdvancedRecords, DataFolder::Names,
-                                DataFolder::Questions, DataFolder::Templates, DataFolder::PublicPictures,
-                                DataFolder::Sounds})
+    for (const char16_t* sub :
+         {DataFolder::History, DataFolder::AdvancedRecords, DataFolder::Names, DataFolder::Questions,
+          DataFolder::Templates, DataFolder::PublicPictures, DataFolder::Sounds})
         CreatePath(ProgramPath(QStringView(sub)));
 }
 

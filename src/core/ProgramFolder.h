@@ -2,10 +2,34 @@
 
 #include <QString>
 
-// The folder of the executable, with a trailing '/'. Every data file lives below it.
+// The folder every data file lives below, with a trailing '/': the folder of the executable unless
+// SetUpProgramFolder chose the user's data folder for an installed program.
 QString ProgramFolder();
 // Tests (and tools) point the program at another folder.
 void SetProgramFolder(const QString& folder);
+
+// The folder of the executable, with a trailing '/': the programs of the package, and the originals
+// of the folders and files that a user's data folder is seeded with.
+QString InstallFolder();
+// The data folder of an installed program: sortilo/ below the user's XDG data folder
+// ($XDG_DATA_HOME, by default ~/.local/share), with a trailing '/'.
+QString UserDataFolder();
+
+// Where the data lives: the install folder when a file can be created in it (a portable folder, which
+// keeps working as before), otherwise the user's data folder, created when missing. Both with a
+// trailing '/'.
+QString ChooseProgramFolder(const QString& installFolder, const QString& userFolder);
+// The entries a user's data folder starts with, copied from the install folder.
+QStringList SeededEntries();
+// Copies what is missing of SeededEntries from one folder to the other, file by file, keeping names,
+// bytes and sub-folders; a file (or link) that exists in the target is never touched. Returns one
+// Chinese line per file or folder that could not be copied, naming it.
+QStringList SeedDataFolder(const QString& installFolder, const QString& dataFolder);
+// At start-up: chooses the program folder for this run and, when it is not the install folder, seeds
+// it. Returns the message for what could not be copied, "" when nothing went wrong.
+QString SetUpProgramFolder();
+// "数据文件夹：" and the program folder, for the about box and the options dialog.
+QString DataFolderText();
 
 // The data folders below the program folder.
 namespace DataFolder {

@@ -56,6 +56,36 @@ class TestExit : public QObject
     Q_OBJECT
 
 private slots:
+    // --version and --help are answered on standard output without a display; the window position
+    // numbers are not taken for either.
+    void versionAndHelpNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << QStringLiteral("sortilo 1.");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << QStringLiteral("用法：sortilo [左 上]");
+        QTest::newRow("position then help")
+            << QStringList{QStringLiteral("3000"), QStringLiteral("2000"), QStringLiteral("-h")}
+            << QStringLiteral("--version");
+    }
+    void versionAndHelpNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(SORTILO_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(out.contains(expected), qPrintable(out));
+        QVERIFY(out.endsWith(u'\n'));
+    }
+
     // As main sets it up: closing a dialog while the main window is hidden does not end the program; a
     // SIGTERM then runs the exit sequence (the run's draws reach the history) and ends it.
     void closingADialogKeepsRunningAndSigtermRunsTheExitSequence()

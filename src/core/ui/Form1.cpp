@@ -652,7 +652,8 @@ void Form1::ShowAbout()
     MessageBox::show(QStringList{QStringLiteral("sortilo 随机抽取"), QStringLiteral("作者：sortilo 开发组"),
                                  QStringLiteral("2016年12月"), QStringLiteral("欢迎提出改进建议。"),
                                  QStringLiteral("谢绝“一定中奖”等不正当修改要求。"),
-                                 QStringLiteral("请公平公正、合理合法使用此软件，由使用者承担一切责任。")}
+                                 QStringLiteral("请公平公正、合理合法使用此软件，由使用者承担一切责任。"),
+                                 DataFolderText()}
                          .join(QStringLiteral("\r\n")),
                      MsgIcon::Information);
 }

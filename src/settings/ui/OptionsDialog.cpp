@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
+#include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
@@ -201,7 +202,12 @@ void OptionsDialog::buildControls()
     OKButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("取消"));
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    // Where the settings are kept: beside the program, or in the user's data folder.
+    auto* dataFolder = new QLabel(DataFolderText());
+    dataFolder->setObjectName(QStringLiteral("Label数据文件夹"));
+    dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(dataFolder);
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);

@@ -1,0 +1,41 @@
+# Runs at install time: copies the portable program folder (build/app: the programs, 模板, Sounds, the
+# help text) to opt/sortilo below the install prefix. Programs (ELF files) get mode 755 and, for an
+# install with stripping (the package), lose their symbols; everything else gets 644, folders 755.
+# Set by the caller: SORTILO_APP_DIR.
+set(dest "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/opt/sortilo")
+file(REMOVE_RECURSE "${dest}")
+file(MAKE_DIRECTORY "${dest}")
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${SORTILO_APP_DIR}" "${SORTILO_APP_DIR}/*")
+list(SORT entries)
+foreach(entry IN LISTS entries)
+    set(from "${SORTILO_APP_DIR}/${entry}")
+    set(to "${dest}/${entry}")
+    if(IS_SYMLINK "${from}")
+        message(FATAL_ERROR "unexpected link in the program folder: ${from}")
+    elseif(IS_DIRECTORY "${from}")
+        file(MAKE_DIRECTORY "${to}")
+        file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+             WORLD_READ WORLD_EXECUTE)
+        continue()
+    endif()
+    file(READ "${from}" magic LIMIT 4 HEX)
+    get_filename_component(folder "${to}" DIRECTORY)
+    file(COPY_FILE "${from}" "${to}")
+    if(magic STREQUAL "7f454c46")
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${to}"
+                            RESULT_VARIABLE stripped)
+            if(NOT stripped EQUAL 0)
+                message(FATAL_ERROR "strip failed on ${to}")
+            endif()
+        endif()
+        file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+             WORLD_READ WORLD_EXECUTE)
+    else()
+        file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+    message(STATUS "Installing: ${to}")
+endforeach()
+# On the PATH for a terminal (sortilo --version); the menu entry starts it the same way.
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin")
+file(CREATE_LINK /opt/sortilo/sortilo "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin/sortilo" SYMBOLIC)

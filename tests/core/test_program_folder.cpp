@@ -1,0 +1,203 @@
+// Where the data lives: beside the executable when that folder can be written, otherwise in the user's
+// data folder, which starts with copies of the templates, the sounds and the help text.
+#include "TestSupport.h"
+#include "core/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// What a package installs: the programs, the seeded entries and nothing the user writes.
+const QList<std::pair<const char*, QByteArray>> InstalledFiles = {
+    {"sortilo", "\x7f"
+                "ELF program"},
+    {"操作说明.txt", "\xb2\xd9\xd7\xf7\xcb\xb5\xc3\xf7\r\n"}, // GBK bytes stay as they are
+    {"模板/TiMu.xlsx", QByteArray("PK\x03\x04 workbook", 14)},
+    {"模板/XingMing.txt", "\xd5\xc5\xc8\xfd\r\n\xc0\xee\xcb\xc4\r\n"},
+    {"Sounds/OK.wav", "RIFF ok"},
+    {"Sounds/Working.wav", "RIFF working"},
+    {"Sounds/更多/鼓声.wav", "RIFF drum"},
+};
+
+void install(const QString& folder)
+{
+    for (const auto& [name, bytes] : InstalledFiles)
+        writeFile(folder + u(name), bytes);
+}
+
+// An install folder that the test's user cannot write: a read-only tmpfs for root (who writes through
+// permissions), a folder without write permission for everybody else.
+class ReadOnlyInstall
+{
+public:
+    ReadOnlyInstall()
+    {
+        if (::geteuid() == 0) {
+            m_disk = std::make_unique<SmallDiskProgramFolder>(256);
+            if (!m_disk->mounted()) {
+                m_skipReason = m_disk->skipReason();
+                return;
+            }
+            install(m_disk->path());
+            m_ready = m_disk->makeReadOnly();
+            SetProgramFolder({});
+        } else {
+            install(path());
+            m_ready = ::chmod(QFile::encodeName(m_dir.path()).constData(), 0555) == 0;
+        }
+        if (!m_ready && m_skipReason.isEmpty())
+            m_skipReason = QStringLiteral("the install folder could not be made read-only");
+    }
+    ~ReadOnlyInstall()
+    {
+        if (!m_disk)
+            ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    }
+    bool ready() const { return m_ready; }
+    std::string skipReason() const { return m_skipReason.toStdString(); }
+    QString path() const { return m_disk ? m_disk->path() : m_dir.path() + u'/'; }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SmallDiskProgramFolder> m_disk;
+    bool m_ready = false;
+    QString m_skipReason;
+};
+
+} // namespace
+
+TEST(ProgramFolderChoice, AWritableInstallFolderStaysTheProgramFolder)
+{
+    QTemporaryDir installDir, home;
+    const QString installFolder = installDir.path() + u'/';
+    const QString userFolder = home.path() + QStringLiteral("/.local/share/sortilo/");
+    install(installFolder);
+    EXPECT_EQ(ChooseProgramFolder(installDir.path(), userFolder), installFolder);
+    EXPECT_FALSE(QFileInfo::exists(userFolder)) << "a portable folder leaves the home folder alone";
+    EXPECT_EQ(QDir(installFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4)
+        << "the writing probe leaves nothing behind";
+}
+
+TEST(ProgramFolderChoice, AReadOnlyInstallFolderMovesTheDataToTheUserFolder)
+{
+    ReadOnlyInstall installed;
+    if (!installed.ready())
+        GTEST_SKIP() << installed.skipReason();
+    QTemporaryDir home;
+    const QString userFolder = home.path() + QStringLiteral("/.local/share/sortilo/");
+    const QString chosen = ChooseProgramFolder(installed.path(), userFolder);
+    EXPECT_EQ(chosen, userFolder);
+    EXPECT_TRUE(IsFolderWritable(chosen)) << "made with its missing parents";
+}
+
+TEST(ProgramFolderChoice, TheUserFolderFollowsXdgDataHome)
+{
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/数据")));
+    EXPECT_EQ(UserDataFolder(), home.path() + QStringLiteral("/数据/sortilo/"));
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(UserDataFolder(), home.path() + QStringLiteral("/.local/share/sortilo/"));
+    qputenv("HOME", oldHome);
+    if (oldXdg.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldXdg);
+}
+
+TEST(ProgramFolderSeeding, ANewUserFolderGetsExactCopiesOfTheSeededEntriesOnly)
+{
+    QTemporaryDir installDir, dataDir;
+    install(installDir.path() + u'/');
+    writeFile(installDir.path() + QStringLiteral("/Setting.lu"), "not a seeded file");
+    ASSERT_TRUE(QFile::setPermissions(installDir.path() + QStringLiteral("/模板/XingMing.txt"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), dataDir.path()).isEmpty());
+
+    for (const auto& [name, bytes] : InstalledFiles) {
+        const QString copy = dataDir.path() + u'/' + u(name);
+        if (u(name) == u"sortilo")
+            EXPECT_FALSE(QFileInfo::exists(copy)) << "programs stay in the install folder";
+        else
+            EXPECT_EQ(readFile(copy), bytes) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dataDir.path() + QStringLiteral("/Setting.lu")));
+    EXPECT_TRUE(QFileInfo(dataDir.path() + QStringLiteral("/模板/XingMing.txt")).isWritable())
+        << "the user's copy of a read-only original can be changed";
+}
+
+TEST(ProgramFolderSeeding, WhatTheUserHasIsNeverReplaced)
+{
+    QTemporaryDir installDir, dataDir;
+    install(installDir.path() + u'/');
+    const QString data = dataDir.path() + u'/';
+    writeFile(data + QStringLiteral("操作说明.txt"), "my own notes");
+    writeFile(data + QStringLiteral("Sounds/OK.wav"), "RIFF my applause");
+    writeFile(data + QStringLiteral("模板/TiMu.xlsx"), "");
+    ASSERT_TRUE(QFile::link(data + QStringLiteral("nowhere.wav"), data + QStringLiteral("Sounds/Working.wav")));
+
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), data).isEmpty());
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), data).isEmpty()) << "a second start changes nothing";
+
+    EXPECT_EQ(readFile(data + QStringLiteral("操作说明.txt")), "my own notes");
+    EXPECT_EQ(readFile(data + QStringLiteral("Sounds/OK.wav")), "RIFF my applause");
+    EXPECT_EQ(readFile(data + QStringLiteral("模板/TiMu.xlsx")), "") << "an emptied file is the user's choice";
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("Sounds/Working.wav")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("nowhere.wav"))) << "a link is not written through";
+    // What is missing beside them is added.
+    EXPECT_EQ(readFile(data + QStringLiteral("模板/XingMing.txt")), InstalledFiles[3].second);
+    EXPECT_EQ(readFile(data + QStringLiteral("Sounds/更多/鼓声.wav")), "RIFF drum");
+}
+
+TEST(ProgramFolderSeeding, AFolderThatCannotBeMadeIsNamedAndTheRestIsCopied)
+{
+    QTemporaryDir installDir, dataDir;
+    install(installDir.path() + u'/');
+    const QString data = dataDir.path() + u'/';
+    writeFile(data + QStringLiteral("Sounds"), "a file where the folder goes");
+
+    const QStringList failures = SeedDataFolder(installDir.path(), data);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("Sounds"))) << failures[0].toStdString();
+    EXPECT_EQ(readFile(data + QStringLiteral("Sounds")), "a file where the folder goes");
+    EXPECT_EQ(readFile(data + QStringLiteral("模板/XingMing.txt")), InstalledFiles[3].second);
+    EXPECT_EQ(readFile(data + QStringLiteral("操作说明.txt")), InstalledFiles[1].second);
+}
+
+TEST(ProgramFolderSeeding, AnInstallFolderWithoutTheEntriesSeedsNothing)
+{
+    QTemporaryDir installDir, dataDir;
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), dataDir.path()).isEmpty());
+    EXPECT_TRUE(QDir(dataDir.path()).isEmpty());
+}
