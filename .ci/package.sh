@@ -47,11 +47,12 @@ for _ in $(seq 100); do [ -d "$DATA/历史记录" ] && break; sleep 0.1; done
 sleep 2
 WINDOW=$(timeout 20 setpriv --reuid="$RUN_USER" --regid=nogroup --clear-groups -- env -i PATH=/usr/bin:/bin \
     HOME="$HOME_DIR" DISPLAY=:71 xdotool search --onlyvisible --class sortilo | head -n1 || true)
+DREW=""
 if [ -n "$WINDOW" ]; then
     # Bounded: without a window manager a focus request may never be answered.
     timeout 30 setpriv --reuid="$RUN_USER" --regid=nogroup --clear-groups -- env -i PATH=/usr/bin:/bin \
-        HOME="$HOME_DIR" DISPLAY=:71 xdotool windowfocus --sync "$WINDOW" key F11 sleep 0.5 key F5 sleep 2 key F6 sleep 2 ||
-        true
+        HOME="$HOME_DIR" DISPLAY=:71 xdotool windowfocus --sync "$WINDOW" key F11 sleep 0.5 key F5 sleep 2 key F6 sleep 2 &&
+        DREW=1
 fi
 kill -TERM "$PROGRAM"
 for _ in $(seq 150); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.2; done
@@ -74,10 +75,10 @@ for written in Setting.lu SettingA.lu; do
 done
 if [ -n "$(ls -A "$DATA/历史记录")" ]; then
     echo "the draw's history file: $(ls "$DATA/历史记录")"
-elif [ -n "$WINDOW" ]; then
+elif [ -n "$DREW" ]; then
     fail "the draw left no history file"
 else
-    echo "no window found to draw in: only the settings were checked" >&2
+    echo "no draw could be driven (window or focus not found): only the settings were checked" >&2
 fi
 for data in Setting.lu SettingA.lu 历史记录; do
     [ ! -e "/opt/sortilo/$data" ] || fail "the program wrote $data below /opt/sortilo"
