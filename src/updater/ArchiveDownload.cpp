@@ -16,7 +16,10 @@ ArchiveDownload::ArchiveDownload(QNetworkAccessManager* network, const QUrl& url
     connect(m_silence, &QTimer::timeout, this, &ArchiveDownload::onSilence);
 }
 
-ArchiveDownload::~ArchiveDownload() { dropReply(); }
+ArchiveDownload::~ArchiveDownload()
+{
+    dropReply();
+}
 
 void ArchiveDownload::start()
 {
@@ -51,8 +54,9 @@ void ArchiveDownload::attempt()
     if (m_file.isOpen())
         m_file.close();
     if (!m_file.open(QIODevice::ReadWrite)) {
-        finish(false, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_file.fileName()),
-                                                             m_file.errorString()));
+        finish(
+            false,
+            QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
         return;
     }
     // A part file longer than the archive is not ours to continue.
@@ -120,8 +124,9 @@ void ArchiveDownload::onReadyRead()
         return;
     }
     if (m_file.write(chunk) != chunk.size()) {
-        finish(false, QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_file.fileName()),
-                                                             m_file.errorString()));
+        finish(
+            false,
+            QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
         return;
     }
     const double seconds = std::max<qint64>(m_attemptClock.elapsed(), 1) / 1000.0;

@@ -135,8 +135,8 @@ QString unpack(const QString& archive, const QString& destination, const Limits&
             return fail(archive, QStringLiteral("“%1”已损坏").arg(e.name));
         if (!out.flush())
             return fail(archive, QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(target)));
-        QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                     QFileDevice::ReadOther;
+        QFileDevice::Permissions p =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (e.executable)
             p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         out.setPermissions(p);

@@ -9,8 +9,8 @@ namespace ArchiveUnpacker {
 
 struct Limits
 {
-    qint64 maxEntryBytes = qint64(512) << 20;  // one unpacked file
-    qint64 maxTotalBytes = qint64(1) << 30;    // everything unpacked
+    qint64 maxEntryBytes = qint64(512) << 20; // one unpacked file
+    qint64 maxTotalBytes = qint64(1) << 30;   // everything unpacked
     qint64 maxEntries = 20000;
 };
 

@@ -18,20 +18,29 @@ bool exists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-bool move(const QString& from, const QString& to) { return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0; }
+bool move(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 } // namespace
 
 QStringList ProgramItems()
 {
-    return {QString::fromUtf16(ToolNames::MainProgram), QString::fromUtf16(ToolNames::Updater), QString::fromUtf16(ToolNames::SpeechRepair),
-            QStringLiteral("模板"), QStringLiteral("Sounds"), QStringLiteral("操作说明.txt")};
+    return {QString::fromUtf16(ToolNames::MainProgram),
+            QString::fromUtf16(ToolNames::Updater),
+            QString::fromUtf16(ToolNames::SpeechRepair),
+            QStringLiteral("模板"),
+            QStringLiteral("Sounds"),
+            QStringLiteral("操作说明.txt")};
 }
 
-QStringList SpeechItems() { return {QString::fromUtf16(ToolNames::SpeechData)}; }
+QStringList SpeechItems()
+{
+    return {QString::fromUtf16(ToolNames::SpeechData)};
+}
 
-QString replace(const QString& unpacked, const QString& programFolder, const QString& backup,
-                const QStringList& items)
+QString replace(const QString& unpacked, const QString& programFolder, const QString& backup, const QStringList& items)
 {
     const QString from = QDir(unpacked).absolutePath() + u'/';
     const QString into = QDir(programFolder).absolutePath() + u'/';

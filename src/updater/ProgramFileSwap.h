@@ -18,7 +18,6 @@ QStringList SpeechItems();
 // `backup` (created; must be on the same file system, e.g. below the program folder). Returns "" on
 // success; otherwise a Chinese message naming the file, after every replaced item was put back. An update
 // that carries none of the items is refused.
-QString replace(const QString& unpacked, const QString& programFolder, const QString& backup,
-                const QStringList& items);
+QString replace(const QString& unpacked, const QString& programFolder, const QString& backup, const QStringList& items);
 
 } // namespace ProgramFileSwap

@@ -52,7 +52,10 @@ SmallFetch::~SmallFetch()
     }
 }
 
-void SmallFetch::abort() { finish({false, {}, QStringLiteral("已取消")}); }
+void SmallFetch::abort()
+{
+    finish({false, {}, QStringLiteral("已取消")});
+}
 
 void SmallFetch::finish(Result result)
 {

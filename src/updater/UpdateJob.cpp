@@ -53,9 +53,15 @@ UpdateJob::UpdateJob(const Config& config, QObject* parent)
 
 UpdateJob::~UpdateJob() = default;
 
-QString UpdateJob::stagingFolder() const { return m_config.programFolder + QStringLiteral(".sortilo-update/"); }
+QString UpdateJob::stagingFolder() const
+{
+    return m_config.programFolder + QStringLiteral(".sortilo-update/");
+}
 
-QString UpdateJob::mainProgramPath() const { return m_config.programFolder + QString::fromUtf16(ToolNames::MainProgram); }
+QString UpdateJob::mainProgramPath() const
+{
+    return m_config.programFolder + QString::fromUtf16(ToolNames::MainProgram);
+}
 
 bool UpdateJob::restartMainProgram()
 {
@@ -118,8 +124,8 @@ void UpdateJob::manifestArrived()
     // What an earlier run left: the part file of this archive is kept for resuming, everything else goes.
     QDir dir(staging);
     if (dir.exists()) {
-        for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                       QDir::System)) {
+        for (const QFileInfo& info :
+             dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             if (info.fileName() == m_manifest.archive + QStringLiteral(".part") && info.isFile() && !info.isSymLink())
                 continue;
             if (info.isDir() && !info.isSymLink())
@@ -206,9 +212,8 @@ void UpdateJob::install()
         return;
     m_replacing = true;
     emit status(QStringLiteral("正在替换程序文件..."));
-    const QString error = ProgramFileSwap::replace(stagingFolder() + QStringLiteral("unpacked"),
-                                                   m_config.programFolder, stagingFolder() + QStringLiteral("backup"),
-                                                   m_config.tool.items);
+    const QString error = ProgramFileSwap::replace(stagingFolder() + QStringLiteral("unpacked"), m_config.programFolder,
+                                                   stagingFolder() + QStringLiteral("backup"), m_config.tool.items);
     m_replacing = false;
     if (!error.isEmpty()) {
         finish(Outcome::Failed, error);

@@ -34,15 +34,15 @@ public:
     struct Config
     {
         Tool tool;
-        QString programFolder;     // with a trailing '/'
-        QString address;           // the update site, "" when not configured
+        QString programFolder; // with a trailing '/'
+        QString address;       // the update site, "" when not configured
         QByteArray publicKey;
         QString ownVersion;
-        qint64 waitPid = 0;        // the main program to wait for, 0 for none
+        qint64 waitPid = 0; // the main program to wait for, 0 for none
         bool startMainProgram = true;
-        int silenceMs = 30000;     // a transfer silent this long is tried again
+        int silenceMs = 30000; // a transfer silent this long is tried again
         int maxAttempts = 11;
-        int askAfterMs = 30000;    // how long to wait for the main program before asking
+        int askAfterMs = 30000; // how long to wait for the main program before asking
         int manifestTimeoutMs = 15000;
     };
     enum class Outcome { Replaced, UpToDate, Failed, Cancelled };

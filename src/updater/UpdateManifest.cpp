@@ -45,7 +45,10 @@ QByteArray UpdateManifest::toText() const
 
 namespace ManifestSignature {
 
-QByteArray publicKeyFromHex(QStringView hex) { return fromHex(hex.trimmed(), PublicKeyBytes); }
+QByteArray publicKeyFromHex(QStringView hex)
+{
+    return fromHex(hex.trimmed(), PublicKeyBytes);
+}
 
 bool verify(const QByteArray& manifest, const QByteArray& signatureText, const QByteArray& publicKey)
 {
@@ -94,8 +97,8 @@ bool IsPlainFileName(QStringView name)
     if (name.isEmpty() || name.size() > 100 || name.startsWith(u'.'))
         return false;
     for (QChar c : name) {
-        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                        c == u'.' || c == u'-' || c == u'_';
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+                        c == u'-' || c == u'_';
         if (!ok)
             return false;
     }

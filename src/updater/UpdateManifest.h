@@ -11,11 +11,11 @@
 // before that signature is checked against the public key built into the program.
 struct UpdateManifest
 {
-    QString version;     // "6.3.22"
-    QString date;        // release date as the publisher wrote it, shown to the user
-    QString archive;     // plain file name beside the manifest, e.g. "sortilo-6.3.22.zip"
-    qint64 size = 0;     // bytes of the archive
-    QByteArray sha256;   // 32 raw bytes
+    QString version;   // "6.3.22"
+    QString date;      // release date as the publisher wrote it, shown to the user
+    QString archive;   // plain file name beside the manifest, e.g. "sortilo-6.3.22.zip"
+    qint64 size = 0;   // bytes of the archive
+    QByteArray sha256; // 32 raw bytes
 
     // The manifest text in the form parse() reads (used by the signing tool and the tests).
     QByteArray toText() const;

@@ -32,7 +32,10 @@ QString Address()
     return NormalizedAddress(QStringLiteral(SORTILO_UPDATE_URL));
 }
 
-QByteArray BuiltInPublicKey() { return ManifestSignature::publicKeyFromHex(QStringLiteral(SORTILO_UPDATE_PUBLIC_KEY)); }
+QByteArray BuiltInPublicKey()
+{
+    return ManifestSignature::publicKeyFromHex(QStringLiteral(SORTILO_UPDATE_PUBLIC_KEY));
+}
 
 namespace {
 QByteArray& keyOverride()
@@ -42,29 +45,37 @@ QByteArray& keyOverride()
 }
 } // namespace
 
-QByteArray PublicKey() { return keyOverride().isEmpty() ? BuiltInPublicKey() : keyOverride(); }
+QByteArray PublicKey()
+{
+    return keyOverride().isEmpty() ? BuiltInPublicKey() : keyOverride();
+}
 
-void setPublicKey(const QByteArray& key) { keyOverride() = key; }
+void setPublicKey(const QByteArray& key)
+{
+    keyOverride() = key;
+}
 
 QString NotConfiguredText()
 {
-    return QStringLiteral("没有设置升级地址，无法检查新版本。管理员可以在程序文件夹的“") + QString::fromUtf16(AddressFile) +
-           QStringLiteral("”中写入升级地址。");
+    return QStringLiteral("没有设置升级地址，无法检查新版本。管理员可以在程序文件夹的“") +
+           QString::fromUtf16(AddressFile) + QStringLiteral("”中写入升级地址。");
 }
 
 } // namespace UpdateSettings
 
 namespace UpdateDateFile {
 
-QString format(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString format(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 QDateTime parse(const QString& text, const QDateTime& now)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 40)
         return {};
-    static const char16_t* const formats[] = {u"yyyy-MM-dd HH:mm:ss", u"yyyy-MM-dd", u"yyyy/M/d H:mm:ss",
-                                              u"yyyy/M/d"};
+    static const char16_t* const formats[] = {u"yyyy-MM-dd HH:mm:ss", u"yyyy-MM-dd", u"yyyy/M/d H:mm:ss", u"yyyy/M/d"};
     for (const char16_t* f : formats) {
         const QDateTime moment = QDateTime::fromString(t, QString::fromUtf16(f));
         if (moment.isValid()) {

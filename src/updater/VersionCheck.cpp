@@ -8,7 +8,10 @@
 
 VersionCheck::VersionCheck(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
 
-VersionCheck::~VersionCheck() { cancel(); }
+VersionCheck::~VersionCheck()
+{
+    cancel();
+}
 
 void VersionCheck::cancel()
 {
@@ -50,12 +53,10 @@ void VersionCheck::start(const QString& baseAddress, const QString& manifestName
     };
     m_manifestFetch = new SmallFetch(m_network, manifestUrl, ManifestLimits::MaxManifestBytes, timeoutMs, this);
     m_signatureFetch = new SmallFetch(m_network, signatureUrl, ManifestLimits::MaxSignatureBytes, timeoutMs, this);
-    connect(m_manifestFetch, &SmallFetch::done, this, [this, arrived](const SmallFetch::Result& r) {
-        arrived(&m_manifest, r);
-    });
-    connect(m_signatureFetch, &SmallFetch::done, this, [this, arrived](const SmallFetch::Result& r) {
-        arrived(&m_signature, r);
-    });
+    connect(m_manifestFetch, &SmallFetch::done, this,
+            [this, arrived](const SmallFetch::Result& r) { arrived(&m_manifest, r); });
+    connect(m_signatureFetch, &SmallFetch::done, this,
+            [this, arrived](const SmallFetch::Result& r) { arrived(&m_signature, r); });
 }
 
 void VersionCheck::evaluate()

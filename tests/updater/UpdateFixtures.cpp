@@ -31,9 +31,15 @@ LocalHttpServer::LocalHttpServer()
     });
 }
 
-LocalHttpServer::~LocalHttpServer() { m_server.close(); }
+LocalHttpServer::~LocalHttpServer()
+{
+    m_server.close();
+}
 
-QString LocalHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+QString LocalHttpServer::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort());
+}
 
 void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
 {
@@ -57,8 +63,9 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
     if (!m_files.contains(path)) {
         // An error page whose title looks like a version: it must never be taken for one.
         const QByteArray page = "<html><title>6.9.9</title></html>";
-        reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: " +
-                QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+        reply =
+            "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(page.size()) +
+            "\r\nConnection: close\r\n\r\n" + page;
         socket->write(reply);
         socket->disconnectFromHost();
         return;

@@ -42,7 +42,7 @@ struct ZipEntry
     QString name;
     QByteArray data;
     bool directory = false;
-    bool symlink = false;   // a Unix link whose target is data
+    bool symlink = false; // a Unix link whose target is data
     bool executable = false;
 };
 // A zip archive of the entries, made with libzip.

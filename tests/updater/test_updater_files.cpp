@@ -21,11 +21,11 @@ TEST(VersionNumber, ComparesNumberByNumber)
         bool newer;
     };
     const Case cases[] = {
-        {u"6.3.21", u"6.3.3", true},  {u"6.3.3", u"6.3.21", false}, {u"6.3.21", u"6.3.21", false},
-        {u"6.4", u"6.3.99", true},    {u"6.3", u"6.3.0", false},    {u"6.3.0.1", u"6.3", true},
-        {u"10.0", u"9.9.9", true},    {u"", u"1.0", false},         {u"6.3.x", u"1.0", false},
-        {u"6..3", u"1.0", false},     {u"<html>", u"1.0", false},   {u"1.2.3.4.5", u"1.0", false},
-        {u"１.2", u"1.0", false},      {u"-1.0", u"0.1", false},     {u"1234567890.1", u"1.0", false},
+        {u"6.3.21", u"6.3.3", true}, {u"6.3.3", u"6.3.21", false}, {u"6.3.21", u"6.3.21", false},
+        {u"6.4", u"6.3.99", true},   {u"6.3", u"6.3.0", false},    {u"6.3.0.1", u"6.3", true},
+        {u"10.0", u"9.9.9", true},   {u"", u"1.0", false},         {u"6.3.x", u"1.0", false},
+        {u"6..3", u"1.0", false},    {u"<html>", u"1.0", false},   {u"1.2.3.4.5", u"1.0", false},
+        {u"１.2", u"1.0", false},    {u"-1.0", u"0.1", false},     {u"1234567890.1", u"1.0", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VersionNumber::isNewer(QStringView(c.candidate), QStringView(c.own)), c.newer)
@@ -175,19 +175,18 @@ TEST(ArchiveUnpacker, EntryNames)
 {
     for (const char* good : {"sortilo", "模板/a.doc", "Sounds/", "a/b/c.txt", "a..b"})
         EXPECT_TRUE(ArchiveUnpacker::IsSafeEntryName(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a/./b", "a//b", "C:/x", "a\\..\\x", "..",
-                            "a/..", "x\n"})
+    for (const char* bad :
+         {"", "/etc/passwd", "../x", "a/../../x", "a/./b", "a//b", "C:/x", "a\\..\\x", "..", "a/..", "x\n"})
         EXPECT_FALSE(ArchiveUnpacker::IsSafeEntryName(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(ArchiveUnpacker, UnpacksFilesFoldersAndModes)
 {
     TempProgramFolder folder;
-    folder.writeBytes(QStringLiteral("a.zip"),
-                      MakeZip({{QStringLiteral("sortilo"), "#!/bin/sh\n", false, false, true},
-                               {QStringLiteral("模板/"), {}, true},
-                               {QStringLiteral("模板/说明.txt"), "text"},
-                               {QStringLiteral("deep/er/file"), "x"}}));
+    folder.writeBytes(QStringLiteral("a.zip"), MakeZip({{QStringLiteral("sortilo"), "#!/bin/sh\n", false, false, true},
+                                                        {QStringLiteral("模板/"), {}, true},
+                                                        {QStringLiteral("模板/说明.txt"), "text"},
+                                                        {QStringLiteral("deep/er/file"), "x"}}));
     const QString out = folder.file(QStringLiteral("out"));
     EXPECT_EQ(ArchiveUnpacker::unpack(folder.file(QStringLiteral("a.zip")), out), QString());
     EXPECT_EQ(folder.readBytes(QStringLiteral("out/模板/说明.txt")), QByteArray("text"));
@@ -214,7 +213,8 @@ TEST(ArchiveUnpacker, RefusesDangerousArchivesAndWritesNothing)
         {"absolute", {{QStringLiteral("/tmp/sortilo-evil"), "evil"}}, {}},
         {"link", {{QStringLiteral("ok.txt"), "fine"}, {QStringLiteral("link"), "/etc/passwd", false, true}}, {}},
         {"entry too large", {{QStringLiteral("big"), QByteArray(101, 'a')}}, small},
-        {"total too large", {{QStringLiteral("a"), QByteArray(80, 'a')}, {QStringLiteral("b"), QByteArray(80, 'b')}},
+        {"total too large",
+         {{QStringLiteral("a"), QByteArray(80, 'a')}, {QStringLiteral("b"), QByteArray(80, 'b')}},
          smallTotal},
     };
     for (const Case& c : cases) {
@@ -230,8 +230,8 @@ TEST(ArchiveUnpacker, RefusesDangerousArchivesAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/sortilo-evil")));
     TempProgramFolder folder;
     folder.writeBytes(QStringLiteral("a.zip"), "PK\x03\x04 not really a zip");
-    EXPECT_FALSE(ArchiveUnpacker::unpack(folder.file(QStringLiteral("a.zip")), folder.file(QStringLiteral("o")))
-                     .isEmpty());
+    EXPECT_FALSE(
+        ArchiveUnpacker::unpack(folder.file(QStringLiteral("a.zip")), folder.file(QStringLiteral("o"))).isEmpty());
 }
 
 TEST(ProgramFileSwap, ReplacesOnlyTheListedItemsAndRollsBack)

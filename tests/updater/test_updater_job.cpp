@@ -33,8 +33,7 @@ QCoreApplication& app()
 }
 
 // Processes events until the condition holds; a guard against hanging, not a speed check.
-template <typename F>
-bool waitFor(F condition, int ms = 60000)
+template <typename F> bool waitFor(F condition, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
     while (!condition() && !deadline.hasExpired())
@@ -65,8 +64,8 @@ const QString Marker = QStringLiteral("restarted.txt");
 void fillProgramFolder(const TempProgramFolder& folder)
 {
     folder.writeBytes(QStringLiteral("sortilo"), "#!/bin/sh\necho old\n");
-    QFile::setPermissions(folder.file(QStringLiteral("sortilo")), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(folder.file(QStringLiteral("sortilo")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     folder.writeBytes(QStringLiteral("模板/PrintMB.doc"), "old template");
     folder.writeBytes(QStringLiteral("Sounds/a.wav"), "old sound");
     folder.writeBytes(QStringLiteral("操作说明.txt"), "old help");
@@ -152,8 +151,8 @@ protected:
 
 TEST_F(UpdateJobTest, GoodUpdateReplacesProgramFilesAndKeepsEveryDataFile)
 {
-    const SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                              QStringLiteral("sortilo-6.3.22.zip"));
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
     Publish(server, release, manifest);
     QMap<QString, QByteArray> before = snapshot(folder.path());
 
@@ -188,7 +187,8 @@ TEST_F(UpdateJobTest, OneWrongByteChangesNothingAndStartsNothing)
         std::function<void(SignedRelease&)> spoil;
     };
     const QList<Case> cases = {
-        {"archive", [](SignedRelease& r) { r.archive[r.archive.size() / 2] = char(r.archive[r.archive.size() / 2] ^ 1); }},
+        {"archive",
+         [](SignedRelease& r) { r.archive[r.archive.size() / 2] = char(r.archive[r.archive.size() / 2] ^ 1); }},
         {"manifest", [](SignedRelease& r) { r.manifest[3] = char(r.manifest[3] ^ 1); }},
         {"signature",
          [](SignedRelease& r) {
@@ -201,8 +201,8 @@ TEST_F(UpdateJobTest, OneWrongByteChangesNothingAndStartsNothing)
     const QMap<QString, QByteArray> before = snapshot(folder.path());
     for (const Case& c : cases) {
         LocalHttpServer local;
-        SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                            QStringLiteral("sortilo-6.3.22.zip"));
+        SignedRelease release =
+            MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
         c.spoil(release);
         Publish(local, release, manifest);
         const JobRun run = runJob(configFor(folder, local, release));
@@ -218,8 +218,8 @@ TEST_F(UpdateJobTest, OneWrongByteChangesNothingAndStartsNothing)
 TEST_F(UpdateJobTest, ErrorPageAndOlderVersionAreNotTakenForAnUpdate)
 {
     // Nothing published: every answer is a 404 page.
-    SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.3"),
-                                        QStringLiteral("sortilo-6.3.3.zip"));
+    SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.3"), QStringLiteral("sortilo-6.3.3.zip"));
     const QMap<QString, QByteArray> before = snapshot(folder.path());
     JobRun run = runJob(configFor(folder, server, release));
     EXPECT_EQ(run.outcome, UpdateJob::Outcome::Failed);
@@ -249,8 +249,8 @@ TEST_F(UpdateJobTest, UnsafeEntryIsRefused)
 
 TEST_F(UpdateJobTest, BrokenTransferResumesWhereItStopped)
 {
-    const SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                              QStringLiteral("sortilo-6.3.22.zip"));
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
     Publish(server, release, manifest);
     server.breakFirstAfter(release.info.archive, 100);
     const JobRun run = runJob(configFor(folder, server, release));
@@ -270,8 +270,8 @@ TEST_F(UpdateJobTest, WaitsForTheMainProgramAndEndsNoProcess)
     ASSERT_TRUE(spreadsheet.waitForStarted());
     ASSERT_TRUE(mainProgram.waitForStarted());
 
-    const SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                              QStringLiteral("sortilo-6.3.22.zip"));
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
     Publish(server, release, manifest);
     UpdateJob::Config config = configFor(folder, server, release);
     config.waitPid = mainProgram.processId();
@@ -310,8 +310,8 @@ TEST_F(UpdateJobTest, CancelledWhileTheMainProgramRunsChangesNothing)
     QProcess mainProgram;
     mainProgram.start(QStringLiteral("/bin/sleep"), {QStringLiteral("300")});
     ASSERT_TRUE(mainProgram.waitForStarted());
-    const SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                              QStringLiteral("sortilo-6.3.22.zip"));
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
     Publish(server, release, manifest);
     UpdateJob::Config config = configFor(folder, server, release);
     config.waitPid = mainProgram.processId();
@@ -334,8 +334,8 @@ TEST_F(UpdateJobTest, CancelledWhileTheMainProgramRunsChangesNothing)
 
 TEST_F(UpdateJobTest, NotConfiguredOrReadOnlyMakesNoRequest)
 {
-    const SignedRelease release = MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"),
-                                              QStringLiteral("sortilo-6.3.22.zip"));
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
     Publish(server, release, manifest);
     UpdateJob::Config config = configFor(folder, server, release);
     config.address.clear();

@@ -25,10 +25,11 @@ int fail(const QString& text)
 bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A secret key is created closed to others from its first byte on.
+    const bool opened = permissions ? f.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)
+                                    : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!opened)
         return false;
-    if (permissions)
-        f.setPermissions(permissions);
     return f.write(bytes) == bytes.size() && f.flush();
 }
 

@@ -34,7 +34,10 @@ void Form1::Timer一次性AutoUpdate_Timer()
         requestVersionCheck(true);
 }
 
-void Form1::menu_检查新版本_Click() { requestVersionCheck(false); }
+void Form1::menu_检查新版本_Click()
+{
+    requestVersionCheck(false);
+}
 
 void Form1::requestVersionCheck(bool automatic)
 {
@@ -91,7 +94,8 @@ bool Form1::StartTool(const QString& toolName)
     // The run's records and settings are saved the usual way; the tool waits for this process to end.
     CommandExit_Click();
     const QStringList arguments{QString::fromUtf16(ToolNames::AutoSwitch),
-                                QString::fromUtf16(ToolNames::PidSwitch) + QString::number(QCoreApplication::applicationPid())};
+                                QString::fromUtf16(ToolNames::PidSwitch) +
+                                    QString::number(QCoreApplication::applicationPid())};
     if (!QProcess::startDetached(tool, arguments, ProgramFolder())) {
         MessageBox::show(QStringLiteral("无法启动“%1”。").arg(QDir::toNativeSeparators(tool)), MsgIcon::Error);
         return false;

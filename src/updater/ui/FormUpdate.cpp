@@ -52,9 +52,9 @@ FormUpdate::FormUpdate(const UpdateJob::Config& config, const Switches& switches
         return b;
     };
     Label获取更新信息 = label(QStringLiteral("正在下载文件列表，请稍候..."), "Label获取更新信息");
-    Label升级文件的网络路径 = label(config.address.isEmpty() ? QStringLiteral("（未设置升级地址）") : config.address +
-                                                                                              config.tool.manifestName,
-                                   "Label升级文件的网络路径");
+    Label升级文件的网络路径 = label(config.address.isEmpty() ? QStringLiteral("（未设置升级地址）")
+                                                             : config.address + config.tool.manifestName,
+                                    "Label升级文件的网络路径");
     LabelProgress = label(QStringLiteral("---"), "LabelProgress");
     Label估计剩余时间 = label(QStringLiteral("---"), "Label估计剩余时间");
     Label更新过程 = label(QStringLiteral("更新过程:"), "Label更新过程");
