@@ -68,9 +68,19 @@ void SetProgramFolder(const QString& folder)
     overrideFolder() = folder;
 }
 
+namespace {
+QString& installOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void SetInstallFolder(const QString& folder) { installOverride() = folder; }
+
 QString InstallFolder()
 {
-    return withSlash(QCoreApplication::applicationDirPath());
+    return withSlash(installOverride().isEmpty() ? QCoreApplication::applicationDirPath() : installOverride());
 }
 
 QString UserDataFolder()

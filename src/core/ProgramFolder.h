@@ -11,6 +11,8 @@ void SetProgramFolder(const QString& folder);
 // The folder of the executable, with a trailing '/': the programs of the package, and the originals
 // of the folders and files that a user's data folder is seeded with.
 QString InstallFolder();
+// Test seam: a portable folder elsewhere than the running executable ("" restores it).
+void SetInstallFolder(const QString& folder);
 // The data folder of an installed program: sortilo/ below the user's XDG data folder
 // ($XDG_DATA_HOME, by default ~/.local/share), with a trailing '/'.
 QString UserDataFolder();

@@ -1,7 +1,11 @@
 #include "display/EspeakSynthesizer.h"
 
+#include "core/ProgramFolder.h"
+
 #include <espeak-ng/speak_lib.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 #include <algorithm>
@@ -69,7 +73,12 @@ bool EspeakSynthesizer::initialize()
         return state.ready;
     state.tried = true;
     // Without espeakINITIALIZE_DONT_EXIT the library ends the whole process when its data are missing.
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    // Voice data that the speech repair tool put into the program folder take the place of the system's.
+    const QString folder = ProgramFolder();
+    const QByteArray dataParent = QFile::encodeName(folder.left(folder.size() - 1));
+    const bool ownData = QFileInfo(folder + QStringLiteral("espeak-ng-data")).isDir();
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, ownData ? dataParent.constData() : nullptr,
+                                       espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0)
         return false;
     espeak_SetSynthCallback(onSamples);

@@ -18,12 +18,18 @@
 
 TempProgramFolder::TempProgramFolder()
 {
+    // A portable program folder: the programs and the data in one place.
     SetProgramFolder(m_dir.path());
+    SetInstallFolder(m_dir.path());
     MessageBox::clearHistory();
     InputBox::clearHistory();
 }
 
-TempProgramFolder::~TempProgramFolder() { SetProgramFolder({}); }
+TempProgramFolder::~TempProgramFolder()
+{
+    SetProgramFolder({});
+    SetInstallFolder({});
+}
 
 QString TempProgramFolder::path() const { return m_dir.path() + u'/'; }
 

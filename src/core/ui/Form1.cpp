@@ -879,6 +879,7 @@ void Form1::Load(const Startup& startup)
     }
 
     ListAdvancedRecords();
+    setUpVersionCheck();
 
     for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
                       Timer一次性AutoUpdate, Timer批量抽取, Timer检测要不要自动伸缩窗口})

@@ -8,6 +8,7 @@
 #include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
 #include "sources/BatchRunner.h"
+#include "updater/VersionCheck.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -176,6 +177,19 @@ public:
     void sub_menu_设置全屏模式_单步_Click();
     void sub_menu_设置全屏模式_批量_Click(int index);
     FullScreenWindow* FullScreen() const;
+
+    // The version check and the updater tools (Form1Update.cpp). StartTool runs the exit sequence and then
+    // starts the tool of the program folder with "auto" and this process's id; false when it cannot.
+    void menu_检查新版本_Click();
+    bool StartTool(const QString& toolName);
+
+private:
+    void setUpVersionCheck();
+    void Timer一次性AutoUpdate_Timer();
+    void requestVersionCheck(bool automatic);
+    void versionCheckFinished(const VersionCheck::Result& result);
+    VersionCheck* m_versionCheck = nullptr;
+    bool m_automaticCheck = false;
 
 private:
     class FullScreenLink;
