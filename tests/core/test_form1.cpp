@@ -1,4 +1,6 @@
 #include "core/Dialogs.h"
+#include "display/AudioControl.h"
+#include "display/SpeechBackend.h"
 #include "core/ui/Form1.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
@@ -568,6 +570,18 @@ private slots:
     {
         QVERIFY(InstallQtTranslations());
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    }
+
+    void missingSpeechEngineOffersTheRepairToolAndGoesOn()
+    {
+        Form1 f;
+        f.Audio()->setSpeechFactory([] { return std::unique_ptr<SpeechBackend>(); });
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        QTRY_VERIFY(!MessageBox::history().isEmpty());
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("创建语音引擎失败")));
+        // Declined (the default): the program runs on without speech.
+        QVERIFY(f.isVisible());
     }
 
     void longListIsDrawnWhole()
