@@ -67,6 +67,45 @@ bool readsBetterInCodePage(const QString& asUtf8, QByteArrayView bytes)
     return std::all_of(gbk.begin(), gbk.end(), [](uint u) { return u < 0x80 || isChineseText(u); });
 }
 
+// Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF); stops at the first fault.
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t u = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            u = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            u = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            u = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            u = (u << 6) | (p[i] & 0x3F);
+        }
+        if ((extra == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (extra == 3 && (u < 0x10000 || u > 0x10FFFF)))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 UserEncoding detectEncoding(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -78,10 +117,13 @@ UserEncoding detectEncoding(QByteArrayView bytes)
     // Text in the code page is almost never valid UTF-8, while UTF-8 text often passes as GBK.
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
     if (!ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString probe = utf8.decode(bytes); // the decoder works when its result is taken
-        if (!utf8.hasError() && !readsBetterInCodePage(probe, bytes))
-            return UserEncoding::Utf8;
+        // Code-page text usually fails within its first characters: check before decoding the whole file.
+        if (isValidUtf8(bytes)) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString probe = utf8.decode(bytes);
+            if (!readsBetterInCodePage(probe, bytes))
+                return UserEncoding::Utf8;
+        }
     }
     return UserEncoding::CodePage;
 }
