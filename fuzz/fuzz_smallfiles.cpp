@@ -2,6 +2,7 @@
 // SoundSet.dat, XiangMu.dat, a history file's lines, LockState.dat, zmkm.dat (its text reaches the
 // password hashing), Setting.lu, SettingA.lu, and pingbi.dat through the rich-text loader and the
 // blocked-list import. Every reader ends with a value; none crashes, hangs or writes outside its file.
+#include "FuzzFolder.h"
 #include "core/History.h"
 #include "core/LockFiles.h"
 #include "core/ProgramFolder.h"
@@ -25,22 +26,7 @@
 
 namespace {
 
-const QString& folder()
-{
-    // In memory where there is such a place: the colour reader writes its defaults, and every save syncs.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_smallfiles-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_smallfiles-XXXXXX"));
-    static const bool set = [] {
-        if (!dir.isValid())
-            std::abort();
-        SetProgramFolder(dir.path());
-        return true;
-    }();
-    (void)set;
-    static const QString path = dir.path() + u'/';
-    return path;
-}
+const QString& folder() { return FuzzProgramFolder(QStringLiteral("fuzz_smallfiles")); }
 
 QString put(const char* name, QByteArrayView input)
 {

@@ -1,6 +1,7 @@
 // The update manifest reader and its signature check, and the reader of UpdateDate.dat. Whatever the
 // bytes, the reader ends with a manifest that obeys its own limits or with nothing, and a signature made
 // for other bytes never passes.
+#include "FuzzFolder.h"
 #include "core/ProgramFolder.h"
 #include "updater/UpdateManifest.h"
 #include "updater/UpdateSettings.h"
@@ -33,21 +34,7 @@ const Keys& keys()
     return k;
 }
 
-const QString& folder()
-{
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_updatemanifest-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_updatemanifest-XXXXXX"));
-    static const bool set = [] {
-        if (!dir.isValid())
-            std::abort();
-        SetProgramFolder(dir.path());
-        return true;
-    }();
-    (void)set;
-    static const QString path = dir.path() + u'/';
-    return path;
-}
+const QString& folder() { return FuzzProgramFolder(QStringLiteral("fuzz_updatemanifest")); }
 
 } // namespace
 
