@@ -187,9 +187,9 @@ private slots:
         options.OKButton->click();
         const GeneralOptions& o = Module公共变量::Options();
         QCOMPARE(o.FullScreenPic_Path, m_picture);
-        QVERIFY(sameArea({o.FullScreenPic_LeftBL, o.FullScreenPic_TopBL, o.FullScreenPic_WidthBL,
-                          o.FullScreenPic_HeightBL},
-                         {0.1, 0.25, 0.4, 0.25}));
+        QVERIFY(
+            sameArea({o.FullScreenPic_LeftBL, o.FullScreenPic_TopBL, o.FullScreenPic_WidthBL, o.FullScreenPic_HeightBL},
+                     {0.1, 0.25, 0.4, 0.25}));
         MessageBox::clearHistory();
     }
 

@@ -343,8 +343,6 @@ private:
     QImage pictureImage(const QString& name) const;
     QImage recordPicture(const QString& picture) const;
 
-public:
-
 private:
     DrawSession* m_session = nullptr;
     QList<QPointer<QWidget>> m_lockedControls;
