@@ -87,6 +87,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectFullScreen();
     connectCountdown();
     buildLibraryControls();
+    connectPictures();
     tagLockControls();
 }
 
@@ -286,7 +287,6 @@ void Form1::buildControls()
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
         named(new QPushButton(QStringLiteral("图片列表"), Frame抽取姓名), QStringLiteral("Command查看图片列表"));
-    Command查看图片列表->setEnabled(false); // not built yet: the picture list
     names->addWidget(Command查看图片列表);
     Frame抽取姓名->hide();
     settings->addWidget(Frame抽取姓名);
@@ -633,7 +633,7 @@ void Form1::buildMenus()
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
     later({menu_批量抽取, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
-           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片, menu_抽取统计,
+           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_抽取统计,
            menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
 

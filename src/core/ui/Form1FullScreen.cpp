@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -54,10 +55,10 @@ public:
         connect(f->Text高级结果, &QTextEdit::textChanged, context, std::move(onChange));
     }
 
-    QPixmap pictureOfName(const QString& name) const override { return pictureOfRecord(f->pictureFor(name)); }
+    QPixmap pictureOfName(const QString& name) const override { return QPixmap::fromImage(f->pictureImage(name)); }
     QPixmap pictureOfRecord(const QString& picture) const override
     {
-        return picture.isEmpty() ? QPixmap() : QPixmap(picture);
+        return QPixmap::fromImage(f->recordPicture(picture));
     }
 
     bool canStart() const override { return f->Command开始->isEnabled(); }

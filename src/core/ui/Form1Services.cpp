@@ -68,12 +68,6 @@ void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath)
                      MsgIcon::Information);
 }
 
-void Form1::loadPictureList() { CurHasLoadedPicList = false; }
-
-QString Form1::pictureFor(const QString& /*item*/) const { return {}; }
-
-void Form1::showPictureFor(const QString& /*name*/) { Image图片->clear(); }
-
 void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
 
 void Form1::stopSound(const QString& fileName)

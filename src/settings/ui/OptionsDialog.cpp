@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
+#include "display/ui/BackgroundAreaDialog.h"
 #include "settings/HideChars.h"
 
 #include <QAbstractItemView>
@@ -113,6 +114,7 @@ QLineEdit* gapEdit(const QString& name)
 OptionsDialog::Services OptionsDialog::ServicesFor(AudioControl* audio)
 {
     Services services;
+    services.placePicture = PlaceOnMarkedArea;
     if (!audio)
         return services;
     services.voices = audio->SpeechVoices();
@@ -167,6 +169,21 @@ void OptionsDialog::PlaceOnWholeScreen(OptionsDialog& form)
 }
 
 OptionsDialog::OptionsDialog() : OptionsDialog(Services{}) {}
+
+void OptionsDialog::PlaceOnMarkedArea(OptionsDialog& form)
+{
+    const FullScreenLayout::MarkedArea stored{form.tem_FSP_FullScreenPic_LeftBL, form.tem_FSP_FullScreenPic_TopBL,
+                                              form.tem_FSP_FullScreenPic_WidthBL, form.tem_FSP_FullScreenPic_HeightBL};
+    const std::optional<FullScreenLayout::MarkedArea> area =
+        BackgroundAreaDialog::place(form.tem_FSP_FullScreenPic_Path, stored, &form);
+    if (!area)
+        return;
+    form.tem_FSP_FullScreenPic_LeftBL = area->left;
+    form.tem_FSP_FullScreenPic_TopBL = area->top;
+    form.tem_FSP_FullScreenPic_WidthBL = area->width;
+    form.tem_FSP_FullScreenPic_HeightBL = area->height;
+    form.tem_FSP_FullScreenPic_Xiugai = true;
+}
 
 OptionsDialog::OptionsDialog(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
 {
