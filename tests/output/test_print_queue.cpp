@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,14 @@ QString pdfText(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -112,13 +121,30 @@ private slots:
                 return !landed.isEmpty() && QFileInfo(landed).size() > 0;
             }(),
             60000);
-        QString text;
-        QTRY_VERIFY_WITH_TIMEOUT(!(text = pdfText(landed)).isEmpty(), 30000);
+        // The landed PDF: one page with the Latin parts of every line. (cups-pdf renders the job again through
+        // PostScript, which drops the Unicode names of the Chinese font's glyphs: their text cannot be read back
+        // from this file.)
+        QString landedText;
+        QTRY_VERIFY_WITH_TIMEOUT(!(landedText = pdfText(landed)).isEmpty(), 30000);
+        QVERIFY2(pdfInfo(landed).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+                 qPrintable(pdfInfo(landed)));
+        QVERIFY2(landedText.contains(QStringLiteral("sortilo")), qPrintable(landedText));
+        for (const QString& line : lines) {
+            const QString latin = line.section(u'☆', 0, 1).replace(u'☆', u' ');
+            QVERIFY2(landedText.simplified().contains(latin), qPrintable(latin + QStringLiteral(" in ") + landedText));
+        }
+        // What was handed to the printer, rendered by LibreOffice: the title, the lines and the page count.
+        QString error;
+        const QString rendered = m_dir->file(QStringLiteral("rendered.pdf"));
+        QVERIFY2(LibreOffice::convert(TemporaryPrintDocumentPath(), QStringLiteral("pdf"), rendered, &error),
+                 qPrintable(error));
+        const QString text = pdfText(rendered);
         QVERIFY2(text.contains(ApplicationTitle()), qPrintable(text));
-        const QString flat = text.simplified();
+        // pdftotext sets no blanks between Chinese characters: the texts are compared without blanks.
+        auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
         for (const QString& line : lines)
-            QVERIFY2(flat.contains(line.simplified()), qPrintable(line + QStringLiteral(" in ") + text));
-        QVERIFY2(flat.contains(u(u"第 1 页 共 1 页")), qPrintable(text));
+            QVERIFY2(bare(text).contains(bare(line)), qPrintable(line + QStringLiteral(" in ") + text));
+        QVERIFY2(bare(text).contains(bare(u(u"第 1 页 共 1 页"))), qPrintable(text));
         QFile::remove(landed);
 
         for (const auto& p : users) {

@@ -567,7 +567,7 @@ void PrintResultsDialog::Command编辑打印模板_Click()
 
 void PrintResultsDialog::Command退出_Click()
 {
-    close();
+    reject();
 }
 
 void PrintResultsDialog::done(int result)
