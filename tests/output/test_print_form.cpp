@@ -3,6 +3,8 @@
 #include "core/Gbk.h"
 #include "output/PrintDocument.h"
 #include "output/office/DocxDocument.h"
+#include "output/office/XlsxSheet.h"
+#include "output/office/XlsxWorkbook.h"
 #include "output/ui/PrintResultsDialog.h"
 
 #include <QApplication>
@@ -166,6 +168,49 @@ private slots:
         EditPrintTemplate(nullptr, [](const QString&) { return false; });
         QVERIFY(MessageBox::history().last().startsWith(u(u"无法打开打印模板")));
         QCOMPARE(m_dir->readBytes(QStringLiteral("PrintMB.docx")), QByteArray("user's own"));
+    }
+
+    // The workbook link: the remembered sheet is chosen, its header row offered, the match field falls back
+    // to 姓名, chosen fields the sheet lacks go, and no field is in both lists.
+    void linkPanelReadsTheWorkbook()
+    {
+        XlsxWorkbook book = XlsxWorkbook::create({u(u"说明"), u(u"名单")});
+        XlsxSheet* sheet = book.sheet(1);
+        const QStringList headers = {u(u"学号"), u(u"姓名"), u(u"性别"), u(u"职称")};
+        for (int c = 0; c < headers.size(); ++c)
+            sheet->setText(1, c + 1, headers[c]);
+        sheet->setText(1, 6, u(u"空格之后"));
+        sheet->setText(2, 1, QStringLiteral("07"));
+        book.sheet(0)->setText(1, 1, u(u"只有一列"));
+        const QString path = m_dir->file(QStringLiteral("名单.xlsx"));
+        QVERIFY(book.save(path));
+        m_dir->writeGbk(QStringLiteral("PrintSet.dat"),
+                        QStringList{QStringLiteral("1"), path, u(u"名单"), QString(), QStringLiteral("0 1"),
+                                    u(u"职称 不存在"), QStringLiteral("0")}
+                            .join(QStringLiteral("\r\n")));
+        PrintResultsDialog f(1, services());
+        QVERIFY(f.workbook());
+        QCOMPARE(f.Combo选择工作表->count(), 2);
+        QCOMPARE(f.Combo选择工作表->currentText(), u(u"名单"));
+        QCOMPARE(f.Combo抽取结果匹配数据库字段->count(), 4);
+        QCOMPARE(f.Combo抽取结果匹配数据库字段->currentText(), u(u"姓名"));
+        QCOMPARE(f.List已选项目->count(), 1);
+        QCOMPARE(f.List已选项目->item(0)->text(), u(u"职称"));
+        QCOMPARE(f.List候选项目->count(), 3);
+        QVERIFY(f.Check保留项目[1]->isChecked());
+
+        // A sheet with one field is reported; the lists are still filled.
+        f.Combo选择工作表->setCurrentIndex(0);
+        f.Combo选择工作表_Click();
+        QVERIFY(MessageBox::history().last().startsWith(u(u"检测到这个工作表说明的项目存在问题！")));
+        QCOMPARE(f.List候选项目->count(), 1);
+
+        // A file that is not there empties the lists and says so.
+        f.Text数据库文件路径->setText(m_dir->file(QStringLiteral("nothing.xlsx")));
+        f.Text数据库文件路径_Change();
+        QVERIFY(!f.workbook());
+        QCOMPARE(f.Combo选择工作表->count(), 0);
+        QCOMPARE(f.StatusPanel[0]->text(), u(u"错误"));
     }
 
 private:

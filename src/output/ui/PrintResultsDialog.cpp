@@ -9,6 +9,9 @@
 #include "output/office/DocxTemplates.h"
 #include "output/office/LibreOffice.h"
 #include "output/office/OfficePrinting.h"
+#include "output/office/WorkbookFiles.h"
+#include "output/office/XlsxSheet.h"
+#include "output/office/XlsxWorkbook.h"
 #include "output/ui/PrintJobs.h"
 
 #include <QButtonGroup>
@@ -30,6 +33,8 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,7 +93,8 @@ PrintResultsDialog::PrintResultsDialog(int source, Services services, QWidget* p
         adjustSize();
         move(screen->availableGeometry().center() - rect().center());
     }
-    ApplySettings(LoadPrintSettings(SettingsFromControls()));
+    m_remembered = LoadPrintSettings(SettingsFromControls(), &m_settingsRead);
+    ApplySettings(m_remembered);
 }
 
 PrintResultsDialog::~PrintResultsDialog() = default;
@@ -159,14 +165,23 @@ void PrintResultsDialog::buildControls()
         const QString path =
             FileDialog::getOpenFileName(QString(), QFileInfo(Text数据库文件路径->text()).absolutePath(),
                                         QStringLiteral("Excel工作簿( *.xlsx *.xls)|*.xlsx;*.xls"));
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             Text数据库文件路径->setText(path);
+            Text数据库文件路径_Change();
+        }
+    });
+    connect(Text数据库文件路径, &QLineEdit::editingFinished, this, [this] {
+        if (Text数据库文件路径->isModified()) {
+            Text数据库文件路径->setModified(false);
+            Text数据库文件路径_Change();
+        }
     });
     link->addWidget(new QLabel(QStringLiteral("选择工作表："), Frame链接输出Excel工作表中的资料), 1, 0);
     Combo选择工作表 = named(new QComboBox(Frame链接输出Excel工作表中的资料), QStringLiteral("Combo选择工作表"));
     Combo选择工作表->setEditable(true);
     Combo选择工作表->setPlaceholderText(QStringLiteral("选择工作表"));
     link->addWidget(Combo选择工作表, 1, 1, 1, 3);
+    connect(Combo选择工作表, &QComboBox::activated, this, [this] { Combo选择工作表_Click(); });
     auto* matchBox = new QWidget(Frame链接输出Excel工作表中的资料);
     auto* matchRow = new QHBoxLayout(matchBox);
     matchRow->setContentsMargins(0, 0, 0, 0);
@@ -433,13 +448,132 @@ void PrintResultsDialog::ApplySettings(const PrintSettings& s)
     if (s.outputKind == 0 || s.outputKind == 1)
         Option输出选项_Click(s.outputKind);
     Text数据库文件路径->setText(s.workbookPath);
-    Combo选择工作表->setEditText(s.sheetName);
-    Combo抽取结果匹配数据库字段->setEditText(s.matchField);
+    if (!s.workbookPath.isEmpty())
+        Text数据库文件路径_Change();
+    if (!m_workbook) { // otherwise the workbook's own lists chose them
+        Combo选择工作表->setEditText(s.sheetName);
+        Combo抽取结果匹配数据库字段->setEditText(s.matchField);
+    }
     for (int i = 0; i < 2; ++i)
         Check保留项目[i]->setChecked(s.keepColumns[i]);
     List已选项目->clear();
     List已选项目->addItems(s.chosenFields);
+    reconcileFieldLists();
     Check表格第一行加灰色底->setChecked(s.greyHeaderRow);
+}
+
+// ---- the workbook link
+
+void PrintResultsDialog::Text数据库文件路径_Change()
+{
+    Combo选择工作表->clear();
+    Combo抽取结果匹配数据库字段->clear();
+    List候选项目->clear();
+    List已选项目->clear();
+    m_workbook.reset();
+    m_headers.clear();
+    const QString path = Text数据库文件路径->text();
+    if (!QFileInfo(path).isFile()) {
+        setStatus(QStringLiteral("错误"),
+                  QStringLiteral("数据库（EXCEL）文件不存在：") + path + lineBreak() + QStringLiteral("请重新指定！"));
+        return;
+    }
+    setStatus(QStringLiteral("正在读取数据库资料:"), path);
+    if (!IsLegacyWorkbook(path))
+        return workbookOpened(path, path);
+    // A legacy workbook is read from an .xlsx copy that LibreOffice makes in the background.
+    const QString scratch = ScratchFolder();
+    if (scratch.isEmpty())
+        return setStatus(QStringLiteral("错误"), QStringLiteral("无法读取：") + path);
+    const QString copy =
+        scratch + QStringLiteral("print-link-") + QString::number(quintptr(this), 16) + QStringLiteral(".xlsx");
+    QPointer<PrintResultsDialog> self(this);
+    m_job = ConvertDocumentInBackground(
+        path, QStringLiteral("xlsx"), copy, this,
+        [self, path, copy](bool ok, const QString& error) {
+            if (!self || self->m_unloaded)
+                return;
+            self->m_job.clear();
+            self->recordTextChanged();
+            if (!ok)
+                return self->setStatus(QStringLiteral("错误"), error);
+            // Still the file asked for: the user may have named another meanwhile.
+            if (self->Text数据库文件路径->text() == path)
+                self->workbookOpened(path, copy);
+            QFile::remove(copy);
+        },
+        QStringLiteral("正在读取数据库资料:"));
+    recordTextChanged();
+}
+
+void PrintResultsDialog::workbookOpened(const QString& path, const QString& readablePath)
+{
+    QString error;
+    std::optional<XlsxWorkbook> book = XlsxWorkbook::open(readablePath, &error);
+    if (!book)
+        return setStatus(QStringLiteral("错误"), path + lineBreak() + error);
+    m_workbook = std::make_unique<XlsxWorkbook>(std::move(*book));
+    const QStringList sheets = m_workbook->sheetNames();
+    Combo选择工作表->addItems(sheets);
+    const int remembered = m_settingsRead ? m_workbook->sheetIndex(m_remembered.sheetName) : -1;
+    Combo选择工作表->setCurrentIndex(sheets.isEmpty() ? -1 : std::max(remembered, 0));
+    if (!sheets.isEmpty())
+        Combo选择工作表_Click();
+    setStatus(QStringLiteral("处理完毕！"), QString());
+}
+
+void PrintResultsDialog::Combo选择工作表_Click()
+{
+    if (!m_workbook || Combo选择工作表->currentIndex() < 0)
+        return;
+    List候选项目->clear();
+    Combo抽取结果匹配数据库字段->clear();
+    QString error;
+    XlsxSheet* sheet = m_workbook->sheet(Combo选择工作表->currentIndex(), &error);
+    if (!sheet) {
+        MessageBox::show(error, MsgIcon::Error);
+        return;
+    }
+    // The field names: row 1 from column 1 up to the first empty cell.
+    QStringList headers;
+    for (int column = 1; column <= sheet->lastColumn() && !sheet->text(1, column).isEmpty(); ++column)
+        headers.append(sheet->text(1, column));
+    List候选项目->addItems(headers);
+    Combo抽取结果匹配数据库字段->addItems(headers);
+    if (headers.size() < 2)
+        MessageBox::show(
+            QStringLiteral("检测到这个工作表") + sheet->name() +
+                QStringLiteral("的项目存在问题！工作表至少要有两个项目。") + lineBreak() +
+                QStringLiteral("说明：工作表必须是一个标准的数据表；无标题、无空行、数据中无空格、无合并单元格；"
+                               "第一行必须是字段名（学号、姓名、性别等名称）。"),
+            MsgIcon::Error);
+    // The remembered match field, else 姓名, else 序号; none of them leaves it unselected.
+    int match = -1;
+    if (m_settingsRead && !m_remembered.matchField.isEmpty())
+        match = int(headers.indexOf(m_remembered.matchField));
+    for (const QString& fallback : {QStringLiteral("姓名"), QStringLiteral("序号")}) {
+        if (match < 0)
+            match = int(headers.indexOf(fallback));
+    }
+    Combo抽取结果匹配数据库字段->setCurrentIndex(match);
+    Combo抽取结果匹配数据库字段->setEditText(match >= 0 ? headers.at(match) : QString());
+    m_headers = headers;
+    reconcileFieldLists();
+}
+
+void PrintResultsDialog::reconcileFieldLists()
+{
+    // Chosen fields the sheet does not have go; a field is either a candidate or chosen, never both.
+    if (m_workbook && Combo选择工作表->currentIndex() >= 0) {
+        for (int i = List已选项目->count() - 1; i >= 0; --i) {
+            if (!m_headers.contains(List已选项目->item(i)->text(), Qt::CaseInsensitive))
+                delete List已选项目->takeItem(i);
+        }
+    }
+    for (int i = List候选项目->count() - 1; i >= 0; --i) {
+        if (!List已选项目->findItems(List候选项目->item(i)->text(), Qt::MatchFixedString).isEmpty())
+            delete List候选项目->takeItem(i);
+    }
 }
 
 // ---- building and printing

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class LibreOfficeJob;
+class XlsxWorkbook;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -65,6 +67,13 @@ public:
     // The settings as the controls hold them, and put into them.
     PrintSettings SettingsFromControls() const;
     void ApplySettings(const PrintSettings& settings);
+
+    // The workbook link: the file named in Text数据库文件路径 is read (a legacy .xls through LibreOffice, in the
+    // background), its worksheets listed and the chosen one's header row offered as fields. Only the current
+    // workbook is kept open; workbook() is null while none is.
+    void Text数据库文件路径_Change();
+    void Combo选择工作表_Click();
+    XlsxWorkbook* workbook() const { return m_workbook.get(); }
 
     // The printer a print goes to: the chosen entry of Combo打印机 ("" when there is none).
     QString chosenPrinter() const;
@@ -128,7 +137,14 @@ private:
     bool buildDocument();
     void printDocument(const QString& path);
 
+    void workbookOpened(const QString& path, const QString& readablePath);
+    void reconcileFieldLists();
+
     Services m_services;
+    std::unique_ptr<XlsxWorkbook> m_workbook;
+    QStringList m_headers;      // the field names of the chosen worksheet
+    PrintSettings m_remembered; // PrintSet.dat as read at opening
+    bool m_settingsRead = false;
     QString m_externalFile;
     QPointer<LibreOfficeJob> m_job;
     bool m_unloaded = false;
