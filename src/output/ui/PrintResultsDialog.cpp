@@ -4,6 +4,7 @@
 #include "core/History.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
+#include "display/ui/SecondaryWindow.h"
 #include "output/PrintDocument.h"
 #include "output/office/DocxDocument.h"
 #include "output/office/DocxTemplates.h"
@@ -61,19 +62,9 @@ QString lineBreak()
 
 PrintResultsDialog* PrintResultsDialog::ShowPrintDialog(QWidget* mainWindow, int source, Services services)
 {
-    QPointer<QWidget> main(mainWindow);
     auto* dialog = new PrintResultsDialog(source, std::move(services));
-    connect(dialog, &QDialog::finished, dialog, [dialog, main] {
-        if (main) {
-            main->showNormal();
-            main->raise();
-            main->activateWindow();
-        }
-        dialog->deleteLater();
-    });
-    if (main)
-        main->hide();
-    dialog->show();
+    // The main window comes back in its normal state.
+    ShowSecondaryWindow(mainWindow, dialog, [](QWidget* main, int) { main->showNormal(); });
     return dialog;
 }
 

@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
+#include "display/ui/SecondaryWindow.h"
 #include "settings/HideChars.h"
 
 #include <QAbstractItemView>
@@ -132,28 +133,18 @@ OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, AudioControl* aud
 
 OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services)
 {
-    QPointer<QWidget> main(mainWindow);
     auto* dialog = new OptionsDialog(std::move(services));
     // OK, Cancel, Escape and the close box all end in finished(): the main window comes back on every path.
-    connect(dialog, &QDialog::finished, dialog, [dialog, main](int result) {
-        if (main) {
-            if (result == QDialog::Accepted && Module公共变量::Options().AlltheTimeBringMeToTop &&
-                !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-                // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
-                // next start.
-                const QRect geometry = main->geometry();
-                main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-                main->setGeometry(geometry);
-            }
-            main->show();
-            main->raise();
-            main->activateWindow();
+    ShowSecondaryWindow(mainWindow, dialog, [](QWidget* main, int result) {
+        if (result == QDialog::Accepted && Module公共变量::Options().AlltheTimeBringMeToTop &&
+            !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
+            // next start.
+            const QRect geometry = main->geometry();
+            main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            main->setGeometry(geometry);
         }
-        dialog->deleteLater();
     });
-    if (main)
-        main->hide();
-    dialog->show();
     return dialog;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "display/ui/SecondaryWindow.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -63,19 +63,8 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& current, std::function<v
 ProjectInfoDialog* ProjectInfoDialog::ShowProjectDialog(QWidget* mainWindow, const ProjectInfo& current,
                                                         std::function<void(const ProjectInfo&)> stored)
 {
-    QPointer<QWidget> main(mainWindow);
     auto* dialog = new ProjectInfoDialog(current, std::move(stored));
-    connect(dialog, &QDialog::finished, dialog, [dialog, main] {
-        if (main) {
-            main->show();
-            main->raise();
-            main->activateWindow();
-        }
-        dialog->deleteLater();
-    });
-    if (main)
-        main->hide();
-    dialog->show();
+    ShowSecondaryWindow(mainWindow, dialog);
     return dialog;
 }
 
