@@ -236,6 +236,21 @@ public:
     void menu_检查新版本_Click();
     bool StartTool(const QString& toolName);
 
+    // Output (Form1Output.cpp): the print dialog (source 0 the batch results, 1 the history files), the
+    // project information of the print template, and further windows of the program. StartClones starts
+    // as many further windows as Text分身个数 says (at most 9), each 800 by 600 twips further down and to
+    // the right, one a second.
+    void OpenPrintDialog(int source);
+    void menu_项目设置_Click();
+    void menu_分身术多个抽取器同时工作_Click();
+    void StartClones();
+    // Tests: starts a clone instead of QProcess::startDetached (an empty launcher restores it).
+    using CloneLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    static void SetCloneLauncherForTesting(CloneLauncher launcher);
+
+private:
+    void connectOutputCommands();
+
 private:
     void setUpVersionCheck();
     void Timer一次性AutoUpdate_Timer();

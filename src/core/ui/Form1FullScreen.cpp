@@ -82,8 +82,8 @@ public:
     void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
     void copyResults() override { f->CopyResults(); }
     void saveResults() override { f->SaveResultsAs(); }
-    bool canPrint() const override { return false; }
-    void printResults() override {}
+    bool canPrint() const override { return true; }
+    void printResults() override { f->OpenPrintDialog(0); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -7,6 +7,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
 #include "display/ui/BackgroundAreaDialog.h"
+#include "display/ui/SecondaryWindow.h"
 #include "settings/HideChars.h"
 
 #include <QAbstractItemView>
@@ -134,28 +135,18 @@ OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, AudioControl* aud
 
 OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services)
 {
-    QPointer<QWidget> main(mainWindow);
     auto* dialog = new OptionsDialog(std::move(services));
     // OK, Cancel, Escape and the close box all end in finished(): the main window comes back on every path.
-    connect(dialog, &QDialog::finished, dialog, [dialog, main](int result) {
-        if (main) {
-            if (result == QDialog::Accepted && dialog->options().values().AlltheTimeBringMeToTop &&
-                !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-                // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
-                // next start.
-                const QRect geometry = main->geometry();
-                main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-                main->setGeometry(geometry);
-            }
-            main->show();
-            main->raise();
-            main->activateWindow();
+    ShowSecondaryWindow(mainWindow, dialog, [dialog](QWidget* main, int result) {
+        if (result == QDialog::Accepted && dialog->options().values().AlltheTimeBringMeToTop &&
+            !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
+            // next start.
+            const QRect geometry = main->geometry();
+            main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            main->setGeometry(geometry);
         }
-        dialog->deleteLater();
     });
-    if (main)
-        main->hide();
-    dialog->show();
     return dialog;
 }
 
