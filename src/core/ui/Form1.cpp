@@ -84,6 +84,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildBatchPanel();
     connectFullScreen();
     buildLibraryControls();
+    buildQuestionControls();
     tagLockControls();
 }
 

@@ -18,9 +18,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AudioControl;
 class FullScreenWindow;
+class QuestionFullScreenWindow;
+struct QuestionRecord;
 struct GeneralOptions;
 class QAction;
 class QCheckBox;
@@ -182,6 +185,34 @@ public:
     // starts the tool of the program folder with "auto" and this process's id; false when it cannot.
     void menu_检查新版本_Click();
     bool StartTool(const QString& toolName);
+
+    // Question mode (Form1Questions.cpp): the question of a key in the bank read last (nullptr when there
+    // is none), publishing the answer, the score buttons (0 "+points", 1 "+0", 2 "-points", 3 "总分清零").
+    const QuestionRecord* FindQuestion(const QString& key) const;
+    void Command公布答案_Click();
+    void Command题目分数处理_Click(int index);
+    // True while a question bank is read or a legacy bank converted: no second read starts meanwhile.
+    bool questionReadRunning() const;
+    // The full-screen question window (Form抽题时全屏): opens it (the main window hides), and the window
+    // while it is open.
+    void ShowQuestionFullScreen();
+    QuestionFullScreenWindow* QuestionFullScreen() const;
+
+private:
+    class QuestionDesk;
+    QuestionDesk* m_questions = nullptr;
+    void buildQuestionControls();
+    QStringList readQuestionBank(const QString& file, const QString& bank);
+    void convertLegacyBank(const QString& bank);
+    void reportFailedRead(const QString& message);
+    void showQuestionPane(QTextEdit* pane, const QString& html) const;
+    void Text题目信息_Change(int index);
+    // The answer countdown of the question on screen: start, stop, and the seconds left (nothing while none
+    // runs or ran).
+    void startAnswerCountdown();
+    void stopAnswerCountdown();
+    std::optional<int> answerSecondsLeft() const;
+    void questionScreenClosed();
 
 private:
     void setUpVersionCheck();
