@@ -175,7 +175,7 @@ void QuestionFullScreenWindow::buildControls()
 
 void QuestionFullScreenWindow::Load()
 {
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     Label抽题时的附加信息->setText(m_host->extraInfoText());
     Label抽题时的附加信息->setVisible(m_host->extraInfoVisible());
     const QPixmap logo = m_host->logo();
@@ -357,7 +357,7 @@ void QuestionFullScreenWindow::setPaneText(int index, const QString& text)
 void QuestionFullScreenWindow::formatPane(int index)
 {
     QTextEdit* pane = RichTextBox题目信息[index];
-    if (!pane || (index != 0 && !Module公共变量::Options().AutoSetFontSize))
+    if (!pane || (index != 0 && !m_host->options().AutoSetFontSize))
         return;
     const QSignalBlocker block(pane);
     QTextCharFormat format;
@@ -391,7 +391,7 @@ void QuestionFullScreenWindow::Command答题选择_Click(int index)
 {
     if (index < 0 || index > 3)
         return;
-    const bool multiple = Module公共变量::Options().TiMuStyle_ChouTi != 0;
+    const bool multiple = m_host->options().TiMuStyle_ChouTi != 0;
     if (multiple) {
         QPushButton* b = Command答题选择[index];
         setButtonColor(b, b->property("chosen").toBool() ? std::nullopt : std::optional<QColor>(ChosenColor));
@@ -457,7 +457,7 @@ void QuestionFullScreenWindow::startOrConfirm()
 
 void QuestionFullScreenWindow::afterConfirm()
 {
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     if (o.ShowAnswerFrameAfterDone_ChouTi)
         ShowAnswerButtons(true);
     const quint64 serial = ++m_confirmSerial;
@@ -472,7 +472,7 @@ void QuestionFullScreenWindow::readQuestionAloud(quint64 serial)
 {
     if (m_closing || m_readingSerial != serial)
         return;
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     const bool manualStart = o.ChouTiShouDongStartTime;
     m_host->speakQuestion(plainText(RichTextBox题目信息[2]), this, [this, serial, manualStart] {
         // Esc, a new draw or an undo meanwhile: nothing starts.
