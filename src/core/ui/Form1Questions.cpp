@@ -56,7 +56,8 @@ class Form1::QuestionDesk : public QObject, public QuestionScreenHost
 {
 public:
     explicit QuestionDesk(Form1* form) : QObject(form), f(form) {}
-    ~QuestionDesk() override { delete window.data(); }
+    // A window that has closed but not yet gone goes with the main window: it never outlives its host.
+    ~QuestionDesk() override { delete lastWindow.data(); }
 
     QuestionTable table;
     bool reading = false;
@@ -64,7 +65,8 @@ public:
     std::unique_ptr<BusyStatus> conversionStatus;
     qint16 timeLimit = 0;
     quint64 shownSerial = 0; // counts the questions shown, so a late countdown start knows it is stale
-    QPointer<QuestionFullScreenWindow> window;
+    QPointer<QuestionFullScreenWindow> window;     // while it is open
+    QPointer<QuestionFullScreenWindow> lastWindow; // until it is gone
 
     // ---- QuestionScreenHost
     QWidget* mainWindow() const override { return f; }
@@ -338,6 +340,7 @@ void Form1::ShowQuestionFullScreen()
     }
     auto* window = new QuestionFullScreenWindow(m_questions);
     m_questions->window = window;
+    m_questions->lastWindow = window;
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &QuestionFullScreenWindow::closed, m_questions, [desk = m_questions] { desk->window = nullptr; });
     hide();

@@ -119,7 +119,6 @@ void QuestionFullScreenWindow::buildControls()
         // Clicks go through to the window; the keys stay with it.
         pane->setAttribute(Qt::WA_TransparentForMouseEvents);
         pane->hide();
-        connect(pane, &QTextEdit::textChanged, this, [this, i] { formatPane(i); });
         RichTextBox题目信息[i] = pane;
     }
 
@@ -356,10 +355,10 @@ void QuestionFullScreenWindow::setPaneText(int index, const QString& text)
 
 void QuestionFullScreenWindow::formatPane(int index)
 {
+    // Every change of a pane's content comes through copyPane or setPaneText, which format it after.
     QTextEdit* pane = RichTextBox题目信息[index];
     if (!pane || (index != 0 && !m_host->options().AutoSetFontSize))
         return;
-    const QSignalBlocker block(pane);
     QTextCharFormat format;
     format.setFontFamilies({index == 2 ? QStringLiteral("宋体") : QStringLiteral("黑体")});
     format.setFontPointSize(24);
