@@ -68,7 +68,7 @@ QFrame* frame(const QString& name, QWidget* parent)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent)
+Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::Program())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
@@ -716,7 +716,11 @@ void Form1::connectSignals()
     });
     connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
-    connect(menu选项设置, &QAction::triggered, this, [this] { OptionsDialog::ShowOptions(this, m_audio); });
+    connect(menu选项设置, &QAction::triggered, this, [this] {
+        OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
+        services.options = m_options;
+        OptionsDialog::ShowOptions(this, std::move(services));
+    });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
         const ClearResult cleared = ClearAdvancedRecords(true);

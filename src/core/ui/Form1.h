@@ -25,6 +25,7 @@ class FullScreenWindow;
 class QuestionFullScreenWindow;
 struct QuestionRecord;
 struct GeneralOptions;
+class OptionsContext;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -360,6 +361,8 @@ private:
     struct DisplayState;
     std::unique_ptr<DisplayState> m_displayState;
     AudioControl* m_audio = nullptr;
+    // The options this window runs with and hands to the windows it opens.
+    OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
     QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;

@@ -27,6 +27,7 @@ public:
 
     QWidget* mainWindow() const override { return f; }
     DrawSession* session() const override { return f->Session(); }
+    const GeneralOptions& options() const override { return f->opts(); }
 
     QString resultText(int which) const override { return label(which)->text(); }
     // The main window is hidden meanwhile: what counts is whether the label itself is shown.
