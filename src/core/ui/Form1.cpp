@@ -83,6 +83,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectSession();
     buildBatchPanel();
     connectFullScreen();
+    connectCountdown();
     buildLibraryControls();
     buildQuestionControls();
     tagLockControls();
@@ -179,7 +180,6 @@ void Form1::buildControls()
     Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
-    Image倒计时器->setEnabled(false); // not built yet: the countdown window
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
                                                       Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
@@ -470,7 +470,7 @@ void Form1::buildControls()
     question->addWidget(Label答题剩余时间, 0, 6);
     Command抽题倒计时开始 = named(new QPushButton(QStringLiteral("开始计时"), Frame抽题后的答案解析等公布),
                                  QStringLiteral("Command抽题倒计时开始"));
-    Command抽题倒计时开始->setEnabled(false); // not built yet: the answer countdown
+    Command抽题倒计时开始->setEnabled(false); // enabled by a question with an answer time
     question->addWidget(Command抽题倒计时开始, 0, 7);
     for (int i = 0; i < 3; ++i) {
         RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
@@ -628,7 +628,7 @@ void Form1::buildMenus()
     menu帮助->addSeparator();
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
-    later({menu_批量抽取, menu_倒计时器, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
+    later({menu_批量抽取, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片, menu_抽取统计,
            menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
