@@ -3,6 +3,7 @@
 #include "../sources/QuestionBankFiles.h"
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
+#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
@@ -145,6 +146,7 @@ private slots:
     }
     void cleanup()
     {
+        SteadyClock::reset();
         MessageBox::clearHistory();
         m_dir.reset();
     }
@@ -450,6 +452,97 @@ private slots:
         QCOMPARE(f->DrawMode(), int(Form1::ModeQuestions));
         QTRY_COMPARE(f->DrawMode(), int(Form1::ModeCombined));
         QVERIFY(!Module公共变量::ReturnToResultFullScreen);
+    }
+
+    void answerTimeStartsTheCountdownAndItsEndHidesTheAnswerButtons()
+    {
+        writeThreeQuestions(QStringLiteral("三题.docx"));
+        qint64 now = 1000000;
+        SteadyClock::setSource([&now] { return now; });
+        Module公共变量::Options().ShowAnswerFrameAfterDone_ChouTi = true;
+        Module公共变量::Options().ChouTiShouDongStartTime = true;
+        auto f = window();
+        choose(*f, QStringLiteral("三题.docx"));
+        f->ShowQuestionFullScreen();
+        QuestionFullScreenWindow* q = f->QuestionFullScreen();
+        QVERIFY(q);
+        auto* submit = child<QPushButton>(q, "Command提交答案");
+        auto* left = child<QLabel>(q, "Label剩余时间");
+
+        // No time limit: T does nothing and the time shows as unlimited.
+        QTest::keyClick(q, Qt::Key_Space);
+        f->Session()->setFlashingPick(QStringLiteral("2"));
+        QTest::keyClick(q, Qt::Key_Space);
+        QTest::keyClick(q, Qt::Key_T);
+        QVERIFY(!f->AnswerCountdownRunning());
+        q->Timer刷新_Timer();
+        QCOMPARE(left->text(), QStringLiteral("∞:∞"));
+
+        // 30 seconds, started by hand with T.
+        QTest::keyClick(q, Qt::Key_Space);
+        f->Session()->setFlashingPick(QStringLiteral("1"));
+        QTest::keyClick(q, Qt::Key_Space);
+        QVERIFY(!submit->isHidden());
+        QTest::keyClick(q, Qt::Key_T);
+        QVERIFY(f->AnswerCountdownRunning());
+        q->Timer刷新_Timer();
+        QCOMPARE(left->text(), QStringLiteral("00:30"));
+        child<QPushButton>(q, "Command答题选择_1")->click();
+        // The window was busy: the next tick comes long after the deadline.
+        now += 45000;
+        f->Timer答题计时_Timer();
+        q->Timer刷新_Timer();
+        QCOMPARE(left->text(), QStringLiteral("00:00"));
+        QVERIFY(submit->isHidden());
+        QVERIFY(child<QTextEdit>(q, "RichTextBox题目信息_0")->isHidden());
+        QCOMPARE(child<QLineEdit>(f.get(), "Text抽题总得分")->text(), QStringLiteral("0"));
+        q->close();
+    }
+
+    void questionReadAloudStartsTheCountdownUnlessEscCameFirst()
+    {
+        writeThreeQuestions(QStringLiteral("三题.docx"));
+        Module公共变量::Options().ReadafterChou_TiMu = true;
+        for (const bool escape : {false, true}) {
+            auto f = window();
+            auto* speech = new RecordingSpeechBackend(
+                {{QStringLiteral("sit/cmn-Latn-pinyin\\Chinese (Mandarin, latin as Pinyin)"), true, false}});
+            speech->setKeepsSpeaking(true);
+            f->Audio()->setSpeechBackend(std::unique_ptr<SpeechBackend>(speech));
+            f->Audio()->setOutputCheck([] { return true; });
+            choose(*f, QStringLiteral("三题.docx"));
+            f->ShowQuestionFullScreen();
+            QPointer<QuestionFullScreenWindow> q = f->QuestionFullScreen();
+            QVERIFY(q);
+            QTest::keyClick(q, Qt::Key_Space);
+            f->Session()->setFlashingPick(QStringLiteral("1"));
+            QTest::keyClick(q, Qt::Key_Space);
+            QVERIFY(q->isReadingQuestion());
+            // Read a second after the question appears; the countdown waits for the end of the reading.
+            QTRY_VERIFY_WITH_TIMEOUT(!speech->spoken().isEmpty(), 3000);
+            QVERIFY(!f->AnswerCountdownRunning());
+            if (escape)
+                QTest::keyClick(q, Qt::Key_Escape);
+            speech->finishSpeaking();
+            QTest::qWait(100);
+            QCOMPARE(f->AnswerCountdownRunning(), !escape);
+            if (q)
+                q->close();
+        }
+    }
+
+    void confirmedQuestionStartsItsCountdownASecondLater()
+    {
+        writeThreeQuestions(QStringLiteral("三题.docx"));
+        auto f = window();
+        choose(*f, QStringLiteral("三题.docx"));
+        confirm(*f, QStringLiteral("1"));
+        QVERIFY(!f->AnswerCountdownRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(f->AnswerCountdownRunning(), 3000);
+        // Publishing the answer stops it.
+        child<QPushButton>(f.get(), "Command公布答案")->click();
+        QVERIFY(!f->AnswerCountdownRunning());
+        QVERIFY(!child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled());
     }
 };
 

@@ -236,10 +236,9 @@ private:
     void reportFailedRead(const QString& message);
     void showQuestionPane(QTextEdit* pane, const QString& html) const;
     void Text题目信息_Change(int index);
-    // The answer countdown of the question on screen: start, stop, and the seconds left (nothing while none
-    // runs or ran).
+    // The answer countdown of the question on screen: its start (only for a question with a time limit) and
+    // the seconds left (nothing before a countdown of this question).
     void startAnswerCountdown();
-    void stopAnswerCountdown();
     std::optional<int> answerSecondsLeft() const;
     void questionScreenClosed();
 

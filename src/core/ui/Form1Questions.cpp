@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -63,8 +62,6 @@ public:
     bool reading = false;
     QPointer<LibreOfficeJob> conversion;
     std::unique_ptr<BusyStatus> conversionStatus;
-    qint16 timeLimit = 0;
-    quint64 shownSerial = 0; // counts the questions shown, so a late countdown start knows it is stale
     QPointer<QuestionFullScreenWindow> window;     // while it is open
     QPointer<QuestionFullScreenWindow> lastWindow; // until it is gone
 
@@ -98,7 +95,7 @@ public:
     void scoreButton(int index) override { f->Command题目分数处理_Click(index); }
     bool canStartAnswerCountdown() const override { return f->Command抽题倒计时开始->isEnabled(); }
     void startAnswerCountdown() override { f->startAnswerCountdown(); }
-    void stopAnswerCountdown() override { f->stopAnswerCountdown(); }
+    void stopAnswerCountdown() override { f->StopAnswerCountdown(); }
     void showAnswerFrame() override { f->Frame正确答案及解析->show(); }
     void speakQuestion(const QString& text, QObject* context, std::function<void()> done) override
     {
@@ -285,43 +282,22 @@ void Form1::showDrawnQuestion(const QString& key)
     Text题目信息[0]->setText(key);
     Text题目信息[1]->setText(QString::number(shown.Score));
     Text题目信息[2]->setText(QString::number(shown.TimeLimit));
-    m_questions->timeLimit = shown.TimeLimit;
     RichTextBox题目信息[2]->show();
-
-    const GeneralOptions& o = opts();
-    Command抽题倒计时开始->setEnabled(shown.TimeLimit > 0 && o.ChouTiShouDongStartTime);
-    const quint64 serial = ++m_questions->shownSerial;
-    if (shown.TimeLimit > 0 && !o.ChouTiShouDongStartTime && !o.ReadafterChou_TiMu) {
-        // A second after the question appears, unless another draw has begun meanwhile.
-        QTimer::singleShot(1000, m_questions, [this, serial] {
-            if (serial == m_questions->shownSerial && DrawStopped())
-                startAnswerCountdown();
-        });
-    }
+    // The answer countdown takes the time: its button, or its start a second later.
+    AnswerCountdownAfterConfirm(shown.TimeLimit);
 }
 
 void Form1::startAnswerCountdown()
 {
     // A question without a time limit has no countdown to start.
-    if (m_questions->timeLimit <= 0)
-        return;
-    // The answer countdown's own button procedure starts it.
-    Command抽题倒计时开始->setEnabled(true);
-    Command抽题倒计时开始->click();
-}
-
-void Form1::stopAnswerCountdown()
-{
-    Timer答题计时->stop();
+    if (AnswerTimeLimit() > 0)
+        Command抽题倒计时开始_Click();
 }
 
 std::optional<int> Form1::answerSecondsLeft() const
 {
-    // Until the answer countdown reports its own state, the label it writes is read: "-1" while none runs.
-    const QString text = Label答题剩余时间->text();
-    if (text.isEmpty() || text == u"-1")
-        return std::nullopt;
-    return int(Val(text));
+    const int left = AnswerSecondsLeft();
+    return left < 0 ? std::nullopt : std::optional<int>(left);
 }
 
 // ---- the full-screen question window
@@ -372,7 +348,7 @@ void Form1::questionScreenClosed()
 
 void Form1::Command公布答案_Click()
 {
-    Timer答题计时->stop();
+    StopAnswerCountdown();
     Command抽题倒计时开始->setEnabled(false);
     Frame正确答案及解析->show();
     const GeneralOptions& o = opts();
