@@ -89,6 +89,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectCountdown();
     buildLibraryControls();
     connectPictures();
+    buildQuestionControls();
     tagLockControls();
 }
 

@@ -20,11 +20,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AudioControl;
 class PictureList;
 class QImage;
 class FullScreenWindow;
+class QuestionFullScreenWindow;
+struct QuestionRecord;
 struct GeneralOptions;
 class OptionsContext;
 class QAction;
@@ -248,8 +251,33 @@ public:
     using CloneLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
     static void SetCloneLauncherForTesting(CloneLauncher launcher);
 
+    // Question mode (Form1Questions.cpp): the question of a key in the bank read last (nullptr when there
+    // is none), publishing the answer, the score buttons (0 "+points", 1 "+0", 2 "-points", 3 "总分清零").
+    const QuestionRecord* FindQuestion(const QString& key) const;
+    void Command公布答案_Click();
+    void Command题目分数处理_Click(int index);
+    // True while a question bank is read or a legacy bank converted: no second read starts meanwhile.
+    bool questionReadRunning() const;
+    // The full-screen question window (Form抽题时全屏): opens it (the main window hides), and the window
+    // while it is open.
+    void ShowQuestionFullScreen();
+    QuestionFullScreenWindow* QuestionFullScreen() const;
+
 private:
     void connectOutputCommands();
+    class QuestionDesk;
+    QuestionDesk* m_questions = nullptr;
+    void buildQuestionControls();
+    QStringList readQuestionBank(const QString& file, const QString& bank);
+    void convertLegacyBank(const QString& bank);
+    void reportFailedRead(const QString& message);
+    void showQuestionPane(QTextEdit* pane, const QString& html) const;
+    void Text题目信息_Change(int index);
+    // The answer countdown of the question on screen: its start (only for a question with a time limit) and
+    // the seconds left (nothing before a countdown of this question).
+    void startAnswerCountdown();
+    std::optional<int> answerSecondsLeft() const;
+    void questionScreenClosed();
 
 private:
     void setUpVersionCheck();

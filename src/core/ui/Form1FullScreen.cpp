@@ -142,7 +142,10 @@ void Form1::sub_menu_设置全屏模式_单步_Click()
     DoNotLoadPicList = false;
     if (DrawMode() == ModeText && !Combo选择姓名文件->currentText().isEmpty() && !CurHasLoadedPicList)
         loadPictureList();
-    // Questions have no full-screen window of their own yet: they use the single-step display.
+    if (DrawMode() == ModeQuestions) {
+        ShowQuestionFullScreen();
+        return;
+    }
     openFullScreen(FullScreenWindow::SingleStep);
 }
 
@@ -153,7 +156,7 @@ void Form1::sub_menu_设置全屏模式_批量_Click(int index)
                 QStringLiteral(
                     "你是要进入全屏单步抽题模式吗？\r\n抽题模式不可用批量抽取哦！批量抽到几题道也无法同时显示的。"),
                 MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok)
-            openFullScreen(FullScreenWindow::SingleStep);
+            ShowQuestionFullScreen();
         return;
     }
     if (Command显示批量抽取->property("Tag").toString() == u"0" && !isMaximized()) {

@@ -128,6 +128,9 @@ struct Form1Ui
     QLabel* Label答题剩余时间 = nullptr;
     QLabel* Label抽题时的附加信息 = nullptr;
     QPushButton* Command抽题倒计时开始 = nullptr;
+    QPushButton* Command公布答案 = nullptr;
+    std::array<QPushButton*, 4> Command题目分数处理{};
+    QLineEdit* Text抽题总得分 = nullptr;
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
     QLabel* Image倒计时器 = nullptr;
