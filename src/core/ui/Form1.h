@@ -35,6 +35,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class ResultDisplay;
+class SheetImportDialog;
 class QTextEdit;
 class QTimer;
 
@@ -132,6 +133,13 @@ public:
     void ShowQuestionTemplates();
     void ImportByKind(int index);
 
+    // The spreadsheet import dialogs (Form1Import.cpp): the name list dialog and the combined-data dialog
+    // for a workbook. The main window hides while one is open and comes back when it closes.
+    SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
+    SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
+    // 导入 > 组合数据: combined-data mode, the workbook asked for, then its import dialog.
+    void ImportCombinedData();
+
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
     void ShowAbout();
@@ -215,6 +223,11 @@ private:
     // The position of the file box's entry while the box shows it, otherwise -1 (typed text is no entry).
     int selectedLibraryEntry() const;
     void selectLibraryFile(const QString& name);
+
+    // The spreadsheet import dialogs (Form1Import.cpp).
+    void openImportDialog(SheetImportDialog* dialog, QObject* link);
+    void nameListImported(const QString& fileName);
+    void combinedDataImported();
 
     // Start-up and lifecycle.
     void placeFromCommandLine(const QStringList& arguments);
