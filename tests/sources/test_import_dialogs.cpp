@@ -195,6 +195,17 @@ private slots:
         QVERIFY(!in<QPushButton>(d, "Command确定导入")->isEnabled());
         d->Command确定导入_Click();
         QCOMPARE(MessageBox::history().last(), QStringLiteral("没东西可导入！"));
+
+        // Choosing the name column selects that field alone.
+        auto* list = in<QListWidget>(d, "List选择字段");
+        list->item(2)->setSelected(true);
+        list->item(3)->setSelected(true);
+        auto* nameBox = in<QComboBox>(d, "Combo选择字段");
+        nameBox->setCurrentIndex(0);
+        emit nameBox->activated(0);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QVERIFY(list->item(0)->isSelected());
+        QVERIFY(!in<QFrame>(d, "Frame字段间连接符")->isVisible());
     }
 
     void typedFileNamesAreRefused()
