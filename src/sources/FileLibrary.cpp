@@ -169,6 +169,11 @@ QString QuestionKindPrompt()
     return prompt + QStringLiteral("★请选择输入一个数字：");
 }
 
+QString BadNameText(const QString& name)
+{
+    return NewFileFailureText(BadFileName, name);
+}
+
 QString NewFileFailureText(int errorNumber, const QString& path)
 {
     QString text = QString::number(errorNumber) + CrLf +
@@ -195,7 +200,7 @@ Result NewFile(int mode, const WorkIndicator& indicator)
         mode == QuestionsMode ? QuestionKindForAnswer(InputBox::ask(QuestionKindPrompt())) : NameListKind();
     const QString fileName = *name + kind.extension;
     if (!IsPlainFileName(*name)) {
-        MessageBox::show(NewFileFailureText(BadFileName, *name), MsgIcon::Error);
+        MessageBox::show(BadNameText(*name), MsgIcon::Error);
         return {Outcome::Failed, {}};
     }
     CreatePath(folder);
@@ -231,11 +236,7 @@ Result AddFile(int mode, const QString& source, const WorkIndicator& indicator)
     const QString ending = QFileInfo(source).suffix();
     if (mode == NamesMode &&
         (ending.compare(u"xls", Qt::CaseInsensitive) == 0 || ending.compare(u"xlsx", Qt::CaseInsensitive) == 0)) {
-        MessageBox::show(QStringLiteral("从Excel工作簿导入名字的功能将在以后的版本中提供。") + CrLf +
-                             QStringLiteral("现在请把名字复制到一个文本文件(*.txt)中，一行一个，再导入这个文本文件：") +
-                             CrLf + nativePath(source),
-                         MsgIcon::Information);
-        return {};
+        return {Outcome::Workbook, name};
     }
     if (!IsLibraryFileName(name, mode)) {
         MessageBox::show(QStringLiteral("不支持的文件类型！ ") + nativePath(source), MsgIcon::Error);

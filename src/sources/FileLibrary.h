@@ -48,6 +48,8 @@ QString NewNamePrompt();
 QString QuestionKindPrompt();
 // The failure message of a new file: the error number, the fixed text, and the file concerned.
 QString NewFileFailureText(int errorNumber, const QString& path);
+// The failure message for a typed name that is not a plain file name.
+QString BadNameText(const QString& name);
 // The question before a file of the library is replaced.
 QString OverwriteQuestion(const QString& target);
 
@@ -59,7 +61,8 @@ enum class Outcome {
     Done,         // the file was made, copied or deleted
     Cancelled,    // the user said no, or there was nothing to do
     KeptExisting, // a file of that name exists and the user kept it
-    Failed        // reported to the user
+    Failed,       // reported to the user
+    Workbook      // a workbook of names: not copied, its rows are imported with the import dialog
 };
 struct Result
 {
@@ -72,8 +75,8 @@ struct Result
 Result NewFile(int mode, const WorkIndicator& indicator = {});
 
 // Adds (or updates) the chosen file: copies it into the mode's folder after asking before a file of
-// that name is replaced. A workbook in name mode is not copied (its import comes with the import
-// dialogs) and the user is told so. A file that the mode does not list is refused.
+// that name is replaced. A workbook (.xls, .xlsx) in name mode is not copied: Workbook is returned
+// and the caller opens the name import dialog for it. A file that the mode does not list is refused.
 Result AddFile(int mode, const QString& source, const WorkIndicator& indicator = {});
 
 // The question before a file is opened for editing: true on OK.

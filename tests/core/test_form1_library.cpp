@@ -9,6 +9,7 @@
 #include "settings/GeneralOptions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -241,12 +242,22 @@ private slots:
         QVERIFY(child<QAction>(f.get(), "menu_导入_sub_1")->isEnabled());
         QVERIFY(child<QAction>(f.get(), "menu_导入_sub_3")->isEnabled());
 
+        QVERIFY(child<QAction>(f.get(), "menu_导入_sub_2")->isEnabled());
+
+        // A workbook of names opens the name import dialog (this one cannot be read, which it says).
         FileDialog::setNextFileName(m_dir->file(QStringLiteral("outside/名单.xlsx")));
         child<QAction>(f.get(), "menu_导入_sub_1")->trigger();
         QCOMPARE(f->DrawMode(), int(Form1::ModeText));
+        QWidget* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("Form从Excel导入姓名或文本") && w->isVisible())
+                dialog = w;
+        }
+        QVERIFY(dialog);
         QCOMPARE(MessageBox::history().size(), 1);
-        QVERIFY(MessageBox::history().first().startsWith(
-            QStringLiteral("从Excel工作簿导入名字的功能将在以后的版本中提供。")));
+        QVERIFY(!QFile::exists(names(QStringLiteral("名单.xlsx"))));
+        dialog->close();
+        MessageBox::clearHistory();
 
         InputBox::setNextAnswer(std::nullopt);
         child<QAction>(f.get(), "menu_导入_sub_3")->trigger();

@@ -261,12 +261,10 @@ TEST_F(FileLibraryTest, AddRefusesWhatTheModeDoesNotList)
 {
     m_dir->writeBytes(QStringLiteral("outside/名单.XLSX"), "PK");
     m_dir->writeBytes(QStringLiteral("outside/题库.pdf"), "%PDF");
-    // A workbook of names is imported with the import dialogs, not copied.
+    // A workbook of names is imported with the import dialog, not copied.
     EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/名单.XLSX"))).outcome,
-              FileLibrary::Outcome::Cancelled);
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(
-        MessageBox::history().first().startsWith(QStringLiteral("从Excel工作簿导入名字的功能将在以后的版本中提供。")));
+              FileLibrary::Outcome::Workbook);
+    EXPECT_TRUE(MessageBox::history().isEmpty());
     EXPECT_FALSE(exists(names(QStringLiteral("名单.XLSX"))));
 
     MessageBox::clearHistory();

@@ -43,6 +43,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class ResultDisplay;
+class SheetImportDialog;
 class QTextEdit;
 class QTimer;
 
@@ -159,6 +160,13 @@ public:
     void DeleteLibraryFile();
     void ShowQuestionTemplates();
     void ImportByKind(int index);
+
+    // The spreadsheet import dialogs (Form1Import.cpp): the name list dialog and the combined-data dialog
+    // for a workbook. The main window hides while one is open and comes back when it closes.
+    SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
+    SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
+    // 导入 > 组合数据: combined-data mode, the workbook asked for, then its import dialog.
+    void ImportCombinedData();
 
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
@@ -319,6 +327,11 @@ private:
     // The position of the file box's entry while the box shows it, otherwise -1 (typed text is no entry).
     int selectedLibraryEntry() const;
     void selectLibraryFile(const QString& name);
+
+    // The spreadsheet import dialogs (Form1Import.cpp).
+    void openImportDialog(SheetImportDialog* dialog, QObject* link);
+    void nameListImported(const QString& fileName);
+    void combinedDataImported();
 
     // Start-up and lifecycle.
     void placeFromCommandLine(const QStringList& arguments);

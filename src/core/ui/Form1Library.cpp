@@ -68,8 +68,7 @@ void Form1::buildLibraryControls()
     connect(Command删除文件, &QPushButton::clicked, this, &Form1::DeleteLibraryFile);
     connect(menu_查看题目模板, &QAction::triggered, this, &Form1::ShowQuestionTemplates);
     menu_查看题目模板->setEnabled(true);
-    // Combined data (index 2) is imported from its own panel, which comes with that mode.
-    for (int i : {0, 1, 3}) {
+    for (int i : {0, 1, 2, 3}) {
         connect(menu_导入_sub[i], &QAction::triggered, this, [this, i] { ImportByKind(i); });
         menu_导入_sub[i]->setEnabled(true);
     }
@@ -125,6 +124,10 @@ void Form1::AddLibraryFile()
         QStringLiteral("导入/更新文件"), QString(),
         dialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
     const FileLibrary::Result result = FileLibrary::AddFile(mode, source, busyIndicator());
+    if (result.outcome == FileLibrary::Outcome::Workbook) {
+        ShowNameImportDialog(source);
+        return;
+    }
     // After a failed copy the box is brought up to date all the same.
     if (result.fileName.isEmpty() ||
         (result.outcome != FileLibrary::Outcome::Done && result.outcome != FileLibrary::Outcome::Failed))
@@ -191,6 +194,9 @@ void Form1::ImportByKind(int index)
         SelectDrawModeFromMenu(ModeText);
         if (DrawMode() == ModeText)
             AddLibraryFile();
+        break;
+    case 2:
+        ImportCombinedData();
         break;
     case 3:
         SelectDrawModeFromMenu(ModeQuestions);

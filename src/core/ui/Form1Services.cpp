@@ -50,13 +50,7 @@ void Form1::checkRecordFolders()
 void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
 
 
-void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath)
-{
-    // The import dialog of the combined data comes with the spreadsheet import; until then the button says so.
-    MessageBox::show(QStringLiteral("从Excel表导入组合数据的窗口还没有完成，暂时不能导入。\r\n选中的工作簿：") +
-                         ImportSourcePath,
-                     MsgIcon::Information);
-}
+void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath) { ShowCombinedImportDialog(ImportSourcePath); }
 
 void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
 
