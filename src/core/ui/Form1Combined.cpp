@@ -185,6 +185,13 @@ void Form1::ExecuteCombDataAction(qint16 actionType, const QString& information,
         SelectDrawModeFromMenu(ModeQuestions);
         selectLibraryFile(information);
         ResetCandidateList();
+        // Drawn in the full-screen result window: the question window opens over it and returns to it.
+        if (FullScreenWindow* full = FullScreen()) {
+            full->Exit_Mode = 1;
+            full->CloseFullScreenOnNextKey = true;
+            Module公共变量::ReturnToResultFullScreen = true;
+            ShowQuestionFullScreen();
+        }
         return;
     }
     case ComboDataFormat::ActionType::OpenFile: {
