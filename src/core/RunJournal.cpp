@@ -403,6 +403,8 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
             if (!Rtf::save(SettingsFiles::blockedListPath(), runs, &error)) {
                 out.problems.append(error);
                 ok = false;
+            } else {
+                out.blockedList = true;
             }
         }
         if (ok && !c.excluded.isEmpty()) {

@@ -78,8 +78,9 @@ public:
     // What a start-up recovery did.
     struct Recovery
     {
-        int journals = 0; // left-over journals found
-        int results = 0;  // results recovered into history files
+        int journals = 0;         // left-over journals found
+        int results = 0;          // results recovered into history files
+        bool blockedList = false; // pingbi.dat was rewritten
         QStringList historyFiles;
         QStringList problems; // Chinese lines naming the files that could not be read or written
         // "" when nothing was found; otherwise the one message for the user.

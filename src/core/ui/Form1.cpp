@@ -851,6 +851,8 @@ void Form1::Load(const Startup& startup)
     // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
     RemoveTemporaryLeftovers();
+    // A run that ended without its exit sequence left its journal: its results become history first.
+    recoverRunJournals();
     if (!IsFolderWritable(ProgramFolder()))
         MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 
@@ -889,6 +891,7 @@ void Form1::Load(const Startup& startup)
     showBlockedCounts();
     TimerShowTime_Timer();
     showCandidateCounts();
+    startRunJournal();
 }
 
 void Form1::placeFromCommandLine(const QStringList& arguments)
@@ -984,7 +987,10 @@ void Form1::CommandExit_Click()
     Label结果->repaint();
     Label结果2->repaint();
     WriteHistoryFile();
+    m_session->endRound();
     SaveSettings();
+    // The journal goes once the records are in the history; records still unwritten keep it.
+    m_session->endJournal();
     SaveMultiBatchSettings();
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
