@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -99,13 +100,13 @@ QStringList runsFields(const RtfRuns& runs)
     return fields;
 }
 
-// Writes all bytes to the descriptor; errno on failure, 0 when written.
-int writeAll(int fd, const QByteArray& bytes)
+// Writes all bytes at the offset; errno on failure, 0 when written.
+int writeAllAt(int fd, const QByteArray& bytes, qint64 offset)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = ::pwrite(fd, p, size_t(left), off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -113,6 +114,7 @@ int writeAll(int fd, const QByteArray& bytes)
         }
         p += n;
         left -= n;
+        offset += n;
     }
     return 0;
 }
@@ -155,8 +157,8 @@ bool RunJournal::open(QString* error)
                          QString::number(::getpid());
     for (int n = 1; n <= 100; ++n) {
         const QString path = stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".journal");
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
@@ -171,11 +173,10 @@ bool RunJournal::open(QString* error)
         const QByteArray header =
             entryLine({QStringLiteral("H"), QString::number(FormatVersion), QString::number(::getpid()),
                        QDateTime::currentDateTime().toString(Qt::ISODateWithMs)});
-        if (const int err = writeAll(m_fd, header); err != 0) {
-            if (error)
-                *error = journalText(path, errnoText(err));
+        m_offset = 0;
+        m_allocated = 0;
+        if (!write(header, false, error))
             return false;
-        }
         syncFolder(m_folder);
         return true;
     }
@@ -186,18 +187,32 @@ bool RunJournal::open(QString* error)
 
 bool RunJournal::append(const QStringList& fields, bool sync, QString* error)
 {
-    if (!open(error))
-        return false;
-    if (const int err = writeAll(m_fd, entryLine(fields)); err != 0) {
+    return open(error) && write(entryLine(fields), sync, error);
+}
+
+bool RunJournal::write(const QByteArray& line, bool sync, QString* error)
+{
+    int err = 0;
+    // The file grows in zero-filled pieces, synced whole once; an entry then overwrites bytes that are
+    // already there, and syncing it flushes only its data, not the file's size.
+    if (m_offset + line.size() > m_allocated) {
+        const qint64 grown = std::max(m_allocated + AllocationBytes, m_offset + line.size());
+        err = writeAllAt(m_fd, QByteArray(grown - m_allocated, '\0'), m_allocated);
+        if (err == 0 && ::fsync(m_fd) != 0 && errno != EINVAL)
+            err = errno;
+        if (err == 0)
+            m_allocated = grown;
+    }
+    if (err == 0)
+        err = writeAllAt(m_fd, line, m_offset);
+    if (err == 0 && sync && ::fdatasync(m_fd) != 0 && errno != EINVAL)
+        err = errno;
+    if (err != 0) {
         if (error)
             *error = journalText(m_path, errnoText(err));
         return false;
     }
-    if (sync && ::fdatasync(m_fd) != 0 && errno != EINVAL) {
-        if (error)
-            *error = journalText(m_path, errnoText(errno));
-        return false;
-    }
+    m_offset += line.size();
     return true;
 }
 
@@ -254,6 +269,9 @@ RunJournal::Content RunJournal::read(QByteArrayView bytes)
     Content c;
     qsizetype from = 0;
     while (from < bytes.size()) {
+        // The zero-filled room after the last entry.
+        if (bytes[from] == '\0')
+            break;
         const qsizetype end = bytes.indexOf('\n', from);
         if (end < 0) {
             c.torn = true; // the last line was being written
@@ -268,6 +286,7 @@ RunJournal::Content RunJournal::read(QByteArrayView bytes)
             c.torn = true;
             break;
         }
+        c.validBytes = from;
         const QString text = QString::fromUtf8(payload);
         QStringList f;
         for (const QStringView part : QStringView(text).split(u'\t'))
@@ -356,7 +375,7 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
     const QString folder = ProgramFolder();
     for (const QString& path : leftOvers(folder)) {
         // Held while it is recovered, so that a second program started meanwhile leaves it alone.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (fd >= 0)
                 ::close(fd);
@@ -371,14 +390,8 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
             continue;
         }
         const Content c = read(bytes);
-        // A torn line is completed first, so that what recovery appends stands on lines of its own.
-        auto note = [fd, &c](const QString& kind) {
-            QByteArray line = entryLine({kind});
-            if (c.torn)
-                line.prepend('\n');
-            return writeAll(fd, line) == 0 && ::fdatasync(fd) == 0;
-        };
         bool ok = true;
+        bool historyWritten = false;
         if (!c.records.isEmpty()) {
             QString error;
             const QString written = WriteRecoveredHistoryFile(c.records, &error);
@@ -388,7 +401,7 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
             } else {
                 out.results += int(c.records.size());
                 out.historyFiles.append(written);
-                ok = note(QStringLiteral("F"));
+                historyWritten = true;
             }
         }
         if (ok && c.blockedTouched()) {
@@ -422,11 +435,12 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
                 }
             }
         }
-        // When the state could not be written the journal stays; its results are marked as written, so
-        // the next start only retries the state.
         if (ok) {
             QFile::remove(path);
             syncFolder(folder);
+        } else if (historyWritten) {
+            // The state is retried at the next start; the results are in their history file already.
+            WriteFileAtomically(path, bytes.left(c.validBytes) + entryLine({QStringLiteral("F")}));
         }
         ::close(fd);
     }

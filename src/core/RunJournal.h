@@ -16,7 +16,8 @@
 // found at start-up (its program no longer holds it) is turned into a history file and its state.
 //
 // One line per entry: a CRC-16 of the entry in four hex digits, a space, the fields separated by tabs
-// (tab, line feed, carriage return and backslash escaped), a line feed. A line without its line feed or
+// (tab, line feed, carriage return and backslash escaped), a line feed. The file grows in zero-filled
+// pieces; the first zero byte at the start of a line ends the entries. A line without its line feed or
 // with a wrong checksum ends the reading: everything complete before it counts.
 class RunJournal
 {
@@ -65,6 +66,7 @@ public:
         QList<BlockedChange> blockedChanges;
         QMap<QString, QString> excluded; // project -> excluded numbers, since the settings were saved
         int entries = 0;                 // complete entries read
+        qsizetype validBytes = 0;        // the bytes up to the end of the last complete entry
         bool torn = false;               // something after the last complete entry was dropped
         bool blockedTouched() const { return blockedBase.has_value() || !blockedChanges.isEmpty(); }
     };
@@ -92,10 +94,14 @@ public:
     static Recovery recoverLeftOvers();
 
 private:
+    static constexpr qint64 AllocationBytes = 64 * 1024;
     bool append(const QStringList& fields, bool sync, QString* error);
+    bool write(const QByteArray& line, bool sync, QString* error);
     bool open(QString* error);
 
     QString m_folder;
     QString m_path;
     int m_fd = -1;
+    qint64 m_offset = 0;    // end of the entries
+    qint64 m_allocated = 0; // size of the file
 };

@@ -145,8 +145,11 @@ TEST(RunJournal, TornOrDamagedEndKeepsEveryCompleteEntryBefore)
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray whole = f.readAll();
+    QByteArray whole = f.readAll();
     f.close();
+    // The file has room after its entries, zero-filled.
+    ASSERT_TRUE(whole.endsWith('\0'));
+    whole.truncate(whole.lastIndexOf('\n') + 1);
     const qsizetype lastStart = whole.lastIndexOf('\n', whole.size() - 2) + 1;
     struct Case
     {
@@ -163,7 +166,9 @@ TEST(RunJournal, TornOrDamagedEndKeepsEveryCompleteEntryBefore)
         {"last line feed missing", whole.left(whole.size() - 1), 3, true},
         {"cut right after a line", whole.left(lastStart), 3, false},
         {"a byte of the last entry changed", flipped, 3, true},
-        {"zeros after the end (a power cut)", whole + QByteArray(512, '\0'), 4, true},
+        {"zeros after the end (its room)", whole + QByteArray(512, '\0'), 4, false},
+        {"part of a line after zeros", whole + QByteArray(16, '\0') + "abcd C\tx\n", 4, false},
+        {"half a line, then zeros", whole.left(lastStart + 7) + QByteArray(64, '\0'), 3, true},
     };
     for (const Case& c : cases) {
         const RunJournal::Content content = RunJournal::read(c.bytes);
