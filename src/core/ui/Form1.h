@@ -8,6 +8,8 @@
 #include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
 #include "sources/BatchRunner.h"
+#include "sources/CombinedData.h"
+#include "sources/MultiGroup.h"
 #include "updater/VersionCheck.h"
 
 #include <QMainWindow>
@@ -22,6 +24,7 @@
 class AudioControl;
 class FullScreenWindow;
 struct GeneralOptions;
+class OptionsContext;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -110,6 +113,26 @@ public:
     void LoadMultiBatchSettings();
     void SaveMultiBatchSettings();
 
+    // Combined data (Form1Combined.cpp): the controls refreshed from the combined-data files (SetDef also
+    // preselects the conditions), the choice and the import of the source workbook, and the action of a
+    // drawn row.
+    void ResetCombDataItems(bool SetDef);
+    void Command抽组合数据_数据来源_浏览_Click();
+    void Command抽组合数据_数据来源_导入_Click();
+    void RunCombDataAction(const QString& item);
+    void ExecuteCombDataAction(qint16 actionType, const QString& information, const QString& description);
+    // The import dialog of the combined data for the workbook ImportSourcePath.
+    void OpenCombinedImportDialog(const QString& ImportSourcePath);
+
+    // Multi-group draws (Form1Groups.cpp): groups of projects or name files, or conditions on the columns
+    // of the combined data, each drawn as one batch.
+    void Command多组复合抽取_Click();
+    void Combo多组复合中的组选择_Click(int index);
+    void Command复合抽取设置切屏_Click(int index);
+    QString DescribeCondition(int k) const;
+    void LoadMultiGroupSettings();
+    void SaveMultiGroupSettings();
+
     // History and the results log of the advanced panel.
     void ViewHistory();
     void ViewAdvancedRecord();
@@ -178,6 +201,34 @@ public:
     void sub_menu_设置全屏模式_批量_Click(int index);
     FullScreenWindow* FullScreen() const;
 
+    // ---- countdowns (Form1Countdown.cpp) ----
+    // The general countdown: opens Form设置倒时时间 and, once it is accepted, counts its time down in the
+    // result labels. Does nothing while the dialog is open.
+    void menu_倒计时器_Click();
+    bool CountdownDialogOpen() const;
+    bool CountdownCancelled() const;
+    // The open time dialog, or null.
+    QWidget* CountdownTimeDialog() const;
+    bool GeneralCountdownRunning() const;
+    // The answer countdown of question mode: counts AnswerTimeLimit down in Label答题剩余时间.
+    void Command抽题倒计时开始_Click();
+    int AnswerTimeLimit() const;
+    // Sets the answer time of the current question, brought into 0..32767 seconds.
+    void SetAnswerTimeLimit(int seconds);
+    // What a confirmed question does with its answer time: sets AnswerTimeLimit, enables
+    // Command抽题倒计时开始 for a start by hand (ChouTiShouDongStartTime), or, when the question is not
+    // read aloud first (ReadafterChou_TiMu), starts the countdown a second later unless a draw comes first.
+    void AnswerCountdownAfterConfirm(int seconds);
+    // Stops the answer countdown (an answer submitted or published); the seconds shown stay.
+    void StopAnswerCountdown();
+    bool AnswerCountdownRunning() const;
+    // The seconds left shown in Label答题剩余时间, as a number: -1 before a countdown of this question.
+    int AnswerSecondsLeft() const;
+    static QString SecondToTimeStr(int Sec);
+    // The ticks, callable directly by tests: each shows what the clock says and re-arms itself.
+    void Timer专门的倒计时器_Timer();
+    void Timer答题计时_Timer();
+
     // The version check and the updater tools (Form1Update.cpp). StartTool runs the exit sequence and then
     // starts the tool of the program folder with "auto" and this process's id; false when it cannot.
     void menu_检查新版本_Click();
@@ -205,6 +256,14 @@ private:
     void prepareVerifiableRound();
     QAction* menu_公开可验证种子 = nullptr;
     bool m_recoveredBlockedList = false;
+
+private:
+    class CountdownLink;
+    CountdownLink* m_countdown = nullptr;
+    void connectCountdown();
+    void startGeneralCountdown(qint32 seconds);
+    void playCountdownCue(int cue);
+    void showAnswerSeconds(qint32 seconds);
 
 private:
     class FullScreenLink;
@@ -308,6 +367,23 @@ private:
     void applyResultAlignment(int code);
     void applyResultBoxHeight(int twips);
 
+    // Combined data and multi-group draws (Form1Combined.cpp, Form1Groups.cpp).
+    void buildCombinedControls();
+    void buildGroupPanel();
+    // Reads the combined-data files for a reset: the rows as text; the actions and field names are kept.
+    QString combinedRowsText();
+    // Refills the column boxes of the conditions; with keepChoices each box keeps its column by name.
+    void fillColumnBoxes(const QStringList& names, bool keepChoices);
+    void showGroupSettings(int index);
+    BatchRows groupRows() const;
+    void showGroupRows(const BatchRows& rows);
+    QList<MultiGroup::ConditionRow> conditionRows() const;
+    bool prepareGroup(const BatchPart& part) override;
+    CombinedData::ActionIndex m_comboActions;
+    QStringList m_comboFieldNames;
+    QStringList m_columnBoxNames;
+    MultiGroup::Groups m_groups;
+
     // Batch draws (Form1Batch.cpp).
     void buildBatchPanel();
     void startBatch(const BatchPlan& plan, const QString& source);
@@ -344,6 +420,8 @@ private:
     struct DisplayState;
     std::unique_ptr<DisplayState> m_displayState;
     AudioControl* m_audio = nullptr;
+    // The options this window runs with and hands to the windows it opens.
+    OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
     QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;
