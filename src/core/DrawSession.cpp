@@ -2,10 +2,23 @@
 
 #include "core/Candidates.h"
 #include "core/DrawRecords.h"
+#include "core/History.h"
 #include "core/PathHelpers.h"
 #include "core/RandomSource.h"
+#include "core/RunJournal.h"
+#include "core/TextFiles.h"
+#include "core/VerifiableDraw.h"
 
-DrawSession::DrawSession(QObject* parent) : QObject(parent), m_candidates(new CandidateModel(this)) {}
+DrawSession::DrawSession(QObject* parent) : QObject(parent), m_candidates(new CandidateModel(this))
+{
+    // A verifiable round holds for one fixed list: any change but a result or an undo ends it.
+    connect(m_candidates, &QAbstractItemModel::modelReset, this, &DrawSession::candidatesChangedOutside);
+    connect(m_candidates, &QAbstractItemModel::rowsInserted, this, &DrawSession::candidatesChangedOutside);
+    connect(m_candidates, &QAbstractItemModel::rowsRemoved, this, &DrawSession::candidatesChangedOutside);
+    connect(m_candidates, &QAbstractItemModel::dataChanged, this, &DrawSession::candidatesChangedOutside);
+}
+
+DrawSession::~DrawSession() = default;
 
 QString DrawSession::modeCaption(int mode)
 {
@@ -17,6 +30,7 @@ void DrawSession::setMode(int mode)
 {
     if (mode < 0 || mode >= ModeCount || mode == m_mode)
         return;
+    endRound();
     m_mode = mode;
     emit modeChanged(mode);
 }
@@ -36,6 +50,8 @@ void DrawSession::setBlockedRuns(const RtfRuns& runs)
     if (runs == m_blocked)
         return;
     m_blocked = runs;
+    if (!m_inCycle)
+        journalWrite([this](RunJournal& j, QString* e) { return j.blockedReplaced(m_blocked, e); });
     emit blockedChanged();
 }
 
@@ -45,12 +61,9 @@ void DrawSession::setBlockedText(const QString& text) { setBlockedRuns(Rtf::from
 
 void DrawSession::appendBlocked(const QString& line, std::optional<quint32> color)
 {
-    if (!m_blocked.isEmpty())
-        m_blocked.last().text += u'\n';
-    if (!m_blocked.isEmpty() && m_blocked.last().color == color)
-        m_blocked.last().text += line;
-    else
-        m_blocked.append({line, color});
+    BlockedRuns::appendLine(m_blocked, line, color);
+    if (!m_inCycle)
+        journalWrite([this](RunJournal& j, QString* e) { return j.blockedReplaced(m_blocked, e); });
     emit blockedAppended(line, color);
     emit blockedChanged();
 }
@@ -63,6 +76,8 @@ void DrawSession::handOverRunRecords(const std::function<void(::RunRecords&)>& w
     writer(m_records);
     if (m_records.size() == before)
         return;
+    if (m_records.isEmpty())
+        journalWrite([](RunJournal& j, QString* e) { return j.flushed(e); });
     // The writers take all or nothing; what is left keeps no undo effects.
     m_effects.clear();
     m_effects.resize(m_records.size());
@@ -115,15 +130,24 @@ std::optional<QString> DrawSession::tick()
 const DrawResult& DrawSession::confirm(const QDateTime& at, const QString& picture)
 {
     setStopped(true);
+    if (m_verifiable)
+        settlePick();
+    const bool inRound = m_verifiable && m_round && !m_round->current().isEmpty();
     const QString result = m_pick;
+    m_inCycle = true;
     ConfirmEffects effects;
     const bool numbers = m_mode == Numbers;
     if (m_rules.excludeNumbers && numbers) {
         setExcludedNumbers(m_excluded.isEmpty() ? result : m_excluded + u' ' + result);
         effects.excluded = true;
     }
+    bool removed = false;
     if (m_rules.blockDrawn || (m_rules.excludeNumbers && numbers))
-        m_candidates->removeFirst(result);
+        removed = m_candidates->removeFirst(result) >= 0;
+    if (inRound) {
+        m_round->addResult(m_round->nextIndex(), result, removed);
+        ++m_roundLive;
+    }
 
     m_records.append(DrawRecords::make(qint32(m_records.size() + 1), at, modeCaption(m_mode), sourceName(), result));
     m_records.last().Picture = picture;
@@ -137,6 +161,11 @@ const DrawResult& DrawSession::confirm(const QDateTime& at, const QString& pictu
         appendBlocked(result, AutoBlockedColor);
         m_effects.last().blocked = true;
     }
+    m_inCycle = false;
+    // On disk before anyone is told of the result.
+    const RunJournal::Effects journalEffects{m_effects.last().blocked, m_effects.last().excluded, m_projectName,
+                                             m_excluded};
+    journalWrite([&](RunJournal& j, QString* e) { return j.confirmed(m_records.last(), journalEffects, e); });
     emit recordsChanged(int(m_records.size()));
     emit confirmed(m_records.last());
     return m_records.last();
@@ -156,8 +185,16 @@ DrawResult DrawSession::undo()
     const DrawResult last = m_records.takeLast();
     const ConfirmEffects effects = m_effects.isEmpty() ? ConfirmEffects{} : m_effects.takeLast();
     const QString item = TrimFixedText(last.Item);
+    // An undo within the open round is part of its record; one of an earlier round changes the list.
+    const bool inRound = m_round && m_roundLive > 0;
+    m_inCycle = inRound;
     if (m_candidates->indexOf(item) < 0)
         m_candidates->append(item);
+    m_inCycle = true;
+    if (inRound) {
+        m_round->addUndo(last.Item);
+        --m_roundLive;
+    }
     if (effects.excluded)
         setExcludedNumbers(RemoveLastExcluded(m_excluded, item));
     if (effects.blocked) {
@@ -165,6 +202,9 @@ DrawResult DrawSession::undo()
         if (BlockedRuns::removeLastLine(runs, item))
             setBlockedRuns(runs);
     }
+    m_inCycle = false;
+    const RunJournal::Effects journalEffects{effects.blocked, effects.excluded, m_projectName, m_excluded};
+    journalWrite([&](RunJournal& j, QString* e) { return j.undone(last, journalEffects, e); });
     emit recordsChanged(int(m_records.size()));
     emit undone(last);
     return last;
@@ -180,7 +220,125 @@ bool DrawSession::blockCandidate(int row)
     return true;
 }
 
+void DrawSession::journalWrite(const std::function<bool(RunJournal&, QString*)>& write)
+{
+    if (!m_journal)
+        return;
+    QString error;
+    if (write(*m_journal, &error) || m_journalFailed)
+        return;
+    // Said once; the records stay in memory and reach the history at exit as before.
+    m_journalFailed = true;
+    emit fileProblem(error + QStringLiteral("\n\n抽取结果仍会在退出时写入历史记录，但程序意外中断时将无法恢复。"));
+}
+
+void DrawSession::startJournal(const QString& folder)
+{
+    m_journal = std::make_unique<RunJournal>(folder);
+    m_journalFailed = false;
+}
+
+void DrawSession::endJournal()
+{
+    if (!m_journal)
+        return;
+    if (m_records.isEmpty())
+        m_journal->finish();
+    m_journal.reset();
+}
+
+void DrawSession::noteSettingsSaved()
+{
+    journalWrite([](RunJournal& j, QString* e) { return j.settingsSaved(e); });
+}
+
+void DrawSession::candidatesChangedOutside()
+{
+    if (!m_inCycle && m_round)
+        endRound();
+}
+
+void DrawSession::setVerifiable(bool on)
+{
+    if (on == m_verifiable)
+        return;
+    if (!on)
+        endRound();
+    m_verifiable = on;
+}
+
+QString DrawSession::defaultRoundSettings() const
+{
+    return QStringLiteral("抽取方式=") + modeCaption(m_mode) + QStringLiteral("\n来源=") + sourceName();
+}
+
+VerifiableRound& DrawSession::beginRound(const QString& settings, const std::optional<QByteArray>& seed)
+{
+    endRound();
+    m_round = seed ? std::make_unique<VerifiableRound>(settings, m_candidates->items(), *seed)
+                   : std::make_unique<VerifiableRound>(settings, m_candidates->items());
+    m_roundLive = 0;
+    QString error;
+    m_roundPath = WriteVerifiableRecordFile(m_round->recordText(false), &error);
+    if (m_roundPath.isEmpty())
+        emit fileProblem(error);
+    emit roundBegun();
+    return *m_round;
+}
+
+bool DrawSession::setRoundPublicValue(const QString& value)
+{
+    if (!m_round || !m_round->setPublicValue(value))
+        return false;
+    QString error;
+    if (!m_roundPath.isEmpty() && !WriteFileAtomically(m_roundPath, m_round->recordText(false).toUtf8(), &error))
+        emit fileProblem(error);
+    return true;
+}
+
+QString DrawSession::endRound()
+{
+    if (!m_round)
+        return {};
+    const std::unique_ptr<VerifiableRound> round = std::move(m_round);
+    QString path = m_roundPath;
+    m_roundPath.clear();
+    m_roundLive = 0;
+    QString error;
+    const QByteArray bytes = round->recordText(true).toUtf8();
+    const bool written = path.isEmpty() ? !(path = WriteVerifiableRecordFile(round->recordText(true), &error)).isEmpty()
+                                        : WriteFileAtomically(path, bytes, &error);
+    if (!written) {
+        emit fileProblem(error);
+        path.clear();
+    }
+    emit roundEnded(path);
+    return path;
+}
+
+const QString& DrawSession::settlePick()
+{
+    if (!m_verifiable || m_candidates->count() == 0)
+        return m_pick;
+    if (!m_round || m_round->current() != m_candidates->items())
+        beginRound(defaultRoundSettings());
+    const qsizetype index = m_round->nextIndex();
+    if (index >= 0)
+        m_pick = m_round->current().at(index);
+    return m_pick;
+}
+
 namespace BlockedRuns {
+
+void appendLine(RtfRuns& runs, const QString& line, std::optional<quint32> color)
+{
+    if (!runs.isEmpty())
+        runs.last().text += u'\n';
+    if (!runs.isEmpty() && runs.last().color == color)
+        runs.last().text += line;
+    else
+        runs.append({line, color});
+}
 
 bool removeLastLine(RtfRuns& runs, const QString& line)
 {

@@ -9,7 +9,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class RunJournal;
+class VerifiableRound;
 
 // The draw state of one program window, without any widget: the mode, the source, the candidate list,
 // the blocked list, the excluded numbers, the records of this run, the current pick and the stop flag,
@@ -31,6 +35,7 @@ public:
     enum class UndoCheck { NothingToUndo, OtherSource, Possible };
 
     explicit DrawSession(QObject* parent = nullptr);
+    ~DrawSession() override;
 
     // ---- state ----
     int mode() const { return m_mode; }
@@ -105,6 +110,40 @@ public:
 
     static constexpr quint32 AutoBlockedColor = 0xFF0000;
 
+    // ---- journal of the run ----
+    // From now on every result and undo reaches a journal file in the folder (trailing '/') before
+    // confirm() and undo() return; so do flushes of the records and whole changes of the blocked list.
+    void startJournal(const QString& folder);
+    // The normal end: removes the journal when no record is left unwritten; otherwise keeps it for
+    // the next start.
+    void endJournal();
+    // The settings files now hold the excluded numbers and the blocked list of this run.
+    void noteSettingsSaved();
+    const RunJournal* journal() const { return m_journal.get(); }
+
+    // ---- verifiable draws ----
+    // On: every result comes from the open round (see core/VerifiableDraw.h); a round opens by itself at
+    // the first confirm when none was begun. Off: the round open is ended.
+    void setVerifiable(bool on);
+    bool verifiable() const { return m_verifiable; }
+    // Fixes the current candidates (and the settings text describing what shaped them) for a new round,
+    // ending an open one, and records its commitment in a new record file beside the history.
+    // The seed comes from the system's random source unless given (tests).
+    VerifiableRound& beginRound(const QString& settings, const std::optional<QByteArray>& seed = std::nullopt);
+    VerifiableRound* round() const { return m_round.get(); }
+    // The organiser's public value, before the first result of the round; the record file is rewritten.
+    bool setRoundPublicValue(const QString& value);
+    // The settings text a round gets when nobody describes them: mode and source.
+    QString defaultRoundSettings() const;
+    // Discloses the seed: the record file is rewritten with everything; the round is closed. Returns
+    // the record file ("" when there was no round or it could not be written).
+    QString endRound();
+    // The record file of the open round.
+    const QString& roundRecordPath() const { return m_roundPath; }
+    // With verifiable draws on, makes the flashing pick the result the round gives (opening a round
+    // when none is open) and returns it; Confirm then records exactly that.
+    const QString& settlePick();
+
 signals:
     void modeChanged(int mode);
     void excludedNumbersChanged(const QString& text);
@@ -118,6 +157,11 @@ signals:
     void confirmed(const DrawResult& record);
     void undone(const DrawResult& record);
     void recordsChanged(int count);
+    // A file of the journal or of a verifiable round could not be written (a Chinese text naming it).
+    void fileProblem(const QString& message);
+    // A verifiable round was begun (its commitment recorded) or ended (its seed disclosed).
+    void roundBegun();
+    void roundEnded(const QString& recordPath);
 
 private:
     struct ConfirmEffects
@@ -138,10 +182,22 @@ private:
     bool m_stopped = true;
     ConfirmRules m_rules;
     std::optional<QString> m_batchLabel;
+
+    void journalWrite(const std::function<bool(RunJournal&, QString*)>& write);
+    void candidatesChangedOutside();
+    std::unique_ptr<RunJournal> m_journal;
+    bool m_journalFailed = false;
+    bool m_inCycle = false; // confirm() or undo() are changing the lists
+    bool m_verifiable = false;
+    std::unique_ptr<VerifiableRound> m_round;
+    QString m_roundPath;
+    int m_roundLive = 0; // results of the open round not undone
 };
 
 // Blocked-list helpers on runs.
 namespace BlockedRuns {
+// Appends a line at the end (a line break first unless the list is empty) in the colour.
+void appendLine(RtfRuns& runs, const QString& line, std::optional<quint32> color);
 // Removes the last line equal to the text; false when none is.
 bool removeLastLine(RtfRuns& runs, const QString& line);
 } // namespace BlockedRuns

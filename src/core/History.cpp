@@ -177,6 +177,24 @@ QString WriteHistoryFile(RunRecords& records, QString* error)
     return path;
 }
 
+QString WriteRecoveredHistoryFile(const RunRecords& records, QString* error)
+{
+    const QString folder = HistoryFolder();
+    CreatePath(folder);
+    if (records.isEmpty())
+        return {};
+    const QString name = CleanFileName(MomentFileName(Clock::now(), u"_恢复"));
+    return writeNewNamed(folder, name, QStringLiteral(".txt"), textFileBytes(HistoryText(records)), error);
+}
+
+QString WriteVerifiableRecordFile(const QString& text, QString* error)
+{
+    const QString folder = HistoryFolder();
+    CreatePath(folder);
+    const QString name = CleanFileName(MomentFileName(Clock::now(), u"_可验证记录"));
+    return writeNewNamed(folder, name, QStringLiteral(".vrec"), text.toUtf8(), error);
+}
+
 bool FlushHistory(RunRecords& records)
 {
     QString error;

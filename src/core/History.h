@@ -35,6 +35,15 @@ QString HistoryText(const RunRecords& records);
 // next flush can write them, and a failure is described in *error (a Chinese text naming the file).
 QString WriteHistoryFile(RunRecords& records, QString* error = nullptr);
 
+// Writes records that a run left in its journal (it ended without writing them) as a new history file,
+// named like any other with "_恢复" before the ending; never replaces a file. Returns the path or ""
+// (the reason in *error).
+QString WriteRecoveredHistoryFile(const RunRecords& records, QString* error = nullptr);
+
+// A new record file of verifiable draws beside the history files (UTF-8 text, ending ".vrec"), named
+// after the moment with "_可验证记录"; never replaces a file. Returns the path or "" (the reason in *error).
+QString WriteVerifiableRecordFile(const QString& text, QString* error = nullptr);
+
 // WriteHistoryFile, and when the file cannot be written: says so and offers to save the records
 // elsewhere (a save dialog); records saved there are emptied as well. Returns true when the records
 // are on disk or there were none; false when they are still only in memory.

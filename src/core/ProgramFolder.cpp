@@ -264,7 +264,8 @@ QStringList ProgramDataFileNames()
             QStringLiteral("ComboDataTempFile.lu"),
             QStringLiteral("ComboDataTempFile_h.lu"),
             QStringLiteral("ComboDataZD.lu"),
-            QStringLiteral("ComboDataFileInf.lu")};
+            QStringLiteral("ComboDataFileInf.lu"),
+            QStringLiteral("VerifiableDraw.dat")};
 }
 
 QStringList RemoveTemporaryLeftovers()

@@ -10,6 +10,7 @@
 #include "display/RecordingSpeechBackend.h"
 #include "settings/GeneralOptions.h"
 #include "settings/HideChars.h"
+#include "settings/VerifiableOption.h"
 #include "settings/ui/OptionsDialog.h"
 
 #include <QApplication>
@@ -708,6 +709,27 @@ private slots:
         QCOMPARE(closed.size(), 1);
         QCOMPARE(closed.first().first().toInt(), int(QDialog::Rejected));
         QVERIFY(main.isVisible());
+    }
+
+    // Verifiable draws are off by default and kept in their own file: GeneralSet.dat keeps its bytes.
+    void verifiableDrawsHaveTheirOwnFile()
+    {
+        const QByteArray bytes = OptionsFiles::bytes(OptionsFiles::full());
+        m_dir->writeBytes(u("GeneralSet.dat"), bytes);
+        QVERIFY(LoadGeneralOptions());
+        QVERIFY(!VerifiableOption::load());
+        for (const bool on : {true, false}) {
+            OptionsDialog f;
+            QCheckBox* box = child<QCheckBox>(&f, "Check可验证抽取");
+            QCOMPARE(box->text(), u("可验证抽取（结果由事先承诺的随机种子决定，不再取决于按“确定”的时机）"));
+            QCOMPARE(box->isChecked(), !on);
+            box->setChecked(on);
+            f.OKButton->click();
+            QCOMPARE(MessageBox::history(), QStringList());
+            QCOMPARE(m_dir->readBytes(u("VerifiableDraw.dat")), on ? QByteArray("1\r\n") : QByteArray("0\r\n"));
+            QCOMPARE(m_dir->readBytes(u("GeneralSet.dat")), bytes);
+            QCOMPARE(VerifiableOption::load(), on);
+        }
     }
 
 private:

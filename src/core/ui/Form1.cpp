@@ -864,6 +864,8 @@ void Form1::Load(const Startup& startup)
     // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
     RemoveTemporaryLeftovers();
+    // A run that ended without its exit sequence left its journal: its results become history first.
+    recoverRunJournals();
     if (!IsFolderWritable(ProgramFolder()))
         MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 
@@ -904,6 +906,7 @@ void Form1::Load(const Startup& startup)
     showBlockedCounts();
     TimerShowTime_Timer();
     showCandidateCounts();
+    startRunJournal();
 }
 
 void Form1::placeFromCommandLine(const QStringList& arguments)
@@ -999,7 +1002,10 @@ void Form1::CommandExit_Click()
     Label结果->repaint();
     Label结果2->repaint();
     WriteHistoryFile();
+    m_session->endRound();
     SaveSettings();
+    // The journal goes once the records are in the history; records still unwritten keep it.
+    m_session->endJournal();
     SaveMultiBatchSettings();
     SaveMultiGroupSettings();
     saveDisplaySettings();

@@ -295,6 +295,21 @@ private:
     VersionCheck* m_versionCheck = nullptr;
     bool m_automaticCheck = false;
 
+    // Verifiable draws: ends the open round and discloses its seed (Form1Journal.cpp).
+    void DiscloseVerifiableSeed();
+
+private:
+    // The journal of the run and verifiable draws (Form1Journal.cpp).
+    void recoverRunJournals();
+    void startRunJournal();
+    void connectRunSafety();
+    QString verifiableSettingsText() const;
+    // With verifiable draws on: opens a round for the current candidates when none holds for them,
+    // shows its commitment and asks for the public value.
+    void prepareVerifiableRound();
+    QAction* menu_公开可验证种子 = nullptr;
+    bool m_recoveredBlockedList = false;
+
 private:
     class CountdownLink;
     CountdownLink* m_countdown = nullptr;

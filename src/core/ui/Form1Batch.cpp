@@ -302,11 +302,13 @@ std::optional<QString> Form1::drawAtOnce()
     const BatchCall call(m_batchCalling);
     if (CandidateList()->count() == 0)
         return std::nullopt;
+    prepareVerifiableRound();
     m_session->setStopped(false);
-    const std::optional<QString> pick = m_session->pick();
+    std::optional<QString> pick = m_session->pick();
     if (!pick)
         return std::nullopt;
     m_session->setFlashingPick(*pick);
+    pick = m_session->settlePick();
     showResultText(Label结果, *pick);
     showResultText(Label结果2, *pick);
     Command确定_Click();
@@ -327,7 +329,7 @@ std::optional<QString> Form1::confirmFlashing()
     const BatchCall call(m_batchCalling);
     if (DrawStopped())
         return std::nullopt;
-    const QString result = FlashingPick();
+    const QString result = m_session->settlePick();
     Command确定_Click();
     return result;
 }

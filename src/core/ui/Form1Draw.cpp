@@ -31,6 +31,7 @@ void Form1::Command开始_Click()
                          MsgIcon::Warning);
         return;
     }
+    prepareVerifiableRound();
     if (!batchRunning())
         Option禁止范围[1]->setChecked(true);
 
@@ -134,7 +135,8 @@ void Form1::Command确定_Click()
     Command确定->setEnabled(false);
     TimerCreating->stop();
 
-    const QString result = FlashingPick();
+    // With verifiable draws the round decides the result, not the moment of this click.
+    const QString result = m_session->settlePick();
     showResultText(Label结果, result);
     showResultText(Label结果2, result);
     Label结果2->show();
@@ -198,9 +200,11 @@ QString Form1::InstantDraw(int seconds)
             startConfirmCountdown(seconds, Label批量本此剩余时间);
         return {};
     }
+    prepareVerifiableRound();
     m_session->setStopped(false);
     if (const std::optional<QString> pick = m_session->pick())
         m_session->setFlashingPick(*pick);
+    m_session->settlePick();
     showResultText(Label结果, FlashingPick());
     showResultText(Label结果2, FlashingPick());
     Command确定_Click();

@@ -168,7 +168,8 @@ void Form1::SaveSettings()
     input.saveBlockedList = [this](QString* error) {
         return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
     };
-    SettingsFiles::saveAll(input);
+    if (SettingsFiles::saveAll(input).isEmpty())
+        m_session->noteSettingsSaved();
 }
 
 void Form1::LoadSettings()

@@ -9,6 +9,7 @@
 #include "display/ui/BackgroundAreaDialog.h"
 #include "display/ui/SecondaryWindow.h"
 #include "settings/HideChars.h"
+#include "settings/VerifiableOption.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -311,6 +312,10 @@ QWidget* OptionsDialog::buildGeneralSection()
     Check每次退出自动清除历史记录 = new QCheckBox(QStringLiteral("每次退出自动清除历史记录"));
     Check每次退出自动清除历史记录->setObjectName(QStringLiteral("Check每次退出自动清除历史记录"));
     layout->addWidget(Check每次退出自动清除历史记录);
+    Check可验证抽取 =
+        new QCheckBox(QStringLiteral("可验证抽取（结果由事先承诺的随机种子决定，不再取决于按“确定”的时机）"));
+    Check可验证抽取->setObjectName(QStringLiteral("Check可验证抽取"));
+    layout->addWidget(Check可验证抽取);
     Check自动设置滚动框字号 = new QCheckBox(QStringLiteral("自动设置滚动框字号(最佳字号),临时设置的字号下次失效。"));
     Check自动设置滚动框字号->setObjectName(QStringLiteral("Check自动设置滚动框字号"));
     layout->addWidget(Check自动设置滚动框字号);
@@ -693,6 +698,7 @@ void OptionsDialog::Form_Load()
     if (Option滚动时随机字符样式[0]->isChecked() && Option替代符号选择[1]->isChecked())
         Option滚动时随机字符样式[2]->setChecked(true);
     Check每次退出自动清除历史记录->setChecked(o.DeleteHistoryWhenExit);
+    Check可验证抽取->setChecked(VerifiableOption::enabled());
     Check自动设置滚动框字号->setChecked(o.AutoSetFontSize);
     Check全屏抽题后显示答题框->setChecked(o.ShowAnswerFrameAfterDone_ChouTi);
     checkIndex(Option抽题的题型, o.TiMuStyle_ChouTi);
@@ -830,6 +836,9 @@ void OptionsDialog::OKButton_Click()
     // The program goes on with what the file holds; when the file cannot be written (the user has been
     // told) it goes on with the choices for the rest of this run.
     options().apply(chosen);
+    if (QString error; Check可验证抽取->isChecked() != VerifiableOption::enabled() &&
+                       !VerifiableOption::save(Check可验证抽取->isChecked(), &error))
+        MessageBox::show(error, MsgIcon::Error);
     accept();
 }
 

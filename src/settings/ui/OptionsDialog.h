@@ -98,6 +98,7 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label随机字符样式预览效果 = nullptr;
     QCheckBox* Check每次退出自动清除历史记录 = nullptr;
+    QCheckBox* Check可验证抽取 = nullptr; // kept in its own file (settings/VerifiableOption.h)
     QCheckBox* Check自动设置滚动框字号 = nullptr;
     // 全屏
     QCheckBox* Check全屏时使用自定义背景图 = nullptr;
