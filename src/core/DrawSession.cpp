@@ -312,7 +312,7 @@ QString DrawSession::endRound()
         emit fileProblem(error);
         path.clear();
     }
-    emit roundEnded(path);
+    emit roundEnded(path, round->seed());
     return path;
 }
 

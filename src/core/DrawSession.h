@@ -159,9 +159,10 @@ signals:
     void recordsChanged(int count);
     // A file of the journal or of a verifiable round could not be written (a Chinese text naming it).
     void fileProblem(const QString& message);
-    // A verifiable round was begun (its commitment recorded) or ended (its seed disclosed).
+    // A verifiable round was begun (its commitment recorded) or ended (its seed disclosed; the record
+    // path is empty when the record could not be written).
     void roundBegun();
-    void roundEnded(const QString& recordPath);
+    void roundEnded(const QString& recordPath, const QByteArray& seed);
 
 private:
     struct ConfirmEffects

@@ -145,6 +145,13 @@ private slots:
         QVERIFY2(outcome.ok, qPrintable(outcome.difference));
         QCOMPARE(outcome.results, 2);
         QVERIFY(text.contains(QStringLiteral("公开值 2026")));
+        // The results log (what the print dialog prints as the batch results) holds commitment and seed.
+        const QString log = f.findChild<QTextEdit*>(QStringLiteral("Text高级结果"))->toPlainText();
+        for (const QString& line : text.split(QStringLiteral("\r\n"))) {
+            if (line.startsWith(QStringLiteral("种子 ")) || line.startsWith(QStringLiteral("承诺 ")))
+                QVERIFY2(log.contains(line.section(u' ', 1, 1)), qPrintable(line));
+        }
+        QVERIFY(log.contains(QStringLiteral("种子 ")));
         QVERIFY(text.contains(QStringLiteral("结果 1 ")));
         QVERIFY(text.contains(u' ' + drawn + QStringLiteral("\r\n结果 2")));
     }

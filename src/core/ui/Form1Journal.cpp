@@ -64,11 +64,12 @@ void Form1::connectRunSafety()
     connect(
         m_session, &DrawSession::fileProblem, this,
         [](const QString& message) { MessageBox::show(message, MsgIcon::Error); }, Qt::QueuedConnection);
-    connect(m_session, &DrawSession::roundEnded, this, [this](const QString& path) {
+    // The results log, and so the printed results, carry the seed beside the commitment shown at the start.
+    connect(m_session, &DrawSession::roundEnded, this, [this](const QString& path, const QByteArray& seed) {
         if (path.isEmpty() || m_exiting)
             return;
-        Text高级结果->append(QStringLiteral("可验证抽取：本轮结束，种子已公开，记录文件：") +
-                             QDir::toNativeSeparators(path));
+        Text高级结果->append(QStringLiteral("可验证抽取：本轮结束，种子 ") + QString::fromLatin1(seed.toHex()) +
+                             QStringLiteral("，记录文件：") + QDir::toNativeSeparators(path));
     });
 }
 
