@@ -132,6 +132,10 @@ public:
     void ShowQuestionTemplates();
     void ImportByKind(int index);
 
+    // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
+    // the statistics dialog in place of the main window.
+    void menu_抽取统计_Click();
+
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
     void ShowAbout();
