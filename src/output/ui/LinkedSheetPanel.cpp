@@ -2,12 +2,10 @@
 
 #include "core/Dialogs.h"
 #include "output/DrawStatistics.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/WorkbookFiles.h"
+#include "output/ui/LinkedSheetLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,17 +14,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <memory>
-#include <utility>
-
 namespace {
-
-const QString SheetRules =
-    QStringLiteral("说明：工作表必须是一个标准的数据表；无标题、无空行、数据中无空格、无合并单元格；"
-                   "第一行必须是字段名（学号、姓名、性别等名称）。");
 
 QStringList texts(const QListWidget* list)
 {
@@ -47,6 +37,17 @@ LinkedSheetPanel::LinkedSheetPanel(QWidget* parent) : QGroupBox(QStringLiteral("
 {
     setObjectName(QStringLiteral("Frame链接输出Excel工作表中的资料"));
     buildControls();
+    LinkedSheetControls controls;
+    controls.Text数据库文件路径 = Text数据库文件路径;
+    controls.Combo选择工作表 = Combo选择工作表;
+    controls.Option单个匹配项目 = Option抽取结果匹配的项目数[0];
+    controls.Combo抽取结果匹配数据库字段 = Combo抽取结果匹配数据库字段;
+    controls.Text项目对应表 = Text项目对应表;
+    controls.List候选项目 = List候选项目;
+    controls.List已选项目 = List已选项目;
+    controls.Check保留项目 = Check保留项目;
+    controls.Check表格第一行加灰色底 = Check表格第一行加灰色底;
+    link = new LinkedSheetLink(controls, this);
     Text项目对应表->setText(LoadCombinedDataSource().fields);
     Option抽取结果匹配的项目数[0]->setChecked(true);
     Option抽取结果匹配的项目数_Click(0);
@@ -76,7 +77,7 @@ void LinkedSheetPanel::buildControls()
     Combo选择工作表 = named(new QComboBox(this), QStringLiteral("Combo选择工作表"));
     Combo选择工作表->setPlaceholderText(QStringLiteral("选择工作表"));
     Command对工作表的说明 = button(QStringLiteral("说明"), QStringLiteral("Command对工作表的说明"));
-    Label工作表要求说明 = label(SheetRules, QStringLiteral("Label工作表要求说明"));
+    Label工作表要求说明 = label(SheetRulesText(), QStringLiteral("Label工作表要求说明"));
     Label工作表要求说明->setWordWrap(true);
     Label11 = label(QStringLiteral("抽取结果匹配工作表中的："), QStringLiteral("Label11"));
     Frame匹配字段数 = named(new QGroupBox(QStringLiteral("匹配字段数"), this), QStringLiteral("Frame匹配字段数"));
@@ -170,27 +171,13 @@ void LinkedSheetPanel::buildControls()
     layout->addWidget(Frame保留系统项目);
     layout->addWidget(Check表格第一行加灰色底);
 
-    // A typed path counts once it is confirmed (Enter or leaving the box), not at every key.
-    connect(Text数据库文件路径, &QLineEdit::editingFinished, this, [this] {
-        if (Text数据库文件路径->isModified()) {
-            Text数据库文件路径->setModified(false);
-            Text数据库文件路径_Change();
-        }
-    });
     connect(Command浏览数据库文件, &QPushButton::clicked, this, &LinkedSheetPanel::Command浏览数据库文件_Click);
-    connect(Combo选择工作表, &QComboBox::activated, this, &LinkedSheetPanel::Combo选择工作表_Click);
     connect(Command候选变已选, &QPushButton::clicked, this, &LinkedSheetPanel::Command候选变已选_Click);
     connect(Command已选变候选, &QPushButton::clicked, this, &LinkedSheetPanel::Command已选变候选_Click);
     connect(Command顺序向上, &QPushButton::clicked, this, &LinkedSheetPanel::Command顺序向上_Click);
     connect(Command顺序向下, &QPushButton::clicked, this, &LinkedSheetPanel::Command顺序向下_Click);
     connect(Command对工作表的说明, &QPushButton::clicked, this, &LinkedSheetPanel::Command对工作表的说明_Click);
     connect(Command对链接的说明, &QPushButton::clicked, this, &LinkedSheetPanel::Command对链接的说明_Click);
-}
-
-void LinkedSheetPanel::setRemembered(const QString& sheet, const QString& matchField)
-{
-    m_rememberedSheet = sheet;
-    m_rememberedField = matchField;
 }
 
 void LinkedSheetPanel::Command浏览数据库文件_Click()
@@ -201,114 +188,6 @@ void LinkedSheetPanel::Command浏览数据库文件_Click()
     if (path.isEmpty())
         return;
     Text数据库文件路径->setText(path);
-    Text数据库文件路径_Change();
-}
-
-void LinkedSheetPanel::Text数据库文件路径_Change()
-{
-    Combo选择工作表->clear();
-    Combo抽取结果匹配数据库字段->clear();
-    List候选项目->clear();
-    List已选项目->clear();
-    // Only the workbook named last stays open; a conversion still running for an earlier one ends.
-    m_workbook.reset();
-    delete std::exchange(m_job, nullptr);
-
-    const QString path = Text数据库文件路径->text();
-    if (!QFileInfo(path).isFile()) {
-        emit status(QStringLiteral("错误"), QStringLiteral("数据库（EXCEL）文件不存在：") +
-                                                QDir::toNativeSeparators(path) + QStringLiteral("\r\n请重新指定！"));
-        emit workbookLoaded(false);
-        return;
-    }
-    emit status(QStringLiteral("正在读取数据库资料:"), QDir::toNativeSeparators(path));
-    if (!IsLegacyWorkbook(path)) {
-        QString error;
-        workbookOpened(XlsxWorkbook::open(path, &error));
-        return;
-    }
-    auto work = std::make_shared<QTemporaryDir>();
-    const QString converted = work->filePath(QStringLiteral("workbook.xlsx"));
-    m_job = work->isValid() ? LibreOfficeJob::convert(path, QStringLiteral("xlsx"), converted, this)
-                            : LibreOfficeJob::failure(QStringLiteral("无法创建临时文件夹"), this);
-    LibreOfficeJob* job = m_job;
-    connect(job, &LibreOfficeJob::finished, this, [this, job, work, converted](bool ok, const QString&) {
-        if (job != m_job)
-            return;
-        m_job = nullptr;
-        job->deleteLater();
-        workbookOpened(ok ? XlsxWorkbook::open(converted) : std::nullopt);
-    });
-}
-
-void LinkedSheetPanel::workbookOpened(std::optional<XlsxWorkbook> workbook)
-{
-    // A workbook that cannot be read leaves the lists empty; the print checks then refuse it.
-    m_workbook = std::move(workbook);
-    if (m_workbook) {
-        const QStringList names = m_workbook->sheetNames();
-        Combo选择工作表->addItems(names);
-        const int remembered = int(names.indexOf(m_rememberedSheet));
-        Combo选择工作表->setCurrentIndex(!m_rememberedSheet.isEmpty() && remembered >= 0 ? remembered : 0);
-        Combo选择工作表_Click();
-    }
-    emit status(QStringLiteral("处理完毕！"), QString());
-    emit workbookLoaded(bool(m_workbook));
-}
-
-const XlsxSheet* LinkedSheetPanel::dataSheet()
-{
-    if (!m_workbook || Combo选择工作表->currentIndex() < 0)
-        return nullptr;
-    return m_workbook->sheet(Combo选择工作表->currentIndex());
-}
-
-void LinkedSheetPanel::Combo选择工作表_Click()
-{
-    if (Combo选择工作表->currentIndex() < 0 || !m_workbook)
-        return;
-    List候选项目->clear();
-    Combo抽取结果匹配数据库字段->clear();
-    QString error;
-    const XlsxSheet* sheet = m_workbook->sheet(Combo选择工作表->currentIndex(), &error);
-    if (!sheet) {
-        MessageBox::show(error, MsgIcon::Error);
-        return;
-    }
-    QStringList headers;
-    for (int column = 1; column <= XlsxSheet::MaxColumn; ++column) {
-        const QString header = sheet->text(1, column);
-        if (header.isEmpty())
-            break;
-        headers.append(header);
-    }
-    List候选项目->addItems(headers);
-    Combo抽取结果匹配数据库字段->addItems(headers);
-    Combo抽取结果匹配数据库字段->setCurrentIndex(-1);
-    if (!m_rememberedField.isEmpty())
-        Combo抽取结果匹配数据库字段->setCurrentIndex(int(headers.indexOf(m_rememberedField)));
-    if (headers.size() < 2) {
-        MessageBox::show(QStringLiteral("检测到这个工作表") + Combo选择工作表->currentText() +
-                             QStringLiteral("的项目存在问题！工作表至少要有两个项目。\r\n") +
-                             Label工作表要求说明->text(),
-                         MsgIcon::Error);
-    }
-    if (Combo抽取结果匹配数据库字段->currentIndex() < 0) {
-        int at = int(headers.indexOf(QStringLiteral("姓名")));
-        if (at < 0)
-            at = int(headers.indexOf(QStringLiteral("序号")));
-        Combo抽取结果匹配数据库字段->setCurrentIndex(at);
-    }
-    // The chosen fields the sheet has stay chosen, and are no candidates.
-    for (int i = List已选项目->count() - 1; i >= 0; --i) {
-        if (!containsIgnoringCase(headers, List已选项目->item(i)->text()))
-            delete List已选项目->takeItem(i);
-    }
-    const QStringList chosen = texts(List已选项目);
-    for (int i = List候选项目->count() - 1; i >= 0; --i) {
-        if (containsIgnoringCase(chosen, List候选项目->item(i)->text()))
-            delete List候选项目->takeItem(i);
-    }
 }
 
 void LinkedSheetPanel::Option抽取结果匹配的项目数_Click(int index)
@@ -384,21 +263,4 @@ void LinkedSheetPanel::Command对链接的说明_Click()
     MessageBox::show(QStringLiteral("例如： 抽出了姓名(或编号)，就可以此作为关键字，从一个Excel表中查找到TA的“性别”、"
                                     "“工作单位”、“职称”等项目信息，并作为抽取结果输出。"),
                      MsgIcon::Information);
-}
-
-QString LinkedSheetPanel::matchFields() const
-{
-    return Option抽取结果匹配的项目数[0]->isChecked() ? Combo抽取结果匹配数据库字段->currentText()
-                                                      : Text项目对应表->text();
-}
-
-LinkedTableRequest LinkedSheetPanel::request(const QString& records) const
-{
-    LinkedTableRequest r;
-    r.records = records;
-    r.matchFields = matchFields();
-    r.withNumber = Check保留项目[0]->isChecked();
-    r.withTime = Check保留项目[1]->isChecked();
-    r.fields = texts(List已选项目);
-    return r;
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "output/LinkedTable.h"
-#include "output/office/XlsxWorkbook.h"
-
 #include <QGroupBox>
 #include <QString>
 
 #include <array>
-#include <functional>
-#include <optional>
 
-class LibreOfficeJob;
+class LinkedSheetLink;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -20,10 +15,9 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
-// The spreadsheet link of the print dialog (Frame链接输出Excel工作表中的资料, "2.1怎样链接及输出"):
-// which workbook and worksheet the draw records are looked up in, by which fields, and which columns
-// the results table shows. Only the workbook named last is kept open. The print dialog places the
-// panel, gives it the values remembered in PrintSet.dat and shows its status texts.
+// The spreadsheet link of the print dialog (Frame链接输出Excel工作表中的资料, "2.1怎样链接及输出") as one
+// panel: its controls, the moves between the field lists, the explanations, and a LinkedSheetLink that
+// opens the workbook and builds the template document.
 class LinkedSheetPanel : public QGroupBox
 {
     Q_OBJECT
@@ -32,15 +26,6 @@ public:
     explicit LinkedSheetPanel(QWidget* parent = nullptr);
     ~LinkedSheetPanel() override;
 
-    // The worksheet and match field chosen last time (PrintSet.dat lines 3 and 4), used when a
-    // workbook is opened; "" for none.
-    void setRemembered(const QString& sheet, const QString& matchField);
-
-    // A workbook was named (typed and confirmed, or chosen with 浏览...): empties the lists, opens it
-    // (through LibreOffice without blocking when it is no .xlsx), lists its worksheets and chooses one.
-    void Text数据库文件路径_Change();
-    // A worksheet was chosen: its header fields fill the candidates and the match field box.
-    void Combo选择工作表_Click();
     void Option抽取结果匹配的项目数_Click(int index);
     void Command浏览数据库文件_Click();
     void Command候选变已选_Click();
@@ -50,14 +35,7 @@ public:
     void Command对工作表的说明_Click();
     void Command对链接的说明_Click();
 
-    // The match field list: the chosen field in mode "1个项目", else the text of Text项目对应表.
-    QString matchFields() const;
-    // What PrepareLinkedTable needs besides the worksheet.
-    LinkedTableRequest request(const QString& records) const;
-    // The chosen worksheet of the open workbook; nullptr when there is none.
-    const XlsxSheet* dataSheet();
-    bool isLoading() const { return m_job != nullptr; }
-
+    LinkedSheetLink* link = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label5 = nullptr;
     QLineEdit* Text数据库文件路径 = nullptr;
@@ -87,20 +65,8 @@ public:
     std::array<QCheckBox*, 2> Check保留项目{};
     QCheckBox* Check表格第一行加灰色底 = nullptr;
 
-signals:
-    // The two status panels of the dialog.
-    void status(const QString& phase, const QString& detail);
-    // A workbook was opened (or could not be): the worksheet list is filled.
-    void workbookLoaded(bool ok);
-
 private:
     void buildControls();
-    void workbookOpened(std::optional<XlsxWorkbook> workbook);
     void moveSelected(QListWidget* from, QListWidget* to);
     void moveCurrent(int step);
-
-    std::optional<XlsxWorkbook> m_workbook; // the workbook named last, the only one kept open
-    LibreOfficeJob* m_job = nullptr;        // converting a legacy workbook
-    QString m_rememberedSheet;
-    QString m_rememberedField;
 };

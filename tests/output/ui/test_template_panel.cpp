@@ -5,8 +5,8 @@
 #include "output/office/DocxDocument.h"
 #include "output/office/DocxTemplates.h"
 #include "output/office/XlsxWorkbook.h"
+#include "output/ui/LinkedSheetLink.h"
 #include "output/ui/LinkedSheetPanel.h"
-#include "output/ui/TemplatePrint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,10 +74,10 @@ private:
 
     void openRoster(LinkedSheetPanel& p)
     {
-        p.setRemembered(QStringLiteral("教师"), QString());
+        p.link->setRemembered(QStringLiteral("教师"), QString());
         p.Text数据库文件路径->setText(writeRoster());
-        p.Text数据库文件路径_Change();
-        QVERIFY(p.dataSheet());
+        p.link->Text数据库文件路径_Change();
+        QVERIFY(p.link->dataSheet());
     }
 
     void choose(LinkedSheetPanel& p, const QStringList& fields)
@@ -106,35 +106,35 @@ private slots:
         QCOMPARE(p.objectName(), QStringLiteral("Frame链接输出Excel工作表中的资料"));
         QCOMPARE(p.Text项目对应表->text(), QStringLiteral("学号|姓名"));
 
-        QSignalSpy status(&p, &LinkedSheetPanel::status);
+        QSignalSpy status(p.link, &LinkedSheetLink::status);
         p.Text数据库文件路径->setText(m_dir->file(QStringLiteral("无.xlsx")));
-        p.Text数据库文件路径_Change();
+        p.link->Text数据库文件路径_Change();
         QCOMPARE(status.last().at(0).toString(), QStringLiteral("错误"));
         QVERIFY(status.last().at(1).toString().startsWith(QStringLiteral("数据库（EXCEL）文件不存在：")));
         QCOMPARE(p.Combo选择工作表->count(), 0);
 
         // The first sheet has one field only: the sheet rules are shown.
         p.Text数据库文件路径->setText(writeRoster());
-        p.Text数据库文件路径_Change();
+        p.link->Text数据库文件路径_Change();
         QCOMPARE(p.Combo选择工作表->currentText(), QStringLiteral("说明"));
         QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("检测到这个工作表说明的项目存在问题！")));
 
         p.Combo选择工作表->setCurrentIndex(1);
-        p.Combo选择工作表_Click();
+        p.link->Combo选择工作表_Click();
         QCOMPARE(listTexts(p.List候选项目), (QStringList{QStringLiteral("学号"), QStringLiteral("姓名"),
                                                          QStringLiteral("性别"), QStringLiteral("职称")}));
         QCOMPARE(p.Combo抽取结果匹配数据库字段->currentText(), QStringLiteral("姓名"));
-        QCOMPARE(p.matchFields(), QStringLiteral("姓名"));
+        QCOMPARE(p.link->matchFields(), QStringLiteral("姓名"));
         child<QRadioButton>(&p, "Option抽取结果匹配的项目数_1")->click();
-        QCOMPARE(p.matchFields(), QStringLiteral("学号|姓名"));
+        QCOMPARE(p.link->matchFields(), QStringLiteral("学号|姓名"));
     }
 
     void remembersTheSheetAndMovesFields()
     {
         LinkedSheetPanel p;
-        p.setRemembered(QStringLiteral("教师"), QStringLiteral("学号"));
+        p.link->setRemembered(QStringLiteral("教师"), QStringLiteral("学号"));
         p.Text数据库文件路径->setText(writeRoster());
-        p.Text数据库文件路径_Change();
+        p.link->Text数据库文件路径_Change();
         QCOMPARE(p.Combo选择工作表->currentText(), QStringLiteral("教师"));
         QCOMPARE(p.Combo抽取结果匹配数据库字段->currentText(), QStringLiteral("学号"));
 
@@ -156,9 +156,25 @@ private slots:
         QCOMPARE(listTexts(p.List候选项目).last(), QStringLiteral("职称"));
 
         // Choosing the sheet again keeps the chosen fields out of the candidates.
-        p.Combo选择工作表_Click();
+        p.link->Combo选择工作表_Click();
         QCOMPARE(listTexts(p.List已选项目), QStringList{QStringLiteral("姓名")});
         QVERIFY(!listTexts(p.List候选项目).contains(QStringLiteral("姓名")));
+    }
+
+    void aPathSetByTheProgramOpensOnceTheEventLoopRuns()
+    {
+        LinkedSheetPanel p;
+        QSignalSpy loaded(p.link, &LinkedSheetLink::workbookLoaded);
+        // As the print dialog puts its saved settings into the boxes.
+        p.Text数据库文件路径->setText(writeRoster());
+        p.Combo选择工作表->setEditable(true);
+        p.Combo选择工作表->setEditText(QStringLiteral("教师"));
+        p.List已选项目->addItems({QStringLiteral("职称"), QStringLiteral("住址")});
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(p.Combo选择工作表->currentText(), QStringLiteral("教师"));
+        QCOMPARE(listTexts(p.List已选项目), QStringList{QStringLiteral("职称")}); // the sheet has no 住址
+        QVERIFY(!listTexts(p.List候选项目).contains(QStringLiteral("职称")));
     }
 
     void buildsTheTemplateDocumentWithoutTheClipboard()
@@ -173,10 +189,11 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("老师的笔记"));
 
         const QString output = m_dir->file(QStringLiteral("dwlprint_temp.docx"));
-        bool built = false;
-        BuildTemplateDocument(p, records({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}),
-                              m_dir->file(QStringLiteral("PrintMB.docx")), output, [&](bool ok) { built = ok; });
-        QVERIFY(built);
+        QString error = QStringLiteral("stale");
+        QVERIFY(p.link->BuildTemplateDocument(
+            records({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}),
+            m_dir->file(QStringLiteral("PrintMB.docx")), output, &error));
+        QVERIFY(error.isEmpty());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("老师的笔记"));
 
         std::optional<DocxDocument> doc = DocxDocument::open(output);
@@ -206,11 +223,9 @@ private slots:
         openRoster(p);
         choose(p, {QStringLiteral("职称")});
         const QString output = m_dir->file(QStringLiteral("dwlprint_temp.docx"));
-        bool built = false;
         MessageBox::setNextAnswer(MsgAnswer::Yes);
-        BuildTemplateDocument(p, records({QStringLiteral("赵六"), QStringLiteral("李四")}),
-                              m_dir->file(QStringLiteral("PrintMB.docx")), output, [&](bool ok) { built = ok; });
-        QVERIFY(built);
+        QVERIFY(p.link->BuildTemplateDocument(records({QStringLiteral("赵六"), QStringLiteral("李四")}),
+                                              m_dir->file(QStringLiteral("PrintMB.docx")), output));
         QCOMPARE(MessageBox::history().first(),
                  QStringLiteral("在源数据库中找不到 姓名=赵六 的数据记录！\r\n"
                                 "可能是数据有误，或指定的匹配项目有误，还继续搜索下一条数据吗？"));
@@ -218,9 +233,10 @@ private slots:
         // No is the default: reading stops at the first missing key, and without a row nothing is built.
         QFile::remove(output);
         MessageBox::clearHistory();
-        BuildTemplateDocument(p, records({QStringLiteral("赵六"), QStringLiteral("李四")}),
-                              m_dir->file(QStringLiteral("PrintMB.docx")), output, [&](bool ok) { built = ok; });
-        QVERIFY(!built);
+        QString error;
+        QVERIFY(!p.link->BuildTemplateDocument(records({QStringLiteral("赵六"), QStringLiteral("李四")}),
+                                               m_dir->file(QStringLiteral("PrintMB.docx")), output, &error));
+        QVERIFY(error.isEmpty()); // already shown
         QCOMPARE(MessageBox::history().last(),
                  QStringLiteral("在数据库中没找到一条匹配数据！你所指定的数据库可能有问题哦！"));
         QVERIFY(!QFile::exists(output));
