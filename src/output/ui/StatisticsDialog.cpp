@@ -395,8 +395,12 @@ void StatisticsDialog::writeCounts(XlsxWorkbook& workbook, const QString& path)
                                                            ? QStringLiteral("全部成功！")
                                                            : QStringLiteral("统计结果中剩下的就是无法导出的。"));
         if (!result.notNumeric.isEmpty()) {
+            // They stay in the list as well; the box names the first few.
+            constexpr qsizetype shown = 20;
             text += QStringLiteral("\r\n以下项目在工作表中的抽中次数不是数字，没有累加：\r\n") +
-                    result.notNumeric.join(QStringLiteral("\r\n"));
+                    result.notNumeric.mid(0, shown).join(QStringLiteral("\r\n"));
+            if (result.notNumeric.size() > shown)
+                text += QStringLiteral("\r\n……共%1项").arg(result.notNumeric.size());
         }
         MessageBox::show(text, MsgIcon::Information);
         endExport();

@@ -162,6 +162,31 @@ private slots:
         QCOMPARE(listTexts(d.List统计结果), QStringList{QStringLiteral("赵六→1")});
     }
 
+    void aCellWithoutANumberIsReportedWhenAccumulating()
+    {
+        const QString workbook = prepare();
+        {
+            std::optional<XlsxWorkbook> wb = XlsxWorkbook::open(workbook);
+            QVERIFY(wb);
+            XlsxSheet* s = wb->sheet(QStringLiteral("二班"));
+            s->setText(1, 2, QStringLiteral("抽中次数"));
+            s->setText(2, 2, QStringLiteral("缺考"));
+            QVERIFY(wb->save(workbook));
+        }
+        StatisticsDialog d;
+        d.Option数据表的写方式[0]->click(); // 累加
+        d.Command生成抽取统计->click();
+        exportAndWait(d);
+        QCOMPARE(MessageBox::history().last(),
+                 QStringLiteral("导出完毕！统计结果中剩下的就是无法导出的。\r\n"
+                                "以下项目在工作表中的抽中次数不是数字，没有累加：\r\n张三"));
+        QCOMPARE(listTexts(d.List统计结果), QStringList{QStringLiteral("张三→2")});
+        std::optional<XlsxWorkbook> back = XlsxWorkbook::open(workbook);
+        QVERIFY(back);
+        QCOMPARE(back->sheet(QStringLiteral("二班"))->text(2, 2), QStringLiteral("缺考"));
+        QCOMPARE(back->sheet(QStringLiteral("二班"))->text(3, 2), QStringLiteral("1"));
+    }
+
     void cancelAndNothingToWriteLeaveTheWorkbookAlone()
     {
         const QString workbook = prepare();
