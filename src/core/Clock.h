@@ -12,3 +12,13 @@ public:
     static void setSource(std::function<QDateTime()> source);
     static void reset();
 };
+
+// A monotonic clock in milliseconds from an arbitrary start, replaceable by tests. It never jumps with
+// the wall clock, so deadlines measured on it hold while the date or the time zone changes.
+class SteadyClock
+{
+public:
+    static qint64 nowMs();
+    static void setSource(std::function<qint64()> source);
+    static void reset();
+};

@@ -18,6 +18,12 @@ AudioControl::AudioControl(std::unique_ptr<SoundBackend> sounds, QObject* parent
 {
 }
 
+void AudioControl::setSoundBackend(std::unique_ptr<SoundBackend> sounds)
+{
+    if (sounds)
+        m_sounds = std::move(sounds);
+}
+
 AudioControl::~AudioControl()
 {
     detachSpeech();

@@ -24,6 +24,8 @@ public:
     // Without a player the sounds go through Qt Multimedia.
     explicit AudioControl(std::unique_ptr<SoundBackend> sounds = nullptr, QObject* parent = nullptr);
     ~AudioControl() override;
+    // Replaces the sound player (tests that hear what a window plays); null keeps the one in place.
+    void setSoundBackend(std::unique_ptr<SoundBackend> sounds);
 
     // ---- Speech engine
     using SpeechFactory = std::function<std::unique_ptr<SpeechBackend>()>;

@@ -266,7 +266,7 @@ bool LoadGeneralOptions(GeneralOptions& options, const QString& path)
     return complete;
 }
 
-bool LoadGeneralOptions() { return LoadGeneralOptions(Module公共变量::Options(), GeneralOptionsPath()); }
+bool LoadGeneralOptions() { return OptionsContext::Program().reload(); }
 
 QString GeneralOptionsText(const GeneralOptions& options)
 {
@@ -294,4 +294,25 @@ GeneralOptions& Module公共变量::Options()
 {
     static GeneralOptions options;
     return options;
+}
+
+OptionsContext::OptionsContext(GeneralOptions& values, QString path) : m_values(&values), m_path(std::move(path)) {}
+
+OptionsContext& OptionsContext::Program()
+{
+    static OptionsContext context(Module公共变量::Options());
+    return context;
+}
+
+QString OptionsContext::path() const { return m_path.isEmpty() ? GeneralOptionsPath() : m_path; }
+
+bool OptionsContext::reload() { return LoadGeneralOptions(*m_values, path()); }
+
+bool OptionsContext::apply(const GeneralOptions& chosen)
+{
+    *m_values = chosen;
+    if (!SaveGeneralOptions(chosen, path()))
+        return false;
+    reload();
+    return true;
 }

@@ -79,3 +79,29 @@ namespace Module公共变量 {
 // The program's options, read at start-up and after the options dialog closes with OK.
 GeneralOptions& Options();
 } // namespace Module公共变量
+
+// The options a window reads and the file they come from. Whoever opens a window hands it one (the main
+// window hands on its own), so no window reaches for the program-wide object itself and a test can give a
+// window options of its own. Program() is the program's: Module公共变量::Options() and GeneralSet.dat of
+// the program folder.
+class OptionsContext
+{
+public:
+    // path empty: GeneralSet.dat of the program folder at the time of each read or write.
+    explicit OptionsContext(GeneralOptions& values, QString path = {});
+
+    static OptionsContext& Program();
+
+    const GeneralOptions& values() const { return *m_values; }
+    QString path() const;
+
+    // Reads the file into the values (see LoadGeneralOptions).
+    bool reload();
+    // Makes chosen the options, writes the file and reads it back, so that the program goes on with what
+    // the file holds. A failed write has been reported and the program goes on with chosen for this run.
+    bool apply(const GeneralOptions& chosen);
+
+private:
+    GeneralOptions* m_values;
+    QString m_path;
+};

@@ -224,6 +224,25 @@ private slots:
         QCOMPARE(fromGbk(m_dir->readBytes(u("GeneralSet.dat"))), fromGbk(OptionsFiles::bytes(expected)));
     }
 
+    // A dialog handed options of its own shows and changes those and their file, never the program's.
+    void handedOptionsStayApartFromTheProgram()
+    {
+        m_dir->writeBytes(u("other.dat"), OptionsFiles::bytes(OptionsFiles::full()));
+        GeneralOptions own;
+        OptionsContext context(own, m_dir->path() + u("other.dat"));
+        QVERIFY(context.reload());
+        OptionsDialog::Services services;
+        services.options = &context;
+        OptionsDialog f(services);
+        QCOMPARE(f.Text自定义替代字符->text(), u("★"));
+        f.Text自定义替代字符->setText(u("◆"));
+        f.OKButton->click();
+        QCOMPARE(own.RandomFlashing_MyChar, u("◆"));
+        QVERIFY(fromGbk(m_dir->readBytes(u("other.dat"))).contains(u("RandomFlashing_MyChar=◆")));
+        QCOMPARE(Module公共变量::Options().RandomFlashing_MyChar, GeneralOptions().RandomFlashing_MyChar);
+        QVERIFY(!QFile::exists(m_dir->path() + u("GeneralSet.dat")));
+    }
+
     void controlsShowTheOptions()
     {
         m_dir->writeBytes(u("GeneralSet.dat"), OptionsFiles::bytes(OptionsFiles::full()));

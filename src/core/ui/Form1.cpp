@@ -68,7 +68,7 @@ QFrame* frame(const QString& name, QWidget* parent)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent)
+Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::Program())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
@@ -83,6 +83,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connectSession();
     buildBatchPanel();
     connectFullScreen();
+    connectCountdown();
     buildLibraryControls();
     tagLockControls();
 }
@@ -178,7 +179,6 @@ void Form1::buildControls()
     Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
-    Image倒计时器->setEnabled(false); // not built yet: the countdown window
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
                                                       Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
@@ -469,7 +469,7 @@ void Form1::buildControls()
     question->addWidget(Label答题剩余时间, 0, 6);
     Command抽题倒计时开始 = named(new QPushButton(QStringLiteral("开始计时"), Frame抽题后的答案解析等公布),
                                  QStringLiteral("Command抽题倒计时开始"));
-    Command抽题倒计时开始->setEnabled(false); // not built yet: the answer countdown
+    Command抽题倒计时开始->setEnabled(false); // enabled by a question with an answer time
     question->addWidget(Command抽题倒计时开始, 0, 7);
     for (int i = 0; i < 3; ++i) {
         RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
@@ -627,7 +627,7 @@ void Form1::buildMenus()
     menu帮助->addSeparator();
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
-    later({menu_批量抽取, menu_倒计时器, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
+    later({menu_批量抽取, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片,
            menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
@@ -716,7 +716,11 @@ void Form1::connectSignals()
     });
     connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
-    connect(menu选项设置, &QAction::triggered, this, [this] { OptionsDialog::ShowOptions(this, m_audio); });
+    connect(menu选项设置, &QAction::triggered, this, [this] {
+        OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
+        services.options = m_options;
+        OptionsDialog::ShowOptions(this, std::move(services));
+    });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
         const ClearResult cleared = ClearAdvancedRecords(true);

@@ -27,6 +27,7 @@ public:
 
     QWidget* mainWindow() const override { return f; }
     DrawSession* session() const override { return f->Session(); }
+    const GeneralOptions& options() const override { return f->opts(); }
 
     QString resultText(int which) const override { return label(which)->text(); }
     // The main window is hidden meanwhile: what counts is whether the label itself is shown.
@@ -74,11 +75,8 @@ public:
     }
     void stopBatch() override { f->stopBatch(); }
 
-    void countdown() override
-    {
-        if (f->menu_倒计时器->isEnabled())
-            f->menu_倒计时器->trigger();
-    }
+    // T opens the countdown whatever the state of its menu item.
+    void countdown() override { f->menu_倒计时器_Click(); }
     void stepFontSize(int index) override { f->menu字号增减_Click(index); }
     void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
     void copyResults() override { f->CopyResults(); }

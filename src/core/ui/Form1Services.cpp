@@ -18,9 +18,9 @@
 #include <QLabel>
 #include <QTextEdit>
 
-const GeneralOptions& Form1::opts() const { return Module公共变量::Options(); }
+const GeneralOptions& Form1::opts() const { return m_options->values(); }
 
-void Form1::loadGeneralOptions() { ::LoadGeneralOptions(); }
+void Form1::loadGeneralOptions() { m_options->reload(); }
 
 bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class DrawSession;
+struct GeneralOptions;
 class QObject;
 class QWidget;
 
@@ -23,6 +24,8 @@ public:
     // its screen is the one covered and its caption the title shown.
     virtual QWidget* mainWindow() const = 0;
     virtual DrawSession* session() const = 0;
+    // The options the main window runs with.
+    virtual const GeneralOptions& options() const = 0;
 
     // The main window's result labels: 0 the rolling one (Label结果), 1 the confirmed one (Label结果2).
     virtual QString resultText(int which) const = 0;

@@ -191,7 +191,7 @@ void FullScreenWindow::buildControls()
 void FullScreenWindow::Load()
 {
     CloseFullScreenOnNextKey = false;
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     if (o.AutoSetFontSize)
         m_host->setResultFontSize(115);
 
@@ -273,7 +273,7 @@ void FullScreenWindow::layoutControls()
     Label标题->setGeometry(0, 0, w, TitleHeight);
     Label项目名称->setGeometry(20, TitleHeight, w / 2, 40);
 
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     std::optional<FullScreenLayout::MarkedArea> marked;
     if (o.FullScreenPic_Use)
         marked = FullScreenLayout::MarkedArea{o.FullScreenPic_LeftBL, o.FullScreenPic_TopBL, o.FullScreenPic_WidthBL,
@@ -326,7 +326,7 @@ void FullScreenWindow::layoutControls()
 void FullScreenWindow::loadBackground()
 {
     m_customPicture = QImage();
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = m_host->options();
     // A missing or unreadable picture leaves the plain background.
     if (o.FullScreenPic_Use && !o.FullScreenPic_Path.isEmpty())
         m_customPicture.load(o.FullScreenPic_Path);
@@ -704,7 +704,7 @@ void FullScreenWindow::closeEvent(QCloseEvent* event)
         m_batch = BatchState::Idle;
         m_host->stopBatch();
     }
-    if (Module公共变量::Options().AutoSetFontSize)
+    if (m_host->options().AutoSetFontSize)
         m_host->setResultFontSize(85);
     if (Exit_Mode == 0 && m_main) {
         m_main->showNormal();

@@ -617,6 +617,16 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
     if (!d.package.hasPart(d.mainPart))
         return fail(tr("不是有效的 Word 文档：缺少正文部分 word/document.xml：") + path);
 
+    {
+        const std::unique_ptr<OoxmlPartReader> body = d.package.openPart(d.mainPart, &why);
+        if (!body)
+            return fail(why);
+        if (body->size() > MaxBodySize)
+            return fail(tr("Word 文档的正文太大（解压后 %1 MB，最多 %2 MB），不能读取：")
+                            .arg(body->size() >> 20)
+                            .arg(MaxBodySize >> 20) +
+                        path);
+    }
     std::optional<QByteArray> bytes = d.package.readPart(d.mainPart, &why);
     if (!bytes)
         return fail(why);

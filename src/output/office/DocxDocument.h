@@ -38,6 +38,11 @@ public:
     DocxDocument& operator=(DocxDocument&&) noexcept;
     ~DocxDocument();
 
+    // The body is held as a tree of about ten times its size: a body larger than this unpacked is
+    // refused rather than read into gigabytes. Real documents, question banks of thousands of questions
+    // included, stay far below it.
+    static constexpr qint64 MaxBodySize = qint64(64) << 20;
+
     // Opens a .docx; nothing on failure, with a readable reason in *error.
     static std::optional<DocxDocument> open(const QString& path, QString* error = nullptr);
     // A new document with one empty paragraph, A4 portrait.

@@ -2,28 +2,59 @@
 
 #include "output/office/DocxXml.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 using DocxXml::Is;
 
-bool DocxText::skipsContent(pugi::xml_node element)
+namespace {
+
+// Elements whose content is not text a reader sees (names without their "w:" prefix). Looked up by first
+// letter: this runs for every element of a document.
+bool skippedWordElement(std::string_view name)
 {
-    const char* name = element.name();
-    if (std::strncmp(name, "w:", 2) == 0) {
-        name += 2;
-        static const char* const skipped[] = {
-            "pPr",          "rPr",         "del",   "moveFrom", "instrText",         "delText",
-            "delInstrText", "drawing",     "pict",  "object",   "footnoteReference", "endnoteReference",
-            "sectPr",       "customXmlPr", "sdtPr", "sdtEndPr", "fldData",           "ruby",
-            nullptr};
-        for (int i = 0; skipped[i]; ++i) {
-            if (std::strcmp(name, skipped[i]) == 0)
-                return true;
-        }
+    if (name.empty())
+        return false;
+    auto any = [name](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    switch (name[0]) {
+    case 'c':
+        return name == "customXmlPr";
+    case 'd':
+        return any({"del", "delText", "delInstrText", "drawing"});
+    case 'e':
+        return name == "endnoteReference";
+    case 'f':
+        return any({"footnoteReference", "fldData"});
+    case 'i':
+        return name == "instrText";
+    case 'm':
+        return name == "moveFrom";
+    case 'o':
+        return name == "object";
+    case 'p':
+        return any({"pPr", "pict"});
+    case 'r':
+        return any({"rPr", "ruby"});
+    case 's':
+        return any({"sectPr", "sdtPr", "sdtEndPr"});
+    default:
         return false;
     }
-    return std::strcmp(name, "mc:Fallback") == 0;
+}
+
+} // namespace
+
+bool DocxText::skipsContent(pugi::xml_node element)
+{
+    const std::string_view name = element.name();
+    if (name.starts_with("w:"))
+        return skippedWordElement(name.substr(2));
+    return name == "mc:Fallback";
 }
 
 namespace {
@@ -72,6 +103,17 @@ QString DocxText::paragraphText(pugi::xml_node paragraph)
     return QString::fromUtf8(out.data(), qsizetype(out.size()));
 }
 
+namespace {
+
+bool tableProperties(pugi::xml_node node)
+{
+    const std::string_view name = node.name();
+    return name.size() > 3 && name[2] == 't' &&
+           (name == "w:tblPr" || name == "w:tcPr" || name == "w:trPr" || name == "w:tblGrid");
+}
+
+} // namespace
+
 void DocxText::forEachParagraph(pugi::xml_node container, const std::function<bool(pugi::xml_node)>& visit)
 {
     pugi::xml_node node = container.first_child();
@@ -81,8 +123,7 @@ void DocxText::forEachParagraph(pugi::xml_node container, const std::function<bo
             if (Is(node, "w:p")) {
                 if (!visit(node))
                     return;
-            } else if (!skipsContent(node) && !Is(node, "w:tblPr") && !Is(node, "w:tcPr") && !Is(node, "w:trPr") &&
-                       !Is(node, "w:tblGrid")) {
+            } else if (!skipsContent(node) && !tableProperties(node)) {
                 descend = true;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
+#include "output/office/PartPrefetch.h"
 #include "output/office/XlsxBookData.h"
 #include "output/office/XmlPullParser.h"
 
@@ -17,6 +18,9 @@
 #include <cstring>
 
 namespace {
+
+// Parts at least this large unpacked are read ahead on a second thread.
+constexpr qint64 PrefetchFrom = qint64(1) << 20;
 
 using OfficeXml::ChildNamed;
 using OfficeXml::IsNamed;
@@ -181,6 +185,10 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPacka
     sheet->m_package = &package;
     sheet->m_part = part;
     qint64 headLeft = std::max<qint64>(got, 0);
+    // A large sheet is unpacked on a second thread while this one parses it.
+    std::optional<PartPrefetch> prefetch;
+    if (got == 2 && reader->size() >= PrefetchFrom)
+        prefetch.emplace(*reader);
     XmlPullParser parser([&](char* buffer, qint64 max) -> qint64 {
         if (got < 0)
             return -1;
@@ -190,9 +198,11 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPacka
             headLeft -= n;
             return n;
         }
-        return reader->read(buffer, max);
+        return prefetch ? prefetch->read(buffer, max) : reader->read(buffer, max);
     });
-    if (!sheet->readCells(parser, reader->size(), error, maxCells)) {
+    const bool read = sheet->readCells(parser, reader->size(), error, maxCells);
+    prefetch.reset(); // the reader is this thread's again
+    if (!read) {
         if (error && !reader->error().isEmpty())
             *error = reader->error();
         return nullptr;
@@ -314,8 +324,9 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             const bool sharedString = t0 == 's' && type.size() == 1;
             Cell cell{0, quint32(std::max(style, 0)), quint16(column), Kind::Empty};
             bool hasValue = false;
-            scratch.clear();
-            inlineXml.clear();
+            // resize(0) keeps the buffers (clear() would free them for every cell).
+            scratch.resize(0);
+            inlineXml.resize(0);
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());

@@ -137,7 +137,7 @@ OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services
     // OK, Cancel, Escape and the close box all end in finished(): the main window comes back on every path.
     connect(dialog, &QDialog::finished, dialog, [dialog, main](int result) {
         if (main) {
-            if (result == QDialog::Accepted && Module公共变量::Options().AlltheTimeBringMeToTop &&
+            if (result == QDialog::Accepted && dialog->options().values().AlltheTimeBringMeToTop &&
                 !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
                 // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
                 // next start.
@@ -165,6 +165,8 @@ void OptionsDialog::PlaceOnWholeScreen(OptionsDialog& form)
     form.tem_FSP_FullScreenPic_HeightBL = 1;
     form.tem_FSP_FullScreenPic_Xiugai = true;
 }
+
+OptionsDialog::OptionsDialog() : OptionsDialog(Services{}) {}
 
 OptionsDialog::OptionsDialog(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
 {
@@ -654,9 +656,14 @@ void OptionsDialog::fillVoiceLists()
     }
 }
 
+OptionsContext& OptionsDialog::options() const
+{
+    return m_services.options ? *m_services.options : OptionsContext::Program();
+}
+
 void OptionsDialog::Form_Load()
 {
-    const GeneralOptions& o = Module公共变量::Options();
+    const GeneralOptions& o = options().values();
 
     const QString office = Module公共变量::OfficeVersionText;
     Label已安装的Office版本->setText(office.isEmpty() ? QStringLiteral("系统还未安装Office!")
@@ -757,7 +764,7 @@ bool OptionsDialog::ValidateOptions()
 
 GeneralOptions OptionsDialog::OptionsFromControls() const
 {
-    GeneralOptions o = Module公共变量::Options();
+    GeneralOptions o = options().values();
     o.RandomWaitingList = Check候选列表也随机排列->isChecked();
     o.RandomFlashing = Check滚动时随机字符->isChecked();
     if (const int style = checkedIndex(Option滚动时随机字符样式); style >= 0)
@@ -814,9 +821,7 @@ void OptionsDialog::OKButton_Click()
     tem_FSP_FullScreenPic_Xiugai = false;
     // The program goes on with what the file holds; when the file cannot be written (the user has been
     // told) it goes on with the choices for the rest of this run.
-    Module公共变量::Options() = chosen;
-    if (SaveGeneralOptions(chosen))
-        LoadGeneralOptions();
+    options().apply(chosen);
     accept();
 }
 

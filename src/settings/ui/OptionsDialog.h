@@ -20,8 +20,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 
-// The options dialog: shows the program's options (Module公共变量::Options()), checks them on OK, writes
-// GeneralSet.dat and reads it back so that the running program uses what the file now holds.
+// The options dialog: shows the options it is handed (the program's by default), checks them on OK, writes
+// their file and reads it back so that the running program uses what the file now holds.
 // Controls are public: the main window and the tests reach them by member and by object name; the
 // object name is the form's name, "Form选项".
 class OptionsDialog : public QDialog
@@ -42,6 +42,7 @@ public:
         QList<SpeechVoiceInfo> voices;     // the voices of the speech engine, for the two voice lists
         SpeakFunction speak;               // the speech test; nothing is spoken when empty
         PlacePictureFunction placePicture; // empty: PlaceOnWholeScreen
+        OptionsContext* options = nullptr; // the options shown and changed; null: the program's
     };
 
     // The voices and SpeakWord of the main window's speech (audio may be null: no voices, no speech).
@@ -58,7 +59,8 @@ public:
     static void PlaceOnWholeScreen(OptionsDialog& form);
 
     // Builds the controls and loads them from the program's options (the Load event).
-    explicit OptionsDialog(Services services = {}, QWidget* parent = nullptr);
+    OptionsDialog();
+    explicit OptionsDialog(Services services, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
     // The checks OK runs before saving; the first failing one is shown in an error box.
@@ -154,5 +156,6 @@ private:
     void refreshPreview();
 
     Services m_services;
+    OptionsContext& options() const;
     QList<CaptionGap> m_gaps;
 };

@@ -556,6 +556,11 @@ TEST(DocxDocument, BadFilesGiveAClearError)
          "DOCTYPE"},
         {"malformed XML", withDocument("<w:document " + WordNs + "><w:body><w:p>"), "XML"},
         {"not a word document", withDocument("<html><body/></html>"), "w:body"},
+        // Packs into a small file but would unpack past the limit for a body.
+        {"body too large",
+         withDocument("<w:document " + WordNs + "><w:body><w:p><w:r><w:t>" +
+                      QByteArray(DocxDocument::MaxBodySize, 'a') + "</w:t></w:r></w:p></w:body></w:document>"),
+         "太大"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

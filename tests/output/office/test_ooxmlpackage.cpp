@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "output/office/OoxmlPackage.h"
+#include "output/office/PartPrefetch.h"
 
 #include <QFile>
 
@@ -209,4 +210,58 @@ TEST(OoxmlPackage, ResolvesRelationshipTargets)
                   QString::fromUtf8(c.expected))
             << c.source << " + " << c.target;
     }
+}
+
+// A part read ahead on a second thread arrives whole and in order, whatever the sizes asked for, and a
+// damaged entry still ends in an error with its reason.
+TEST(PartPrefetch, HandsOutThePartInOrderAndReportsDamage)
+{
+    TempProgramFolder dir;
+    QByteArray data;
+    for (int i = 0; data.size() < 3 * PartPrefetch::PieceSize + 123; ++i)
+        data += QByteArray::number(i * 7919) + ',';
+    const QByteArray zip = makeZip(dir, {{"big.xml", data}});
+    dir.writeBytes(QStringLiteral("big.xlsx"), zip);
+    std::optional<OoxmlPackage> package = OoxmlPackage::open(dir.file(QStringLiteral("big.xlsx")));
+    ASSERT_TRUE(package);
+    for (const qint64 ask : {qint64(1), qint64(4093), PartPrefetch::PieceSize, 5 * PartPrefetch::PieceSize}) {
+        SCOPED_TRACE(ask);
+        std::unique_ptr<OoxmlPartReader> reader = package->openPart(QStringLiteral("big.xml"));
+        ASSERT_TRUE(reader);
+        QByteArray got;
+        {
+            PartPrefetch prefetch(*reader);
+            QByteArray buffer(qsizetype(ask), '\0');
+            qint64 n = 0;
+            while ((n = prefetch.read(buffer.data(), ask)) > 0)
+                got.append(buffer.constData(), qsizetype(n));
+            EXPECT_EQ(n, 0);
+        }
+        EXPECT_EQ(got, data);
+    }
+    // Stopping early leaves nothing running.
+    {
+        std::unique_ptr<OoxmlPartReader> reader = package->openPart(QStringLiteral("big.xml"));
+        PartPrefetch prefetch(*reader);
+        char byte = 0;
+        EXPECT_EQ(prefetch.read(&byte, 1), 1);
+    }
+    // One changed byte in the stored entry: the checksum fails at the end.
+    QByteArray damaged = zip;
+    const qsizetype at = damaged.indexOf(data.left(64)) + data.size() / 2;
+    damaged[at] = damaged[at] == '1' ? '2' : '1';
+    dir.writeBytes(QStringLiteral("damaged.xlsx"), damaged);
+    package = OoxmlPackage::open(dir.file(QStringLiteral("damaged.xlsx")));
+    ASSERT_TRUE(package);
+    std::unique_ptr<OoxmlPartReader> reader = package->openPart(QStringLiteral("big.xml"));
+    ASSERT_TRUE(reader);
+    qint64 n = 0;
+    {
+        PartPrefetch prefetch(*reader);
+        QByteArray buffer(4096, '\0');
+        while ((n = prefetch.read(buffer.data(), buffer.size())) > 0) {
+        }
+    }
+    EXPECT_EQ(n, -1);
+    EXPECT_FALSE(reader->error().isEmpty());
 }
