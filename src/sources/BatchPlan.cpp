@@ -20,12 +20,6 @@ template <typename Int> Int roundSaturated(double v)
     return Int(r);
 }
 
-// Items per line: the line ends once its count reaches the typed value, compared as a real number.
-qint32 lineWidth(QStringView text)
-{
-    return std::max<qint32>(1, roundSaturated<qint32>(std::ceil(Val(text))));
-}
-
 QString shortage(qint64 wanted, const QString& advice)
 {
     return QStringLiteral("候选列表中数量已经不足") + QString::number(wanted) + QStringLiteral("！\r\n") + advice;
@@ -68,6 +62,12 @@ int waitSeconds(int index, double unit)
     }
 }
 
+// The line ends once its count reaches the typed value, compared as a real number.
+qint32 lineWidth(QStringView text)
+{
+    return std::max<qint32>(1, roundSaturated<qint32>(std::ceil(Val(text))));
+}
+
 int progressPercent(qint64 k, qint64 n)
 {
     if (n <= 0)
@@ -95,7 +95,7 @@ BatchPlan::Result BatchPlan::single(QStringView countText, QStringView perLineTe
         return shortage(count, QStringLiteral("清除被屏蔽了的名单？重置候选列表？"));
     BatchPlan plan;
     plan.kind = Kind::Single;
-    plan.perLine = lineWidth(perLineText);
+    plan.perLine = BatchRules::lineWidth(perLineText);
     plan.parts.append({QString(), count});
     return plan;
 }
@@ -118,6 +118,6 @@ BatchPlan::Result BatchPlan::multi(const BatchRows& rows, QStringView perLineTex
     if (candidates < sum)
         return shortage(sum, QStringLiteral("清除被屏蔽了的名单？重置候选列表？减少某批次的数量？"));
     // A width below 1 puts every item on its own line; the multi-batch has no message for it.
-    plan.perLine = lineWidth(perLineText);
+    plan.perLine = BatchRules::lineWidth(perLineText);
     return plan;
 }

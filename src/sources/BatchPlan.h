@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <variant>
 
 // The rules of a batch draw that need no window: reading the counts, checking them against the
@@ -26,16 +27,28 @@ QString waitCaption(int index);
 // number in [0, 1). An index outside the buttons counts as the first.
 int waitSeconds(int index, double unit);
 
+// Items per line of the results text: the typed value rounded up, at least 1.
+qint32 lineWidth(QStringView text);
+
 // Progress of item k of n in percent, 0 to 100.
 int progressPercent(qint64 k, qint64 n);
 
 } // namespace BatchRules
 
-// One batch of a run: its name ("" for the single batch) and how many items it draws.
+// One batch of a run: its name ("" for the single batch) and how many items it draws. A group of a
+// multi-group run also has its heading line and its place among the groups.
 struct BatchPart
 {
+    BatchPart() = default;
+    BatchPart(QString name_, qint32 count_, QString heading_ = {}, int group_ = -1)
+        : name(std::move(name_)), count(count_), heading(std::move(heading_)), group(group_)
+    {
+    }
+
     QString name;
     qint32 count = 0;
+    QString heading; // the line before the group's items; "" gives the batch name and "："
+    int group = -1;
 
     friend bool operator==(const BatchPart&, const BatchPart&) = default;
 };
@@ -43,7 +56,8 @@ struct BatchPart
 // What a batch command draws, with its counts read once at the start.
 struct BatchPlan
 {
-    enum class Kind { Single, Multi };
+    // Multi: named batches from one candidate list; Groups: each part from its own candidate list.
+    enum class Kind { Single, Multi, Groups };
     Kind kind = Kind::Single;
     QList<BatchPart> parts;
     qint32 perLine = 1; // items per line of the results text (the typed value rounded up, at least 1)

@@ -42,7 +42,8 @@ bool BatchRunner::start(const BatchPlan& plan, const QString& source)
         return true;
     }
     m_step = Step::Intro;
-    m_host->replaceText(BatchText::multiStart(Clock::now(), source));
+    m_host->replaceText(plan.kind == BatchPlan::Kind::Groups ? BatchText::singleStart(Clock::now())
+                                                             : BatchText::multiStart(Clock::now(), source));
     m_host->playSound(QString::fromUtf16(StartSound));
     if (stillRunning(run))
         wait(Step::Intro, IntroSeconds);
@@ -69,7 +70,18 @@ void BatchRunner::beginPart()
     }
     const quint64 run = m_run;
     const BatchPart& part = m_plan.parts[m_part];
-    if (m_plan.kind == BatchPlan::Kind::Multi)
+    if (m_plan.kind == BatchPlan::Kind::Groups) {
+        if (!m_host->prepareGroup(part)) {
+            if (stillRunning(run))
+                finish(false);
+            return;
+        }
+        if (!stillRunning(run))
+            return;
+    }
+    if (!part.heading.isEmpty())
+        m_host->appendText(QStringLiteral("\r\n") + part.heading + QStringLiteral("\r\n"));
+    else if (m_plan.kind == BatchPlan::Kind::Multi)
         m_host->appendText(BatchText::batchHeading(part.name));
     m_k = 0;
     m_j = 0;
@@ -194,7 +206,7 @@ void BatchRunner::finish(bool completed)
     m_host->appendText(BatchText::end(Clock::now()));
     m_host->showRandomWait(QString());
     m_host->showCountdown(-1);
-    if (m_plan.kind == BatchPlan::Kind::Multi && completed)
+    if (m_plan.kind != BatchPlan::Kind::Single && completed)
         m_host->playSound(QString::fromUtf16(EndSound));
     m_host->batchRunEnded(m_plan, completed);
     emit finished(completed);

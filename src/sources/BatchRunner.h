@@ -41,6 +41,9 @@ public:
     virtual void showProgress(int percent, qint64 k, qint64 n) = 0;
     // The random wait shows the seconds it chose on its button; an empty caption restores the button.
     virtual void showRandomWait(const QString& caption) = 0;
+    // A group of a multi-group run is about to begin: the window makes its candidate list. False stops
+    // the run (the window has said why); the group's heading is written only after this.
+    virtual bool prepareGroup(const BatchPart& /*part*/) { return true; }
     // A batch of the plan begins: the window shows its count and labels its records with its name.
     virtual void batchBegins(const BatchPart& part) = 0;
     virtual void playSound(const QString& fileName) = 0;
@@ -59,7 +62,7 @@ public:
     explicit BatchRunner(BatchHost* host, QObject* parent = nullptr);
 
     // Starts the plan; false when a run is already going (a second batch never starts inside the first).
-    // source names the project or file in the multi-batch heading.
+    // source names the project or file in the multi-batch heading (the multi-group run has none).
     bool start(const BatchPlan& plan, const QString& source = {});
     bool isRunning() const { return m_step != Step::Idle; }
     // Ends a running batch at once: what was drawn stays, the log gets its end line.

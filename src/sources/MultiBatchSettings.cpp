@@ -50,7 +50,12 @@ QString MultiBatchSettings::defaultPath()
 
 BatchRows MultiBatchSettings::decode(QByteArrayView bytes, QStringList* problems)
 {
-    BatchRows rows = defaults();
+    return decode(bytes, defaults(), problems);
+}
+
+BatchRows MultiBatchSettings::decode(QByteArrayView bytes, const BatchRows& initial, QStringList* problems)
+{
+    BatchRows rows = initial;
     const QStringList lines = splitLines(fromGbk(bytes));
     auto problem = [problems](int line, const QString& what) {
         if (problems)
@@ -91,22 +96,28 @@ QString MultiBatchSettings::encode(const BatchRows& rows)
 
 MultiBatchSettings::LoadResult MultiBatchSettings::load(BatchRows& rows, const QString& path, QStringList* problems)
 {
+    return load(rows, defaults(), path, problems);
+}
+
+MultiBatchSettings::LoadResult MultiBatchSettings::load(BatchRows& rows, const BatchRows& initial, const QString& path,
+                                                        QStringList* problems)
+{
     const QFileInfo info(path);
     if (!info.exists()) {
-        rows = defaults();
+        rows = initial;
         save(rows, path);
         return LoadResult::WroteDefaults;
     }
     QByteArray bytes;
     if (!info.isFile() || !ReadWholeFile(path, &bytes, MaxFileSize)) {
-        rows = defaults();
+        rows = initial;
         if (problems)
             problems->append(info.size() > MaxFileSize ? QStringLiteral("文件太大，不是本软件的设置文件")
                                                        : QStringLiteral("文件无法读取"));
         return LoadResult::Unreadable;
     }
     QStringList found;
-    rows = decode(bytes, &found);
+    rows = decode(bytes, initial, &found);
     if (problems)
         problems->append(found);
     return found.isEmpty() ? LoadResult::Read : LoadResult::Damaged;

@@ -36,6 +36,8 @@ public:
     // Reads the rows from the file's bytes. A line that is missing or a tick line that is neither 0 nor 1
     // leaves that value at its default; every such line is named in *problems ("第N行…").
     static BatchRows decode(QByteArrayView bytes, QStringList* problems = nullptr);
+    // The same with other initial rows (files of the same layout, such as the multi-group settings).
+    static BatchRows decode(QByteArrayView bytes, const BatchRows& initial, QStringList* problems);
     // The 60 lines joined by CR LF (without the final line break, which the file writer adds). A line
     // break typed into a name or count becomes a space, so that the file keeps its 60 lines.
     static QString encode(const BatchRows& rows);
@@ -45,5 +47,6 @@ public:
     // cannot be read or is too big to be ours (over 1 MB) gives Unreadable and the defaults; a file with
     // bad lines gives Damaged, the good lines and the defaults for the others.
     static LoadResult load(BatchRows& rows, const QString& path = defaultPath(), QStringList* problems = nullptr);
+    static LoadResult load(BatchRows& rows, const BatchRows& initial, const QString& path, QStringList* problems);
     static bool save(const BatchRows& rows, const QString& path = defaultPath(), QString* error = nullptr);
 };

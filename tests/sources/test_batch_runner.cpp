@@ -70,6 +70,13 @@ public:
     void showProgress(int, qint64, qint64) override {}
     void showRandomWait(const QString& caption) override { waitCaptions << caption; }
     void batchBegins(const BatchPart& part) override { calls << QStringLiteral("batch ") + part.name; }
+    // Groups from this one on cannot be made.
+    int failingGroup = -1;
+    bool prepareGroup(const BatchPart& part) override
+    {
+        calls << QStringLiteral("prepare ") + QString::number(part.group);
+        return part.group != failingGroup;
+    }
     void playSound(const QString& fileName) override { sounds << fileName; }
     void batchRunEnded(const BatchPlan&, bool done) override
     {
@@ -220,4 +227,30 @@ TEST_F(BatchRunnerTest, RunningOutOfCandidatesEndsTheBatch)
     runUntilIdle(runner);
     EXPECT_FALSE(w.completed);
     EXPECT_EQ(w.text.count(QStringLiteral("  A")), 1);
+}
+
+TEST_F(BatchRunnerTest, GroupsAreMadeBeforeTheirHeadingAndAFailedGroupEndsTheRun)
+{
+    FakeWindow w;
+    w.settings = {int(BatchRules::Wait::Instant), false, 0};
+    w.failingGroup = 2;
+    BatchPlan plan;
+    plan.kind = BatchPlan::Kind::Groups;
+    plan.perLine = 3;
+    plan.parts = {{QStringLiteral("一班"), 2, QStringLiteral("从 一班.txt 抽出："), 0},
+                  {QStringLiteral("二班"), 1, QStringLiteral("从 二班.txt 抽出："), 1},
+                  {QStringLiteral("三班"), 1, QStringLiteral("从 三班.txt 抽出："), 2}};
+    BatchRunner runner(&w);
+    ASSERT_TRUE(runner.start(plan));
+    runUntilIdle(runner);
+    EXPECT_EQ(w.text, QStringLiteral("开始:2026/3/4 9:05:07\r\n"
+                                     "\r\n从 一班.txt 抽出：\r\n  A  B\r\n"
+                                     "\r\n从 二班.txt 抽出：\r\n  C\r\n"
+                                     "\r\n结束:2026/3/4 9:05:07\r\n"));
+    EXPECT_EQ(w.calls.filter(QStringLiteral("prepare")),
+              (QStringList{QStringLiteral("prepare 0"), QStringLiteral("prepare 1"), QStringLiteral("prepare 2")}));
+    EXPECT_EQ(w.calls.filter(QStringLiteral("batch")), (QStringList{QStringLiteral("batch 一班"), QStringLiteral("batch 二班")}));
+    EXPECT_FALSE(w.completed);
+    // The start sound plays; the end sound belongs to a run drawn whole.
+    EXPECT_EQ(w.sounds, QStringList{QString::fromUtf16(BatchRunner::StartSound)});
 }

@@ -82,6 +82,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectSignals();
     connectSession();
     buildBatchPanel();
+    buildGroupPanel();
+    buildCombinedControls();
     connectFullScreen();
     connectCountdown();
     buildLibraryControls();
@@ -290,7 +292,10 @@ void Form1::buildControls()
     settings->addWidget(Frame抽取姓名);
 
     Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), Frame候选及屏蔽);
-    auto* combined = new QHBoxLayout(Frame抽组合数据);
+    // The rows of the source workbook go above the ticks (buildCombinedControls).
+    auto* combinedRows = new QVBoxLayout(Frame抽组合数据);
+    auto* combined = new QHBoxLayout;
+    combinedRows->addLayout(combined);
     Check自动排除已抽2_抽组合数据的副本 = named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame抽组合数据),
                                                  QStringLiteral("Check自动排除已抽2_抽组合数据的副本"));
     Check自动排除已抽2_抽组合数据的副本->setChecked(true);
@@ -869,6 +874,8 @@ void Form1::Load(const Startup& startup)
     loadDisplaySettings();
     LoadProjectInfo();
     LoadMultiBatchSettings();
+    ResetCombDataItems(true);
+    LoadMultiGroupSettings();
 
     placeFromCommandLine(startup.arguments);
 
@@ -991,6 +998,7 @@ void Form1::CommandExit_Click()
     WriteHistoryFile();
     SaveSettings();
     SaveMultiBatchSettings();
+    SaveMultiGroupSettings();
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
         ClearHistory(false);

@@ -8,6 +8,8 @@
 #include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
 #include "sources/BatchRunner.h"
+#include "sources/CombinedData.h"
+#include "sources/MultiGroup.h"
 #include "updater/VersionCheck.h"
 
 #include <QMainWindow>
@@ -110,6 +112,26 @@ public:
     void Command单组多批次设置切屏_Click(int index);
     void LoadMultiBatchSettings();
     void SaveMultiBatchSettings();
+
+    // Combined data (Form1Combined.cpp): the controls refreshed from the combined-data files (SetDef also
+    // preselects the conditions), the choice and the import of the source workbook, and the action of a
+    // drawn row.
+    void ResetCombDataItems(bool SetDef);
+    void Command抽组合数据_数据来源_浏览_Click();
+    void Command抽组合数据_数据来源_导入_Click();
+    void RunCombDataAction(const QString& item);
+    void ExecuteCombDataAction(qint16 actionType, const QString& information, const QString& description);
+    // The import dialog of the combined data for the workbook ImportSourcePath.
+    void OpenCombinedImportDialog(const QString& ImportSourcePath);
+
+    // Multi-group draws (Form1Groups.cpp): groups of projects or name files, or conditions on the columns
+    // of the combined data, each drawn as one batch.
+    void Command多组复合抽取_Click();
+    void Combo多组复合中的组选择_Click(int index);
+    void Command复合抽取设置切屏_Click(int index);
+    QString DescribeCondition(int k) const;
+    void LoadMultiGroupSettings();
+    void SaveMultiGroupSettings();
 
     // History and the results log of the advanced panel.
     void ViewHistory();
@@ -333,6 +355,23 @@ private:
     int resultBoxHeightTwips() const;
     void applyResultAlignment(int code);
     void applyResultBoxHeight(int twips);
+
+    // Combined data and multi-group draws (Form1Combined.cpp, Form1Groups.cpp).
+    void buildCombinedControls();
+    void buildGroupPanel();
+    // Reads the combined-data files for a reset: the rows as text; the actions and field names are kept.
+    QString combinedRowsText();
+    // Refills the column boxes of the conditions; with keepChoices each box keeps its column by name.
+    void fillColumnBoxes(const QStringList& names, bool keepChoices);
+    void showGroupSettings(int index);
+    BatchRows groupRows() const;
+    void showGroupRows(const BatchRows& rows);
+    QList<MultiGroup::ConditionRow> conditionRows() const;
+    bool prepareGroup(const BatchPart& part) override;
+    CombinedData::ActionIndex m_comboActions;
+    QStringList m_comboFieldNames;
+    QStringList m_columnBoxNames;
+    MultiGroup::Groups m_groups;
 
     // Batch draws (Form1Batch.cpp).
     void buildBatchPanel();

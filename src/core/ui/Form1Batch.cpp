@@ -134,10 +134,6 @@ void Form1::buildBatchPanel()
     grid->addWidget(multi, 0, grid->columnCount(), grid->rowCount(), 1);
     showBatchRows(MultiBatchSettings::defaults());
 
-    // The multi-group kind comes with its own panel later; until then it cannot be chosen.
-    Option批量抽取的方式[1]->setEnabled(false);
-    Option批量抽取的方式[1]->setToolTip(QStringLiteral("多组复合抽取将在以后的版本中提供"));
-
     m_batchRunner = new BatchRunner(this, this);
     m_batchRunner->setObjectName(QStringLiteral("BatchRunner"));
     connect(Command开始批量抽取, &QPushButton::clicked, this, &Form1::Command开始批量抽取_Click);
@@ -191,14 +187,18 @@ void Form1::menu_批量抽取_Click()
 {
     if (batchRunning())
         return;
-    if (!Option批量抽取的方式[0]->isChecked()) {
-        MessageBox::show(QStringLiteral("多组复合抽取将在以后的版本中提供。"), MsgIcon::Information);
-        return;
-    }
-    // The panel opens first, so that the rows and the results are in sight.
+    // The panel opens first, so that the rows and the results are in sight. Opening it selects the
+    // multi-batch, so the kind is read before.
+    const bool groups = Option批量抽取的方式[1]->isChecked();
     if (Command显示批量抽取->property("Tag").toString() != u"1")
         toggleAdvancedPanel();
-    Command开始多次批量抽取_Click();
+    if (groups) {
+        Option批量抽取的方式[1]->setChecked(true);
+        Option批量抽取的方式_Click(1);
+        Command多组复合抽取_Click();
+    } else {
+        Command开始多次批量抽取_Click();
+    }
 }
 
 void Form1::Option批量抽取的方式_Click(int index)
@@ -206,6 +206,7 @@ void Form1::Option批量抽取的方式_Click(int index)
     Frame多次批量抽取的设置->setVisible(index == 0);
     Frame多次批量抽取的设置2->hide();
     Command开始多次批量抽取->setVisible(index == 0);
+    showGroupSettings(index);
 }
 
 void Form1::Command单组多批次设置切屏_Click(int index)
@@ -216,7 +217,7 @@ void Form1::Command单组多批次设置切屏_Click(int index)
 
 void Form1::startBatch(const BatchPlan& plan, const QString& source)
 {
-    m_batchIsMulti = plan.kind == BatchPlan::Kind::Multi;
+    m_batchIsMulti = plan.kind != BatchPlan::Kind::Single;
     ProgressBar批量抽取进度->setValue(0);
     Label批量抽取提示->show();
     Command开始->hide();
@@ -256,7 +257,7 @@ void Form1::lockForBatch(bool locked)
         };
         // The draw, reset, mode, file and batch commands wait for the end of the batch.
         for (QObject* o : std::initializer_list<QObject*>{
-                 Command开始批量抽取, Command开始多次批量抽取, CommandReset, Combo项目, Combo选择姓名文件,
+                 Command开始批量抽取, Command开始多次批量抽取, Command多组复合抽取, CommandReset, Combo项目, Combo选择姓名文件,
                  Command删增数字项目[0], Command删增数字项目[1], Command请除抽取记录, menu_开始抽取, menu_确定抽取,
                  menu_撤消, menu_批量抽取, menu_重置候选列表, menu_清除历史记录, menu_名字_文本_对应的图片})
             lock(o);
@@ -387,8 +388,10 @@ void Form1::batchRunEnded(const BatchPlan& plan, bool /*completed*/)
     Command确定->show();
     Label批量抽取提示->hide();
     Label批量本此剩余时间->clear();
-    // The multi-batch keeps its results as an advanced record, also when it was stopped on the way.
-    if (plan.kind == BatchPlan::Kind::Multi) {
+    // The multi-batch and the multi-group draw keep their results as an advanced record, also when they
+    // were stopped on the way.
+    DoNotLoadPicList = false;
+    if (plan.kind != BatchPlan::Kind::Single) {
         WriteAdvancedRecord(ResultsLogText());
         ListAdvancedRecords();
     }

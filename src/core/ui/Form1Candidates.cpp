@@ -87,7 +87,7 @@ QString Form1::sourceTextForMode(int mode)
         return {};
     }
     case ModeCombined:
-        return ReadTextFile(ProgramPath(u"ComboDataTempFile.lu"));
+        return combinedRowsText();
     default:
         return {};
     }

@@ -101,6 +101,7 @@ void Form1::SwitchDrawMode(int index)
     }
     m_session->setMode(index);
     Option批量抽取的方式[0]->setChecked(true);
+    Option批量抽取的方式_Click(0);
     Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")
                                                            : QStringLiteral("多组复合"));
     Frame抽取数字->setVisible(index == ModeNumbers);

@@ -60,7 +60,13 @@ QStringList Form1::questionKeys(const QString& /*path*/)
 
 void Form1::showDrawnQuestion(const QString& /*key*/) {}
 
-void Form1::runCombinedDataAction(const QString& /*result*/) {}
+void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath)
+{
+    // The import dialog of the combined data comes with the spreadsheet import; until then the button says so.
+    MessageBox::show(QStringLiteral("从Excel表导入组合数据的窗口还没有完成，暂时不能导入。\r\n选中的工作簿：") +
+                         ImportSourcePath,
+                     MsgIcon::Information);
+}
 
 void Form1::loadPictureList() { CurHasLoadedPicList = false; }
 
