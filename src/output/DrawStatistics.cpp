@@ -1,10 +1,10 @@
 #include "output/DrawStatistics.h"
 
 #include "core/Gbk.h"
-#include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
 #include "output/office/SheetRows.h"
 #include "output/office/XlsxSheet.h"
+#include "sources/CombinedData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,11 +104,13 @@ QStringList ListHistoryEntries(const QString& folder)
 
 CombinedDataSource LoadCombinedDataSource()
 {
+    using namespace CombinedData;
     CombinedDataSource source;
-    const QStringList info = SplitCrLf(ReadTextFile(ProgramPath(u"ComboDataFileInf.lu")));
-    source.workbook = info.value(0);
-    source.sheet = info.value(1);
-    source.fields = ReadTextFile(ProgramPath(u"ComboDataZD.lu"));
+    if (const auto info = sourceInfo(ReadTextFile(filePath(ComboDataFormat::SourceInfoFile)))) {
+        source.workbook = info->workbook;
+        source.sheet = info->sheet;
+    }
+    source.fields = ReadTextFile(filePath(ComboDataFormat::FieldNamesFile));
     return source;
 }
 

@@ -43,8 +43,8 @@ QString TallyLine(const TallyEntry& entry);
 // ending, sorted by name (the names are moments, so the newest comes last). A missing folder: none.
 QStringList ListHistoryEntries(const QString& folder);
 
-// The export target of the statistics as the combined-data import left it: line 1 of
-// ComboDataFileInf.lu is the workbook, line 2 its worksheet; ComboDataZD.lu the field names.
+// The export target of the statistics as the combined-data import left it (sources/CombinedData.h):
+// the workbook and worksheet of the import and the field names joined by "|".
 struct CombinedDataSource
 {
     QString workbook;
