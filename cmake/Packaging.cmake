@@ -64,6 +64,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORTILO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data")
 # Office files are converted and printed through LibreOffice and CUPS; the program runs without them.
+# Pictures of names in .webp are read through Qt's extra image format plug-ins.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-writer | libreoffice-writer-nogui, libreoffice-calc | libreoffice-calc-nogui, cups, fonts-wqy-microhei | fonts-noto-cjk")
+    "libreoffice-writer | libreoffice-writer-nogui, libreoffice-calc | libreoffice-calc-nogui, cups, fonts-wqy-microhei | fonts-noto-cjk, qt6-image-formats-plugins")
 include(CPack)

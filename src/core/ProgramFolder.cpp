@@ -101,7 +101,7 @@ QString ChooseProgramFolder(const QString& installFolder, const QString& userFol
 QStringList SeededEntries()
 {
     return {QString::fromUtf16(DataFolder::Templates), QString::fromUtf16(DataFolder::Sounds),
-            QStringLiteral("操作说明.txt")};
+            QStringLiteral("操作说明.txt"), QStringLiteral("PrintMB.docx")};
 }
 
 QStringList SeedDataFolder(const QString& installFolder, const QString& dataFolder)

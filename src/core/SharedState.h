@@ -19,4 +19,8 @@ inline quint32 FlashColor = 0xFF0000;
 inline LockPassword LockPassword;
 inline int LockState = 0;
 
+// Set when the full-screen question window is opened over the full-screen result window (the after-draw
+// action of combined data): closing it goes back to that window. Cleared when it closes.
+inline bool ReturnToResultFullScreen = false;
+
 } // namespace Module公共变量

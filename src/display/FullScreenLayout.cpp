@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace FullScreenLayout {
 
@@ -33,6 +34,29 @@ QRect resultRect(const QSize& screen, const std::optional<MarkedArea>& marked)
     }
     return QRect(int(std::lround(w * 230 / 1024)), int(std::lround(h * 173 / 768)), int(std::lround(w * 618 / 1024)),
                  int(std::lround(h * 182 / 768)));
+}
+
+QRect areaRect(const MarkedArea& area, const QSize& screen)
+{
+    const double w = screen.width();
+    const double h = screen.height();
+    auto px = [](double v, double total) { return std::isfinite(v) ? int(std::lround(v * total)) : 0; };
+    return QRect(px(area.left, w), px(area.top, h), px(area.width, w), px(area.height, h));
+}
+
+QRect dragRect(const QPoint& from, const QPoint& to)
+{
+    return QRect(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::abs(to.x() - from.x()),
+                 std::abs(to.y() - from.y()));
+}
+
+std::optional<MarkedArea> areaOf(const QRect& rect, const QSize& screen)
+{
+    if (rect.width() <= 0 || rect.height() <= 0 || screen.isEmpty())
+        return std::nullopt;
+    const double w = screen.width();
+    const double h = screen.height();
+    return MarkedArea{rect.left() / w, rect.top() / h, rect.width() / w, rect.height() / h};
 }
 
 QSize fitPicture(const QSize& picture, const QSize& box)

@@ -93,6 +93,8 @@ public:
     static OptionsContext& Program();
 
     const GeneralOptions& values() const { return *m_values; }
+    // For a change that lasts for this run only: nothing is written.
+    GeneralOptions& values() { return *m_values; }
     QString path() const;
 
     // Reads the file into the values (see LoadGeneralOptions).

@@ -698,9 +698,10 @@ private slots:
     {
         Form1 f;
         f.Load(quietStartup());
-        for (const char* name : {"Command查看图片列表", "Command抽题倒计时开始"})
+        for (const char* name : {"Command抽题倒计时开始"})
             QVERIFY2(!child<QWidget>(&f, name)->isEnabled(), name);
-        for (const char* name : {"Image声音控制", "Image倒计时器", "Command开始批量抽取", "Image全屏", "Image全屏批量抽取"})
+        for (const char* name : {"Image声音控制", "Image倒计时器", "Command开始批量抽取", "Image全屏", "Image全屏批量抽取",
+                                 "Command查看图片列表"})
             QVERIFY2(child<QWidget>(&f, name)->isEnabled(), name);
         f.ResetCandidateList();
         child<QRadioButton>(&f, "Option禁止范围_0")->setChecked(true);

@@ -201,3 +201,15 @@ TEST(ProgramFolderSeeding, AnInstallFolderWithoutTheEntriesSeedsNothing)
     EXPECT_TRUE(SeedDataFolder(installDir.path(), dataDir.path()).isEmpty());
     EXPECT_TRUE(QDir(dataDir.path()).isEmpty());
 }
+
+// The print template beside the program goes with the seeded entries; a user's own is kept.
+TEST(ProgramFolderSeeding, ThePrintTemplateIsSeeded)
+{
+    QTemporaryDir installDir, dataDir, ownDir;
+    writeFile(installDir.path() + QStringLiteral("/PrintMB.docx"), "PK template");
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), dataDir.path()).isEmpty());
+    EXPECT_EQ(readFile(dataDir.path() + QStringLiteral("/PrintMB.docx")), QByteArray("PK template"));
+    writeFile(ownDir.path() + QStringLiteral("/PrintMB.docx"), "edited by the user");
+    EXPECT_TRUE(SeedDataFolder(installDir.path(), ownDir.path()).isEmpty());
+    EXPECT_EQ(readFile(ownDir.path() + QStringLiteral("/PrintMB.docx")), QByteArray("edited by the user"));
+}

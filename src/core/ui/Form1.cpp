@@ -80,6 +80,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     buildTimers();
     buildDisplayMenu();
     connectSignals();
+    connectOutputCommands();
     connectSession();
     buildBatchPanel();
     buildGroupPanel();
@@ -87,6 +88,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectFullScreen();
     connectCountdown();
     buildLibraryControls();
+    connectPictures();
+    buildQuestionControls();
     tagLockControls();
 }
 
@@ -286,7 +289,6 @@ void Form1::buildControls()
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
         named(new QPushButton(QStringLiteral("图片列表"), Frame抽取姓名), QStringLiteral("Command查看图片列表"));
-    Command查看图片列表->setEnabled(false); // not built yet: the picture list
     names->addWidget(Command查看图片列表);
     Frame抽取姓名->hide();
     settings->addWidget(Frame抽取姓名);
@@ -452,7 +454,9 @@ void Form1::buildControls()
     records->addWidget(Combo高级抽取记录文件, 1);
     records->addWidget(Command查看高级抽取记录文件);
     auto* logButtons = new QHBoxLayout;
-    for (QPushButton* b : {Command复制结果, Command另存, Command请除抽取记录})
+    Command打印批量抽取结果 =
+        named(new QPushButton(QStringLiteral("即时打印"), Frame批量抽取), QStringLiteral("Command打印批量抽取结果"));
+    for (QPushButton* b : {Command复制结果, Command另存, Command打印批量抽取结果, Command请除抽取记录})
         logButtons->addWidget(b);
     batch->addLayout(records, 6, 0);
     batch->addLayout(logButtons, 7, 0, 1, 5);
@@ -632,9 +636,9 @@ void Form1::buildMenus()
     menu帮助->addSeparator();
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
-    later({menu_批量抽取, menu_分身术多个抽取器同时工作, menu_导入_sub[0],
-           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_名字_文本_对应的图片,
-           menu_打印历史记录, menu_编辑打印模板, menu_项目设置, sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
+    later({menu_批量抽取, menu_导入_sub[0],
+           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3],
+           sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
 
     menu_从候选设为屏蔽菜单 = new QMenu(QStringLiteral("从候选设为屏蔽菜单"), this);

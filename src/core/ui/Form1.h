@@ -20,9 +20,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AudioControl;
+class PictureList;
+class QImage;
 class FullScreenWindow;
+class QuestionFullScreenWindow;
+struct QuestionRecord;
 struct GeneralOptions;
 class OptionsContext;
 class QAction;
@@ -238,6 +243,46 @@ public:
     void menu_检查新版本_Click();
     bool StartTool(const QString& toolName);
 
+    // Output (Form1Output.cpp): the print dialog (source 0 the batch results, 1 the history files), the
+    // project information of the print template, and further windows of the program. StartClones starts
+    // as many further windows as Text分身个数 says (at most 9), each 800 by 600 twips further down and to
+    // the right, one a second.
+    void OpenPrintDialog(int source);
+    void menu_项目设置_Click();
+    void menu_分身术多个抽取器同时工作_Click();
+    void StartClones();
+    // Tests: starts a clone instead of QProcess::startDetached (an empty launcher restores it).
+    using CloneLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    static void SetCloneLauncherForTesting(CloneLauncher launcher);
+
+    // Question mode (Form1Questions.cpp): the question of a key in the bank read last (nullptr when there
+    // is none), publishing the answer, the score buttons (0 "+points", 1 "+0", 2 "-points", 3 "总分清零").
+    const QuestionRecord* FindQuestion(const QString& key) const;
+    void Command公布答案_Click();
+    void Command题目分数处理_Click(int index);
+    // True while a question bank is read or a legacy bank converted: no second read starts meanwhile.
+    bool questionReadRunning() const;
+    // The full-screen question window (Form抽题时全屏): opens it (the main window hides), and the window
+    // while it is open.
+    void ShowQuestionFullScreen();
+    QuestionFullScreenWindow* QuestionFullScreen() const;
+
+private:
+    void connectOutputCommands();
+    class QuestionDesk;
+    QuestionDesk* m_questions = nullptr;
+    void buildQuestionControls();
+    QStringList readQuestionBank(const QString& file, const QString& bank);
+    void convertLegacyBank(const QString& bank);
+    void reportFailedRead(const QString& message);
+    void showQuestionPane(QTextEdit* pane, const QString& html) const;
+    void Text题目信息_Change(int index);
+    // The answer countdown of the question on screen: its start (only for a question with a time limit) and
+    // the seconds left (nothing before a countdown of this question).
+    void startAnswerCountdown();
+    std::optional<int> answerSecondsLeft() const;
+    void questionScreenClosed();
+
 private:
     void setUpVersionCheck();
     void Timer一次性AutoUpdate_Timer();
@@ -398,6 +443,28 @@ public:
     // The picture list of the current names file is loaded / a reset must not load it.
     bool CurHasLoadedPicList = false;
     bool DoNotLoadPicList = false;
+
+    // ---- pictures of names (Form1Pictures.cpp) ----
+    // Empties the picture list, stopping a preload that is still running.
+    void ResetPictureList();
+    // Finds the pictures of the names file's names and, after asking (unless DefaultReadPic), decodes them
+    // in the background; the status window shows the progress and Esc cancels.
+    void PreloadPictures(const QString& namesFile);
+    void ShowNamePicture(const QString& name);
+    void Command查看图片列表_Click();
+    void menu_名字_文本_对应的图片_Click();
+    const ::PictureList& Pictures() const;
+    bool picturesLoading() const;
+    void cancelPicturePreload();
+    // Blocks until a running preload has handed back every picture (tests, benchmarks).
+    void waitForPicturePreload();
+
+private:
+    class PictureLoader;
+    PictureLoader* m_pictureLoader = nullptr;
+    void connectPictures();
+    QImage pictureImage(const QString& name) const;
+    QImage recordPicture(const QString& picture) const;
 
 private:
     DrawSession* m_session = nullptr;

@@ -46,7 +46,7 @@ void Form1::ResetCandidateList()
     Timer答题计时->stop();
     Command抽题倒计时开始->setEnabled(false);
 
-    CurHasLoadedPicList = false;
+    ResetPictureList();
     if (DrawMode() == ModeText && Combo选择姓名文件->currentIndex() >= 0 && !DoNotLoadPicList)
         loadPictureList();
 

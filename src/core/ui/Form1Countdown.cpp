@@ -131,7 +131,7 @@ void Form1::menu_倒计时器_Click()
         if (m_countdown->cancelled || m_exiting)
             return;
         // The time stays in force until the program ends; the options keep the saved default.
-        Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = dialog->seconds();
+        m_options->values().MaxTime_PublicDaoJiShi_Second = dialog->seconds();
         startGeneralCountdown(dialog->seconds());
     });
     dialog->show();

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -54,10 +55,10 @@ public:
         connect(f->Text高级结果, &QTextEdit::textChanged, context, std::move(onChange));
     }
 
-    QPixmap pictureOfName(const QString& name) const override { return pictureOfRecord(f->pictureFor(name)); }
+    QPixmap pictureOfName(const QString& name) const override { return QPixmap::fromImage(f->pictureImage(name)); }
     QPixmap pictureOfRecord(const QString& picture) const override
     {
-        return picture.isEmpty() ? QPixmap() : QPixmap(picture);
+        return QPixmap::fromImage(f->recordPicture(picture));
     }
 
     bool canStart() const override { return f->Command开始->isEnabled(); }
@@ -81,8 +82,8 @@ public:
     void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
     void copyResults() override { f->CopyResults(); }
     void saveResults() override { f->SaveResultsAs(); }
-    bool canPrint() const override { return false; }
-    void printResults() override {}
+    bool canPrint() const override { return true; }
+    void printResults() override { f->OpenPrintDialog(0); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -141,7 +142,10 @@ void Form1::sub_menu_设置全屏模式_单步_Click()
     DoNotLoadPicList = false;
     if (DrawMode() == ModeText && !Combo选择姓名文件->currentText().isEmpty() && !CurHasLoadedPicList)
         loadPictureList();
-    // Questions have no full-screen window of their own yet: they use the single-step display.
+    if (DrawMode() == ModeQuestions) {
+        ShowQuestionFullScreen();
+        return;
+    }
     openFullScreen(FullScreenWindow::SingleStep);
 }
 
@@ -152,7 +156,7 @@ void Form1::sub_menu_设置全屏模式_批量_Click(int index)
                 QStringLiteral(
                     "你是要进入全屏单步抽题模式吗？\r\n抽题模式不可用批量抽取哦！批量抽到几题道也无法同时显示的。"),
                 MsgIcon::Question, MsgButtons::OkCancel) == MsgAnswer::Ok)
-            openFullScreen(FullScreenWindow::SingleStep);
+            ShowQuestionFullScreen();
         return;
     }
     if (Command显示批量抽取->property("Tag").toString() == u"0" && !isMaximized()) {

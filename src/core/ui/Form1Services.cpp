@@ -1,4 +1,4 @@
-// The main window's calls into options, history, sounds, speech, pictures and questions.
+// The main window's calls into options, history, sounds, speech and pictures.
 #include "core/ui/Form1.h"
 #include "core/Dialogs.h"
 #include "updater/ToolNames.h"
@@ -50,16 +50,6 @@ void Form1::checkRecordFolders()
 void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
 
 
-void Form1::closeQuestionDocument() {}
-
-QStringList Form1::questionKeys(const QString& /*path*/)
-{
-    // Question banks are read by the question subsystem; until then a bank gives no questions.
-    return {};
-}
-
-void Form1::showDrawnQuestion(const QString& /*key*/) {}
-
 void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath)
 {
     // The import dialog of the combined data comes with the spreadsheet import; until then the button says so.
@@ -67,12 +57,6 @@ void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath)
                          ImportSourcePath,
                      MsgIcon::Information);
 }
-
-void Form1::loadPictureList() { CurHasLoadedPicList = false; }
-
-QString Form1::pictureFor(const QString& /*item*/) const { return {}; }
-
-void Form1::showPictureFor(const QString& /*name*/) { Image图片->clear(); }
 
 void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
 

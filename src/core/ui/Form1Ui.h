@@ -85,6 +85,7 @@ struct Form1Ui
     QPushButton* Command查看高级抽取记录文件 = nullptr;
     QPushButton* Command复制结果 = nullptr;
     QPushButton* Command另存 = nullptr;
+    QPushButton* Command打印批量抽取结果 = nullptr;
     QPushButton* Command请除抽取记录 = nullptr;
     // Batch progress, and the multi-batch rows over two screens (rows 0-9 on the first, 10-19 on the second).
     QProgressBar* ProgressBar批量抽取进度 = nullptr;
@@ -127,6 +128,9 @@ struct Form1Ui
     QLabel* Label答题剩余时间 = nullptr;
     QLabel* Label抽题时的附加信息 = nullptr;
     QPushButton* Command抽题倒计时开始 = nullptr;
+    QPushButton* Command公布答案 = nullptr;
+    std::array<QPushButton*, 4> Command题目分数处理{};
+    QLineEdit* Text抽题总得分 = nullptr;
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
     QLabel* Image倒计时器 = nullptr;

@@ -21,10 +21,10 @@ Shared& shared()
 
 } // namespace
 
-BusyStatus::BusyStatus(const QString& text)
+BusyStatus::BusyStatus(const QString& text, Qt::CursorShape cursor)
 {
     Shared& s = shared();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(cursor);
     if (!s.window)
         s.window = new StatusHintWindow;
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class StatusHintWindow;
 
@@ -10,7 +11,8 @@ class StatusHintWindow;
 class BusyStatus
 {
 public:
-    explicit BusyStatus(const QString& text);
+    // Qt::BusyCursor for a job that runs in the background while the windows keep answering.
+    explicit BusyStatus(const QString& text, Qt::CursorShape cursor = Qt::WaitCursor);
     ~BusyStatus();
     BusyStatus(const BusyStatus&) = delete;
     BusyStatus& operator=(const BusyStatus&) = delete;

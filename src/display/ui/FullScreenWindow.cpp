@@ -5,6 +5,7 @@
 #include "core/DrawSession.h"
 #include "core/SharedState.h"
 #include "display/FullScreenLayout.h"
+#include "display/PictureList.h"
 #include "display/TextFit.h"
 #include "display/ui/FullScreenHost.h"
 #include "settings/GeneralOptions.h"
@@ -327,9 +328,12 @@ void FullScreenWindow::loadBackground()
 {
     m_customPicture = QImage();
     const GeneralOptions& o = m_host->options();
-    // A missing or unreadable picture leaves the plain background.
-    if (o.FullScreenPic_Use && !o.FullScreenPic_Path.isEmpty())
-        m_customPicture.load(o.FullScreenPic_Path);
+    // A missing or unreadable picture leaves the plain background; a huge one is read at screen size.
+    if (o.FullScreenPic_Use && !o.FullScreenPic_Path.isEmpty()) {
+        const QScreen* s = screen();
+        const QSize box = s ? s->size() * s->devicePixelRatio() : QSize(3840, 2160);
+        m_customPicture = PictureDecoder::decode(o.FullScreenPic_Path, box).image;
+    }
     renderBackground();
 }
 

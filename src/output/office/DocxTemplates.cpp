@@ -63,6 +63,11 @@ bool makePrintTemplate(const QString& path, QString* error)
 
 } // namespace
 
+bool MakePrintTemplate(const QString& path, QString* error)
+{
+    return makePrintTemplate(path, error);
+}
+
 bool MakeDocxTemplates(const QString& folder, QString* error)
 {
     QDir().mkpath(folder);

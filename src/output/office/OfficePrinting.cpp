@@ -9,6 +9,11 @@ QStringList AvailablePrinters()
     return QPrinterInfo::availablePrinterNames();
 }
 
+QString DefaultPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
 QString ListPrinters(const QStringList& printerNames)
 {
     QString text;

@@ -9,6 +9,8 @@
 
 // The device names of all printers, in the system's order.
 QStringList AvailablePrinters();
+// The system's default printer (CUPS's default destination); "" when there is none.
+QString DefaultPrinterName();
 
 // One line per printer, each preceded by CR LF: its 0-based position among all printers, a blank
 // and its name. Printers whose upper-cased name contains "WRITER" are left out (their positions

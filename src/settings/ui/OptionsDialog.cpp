@@ -6,6 +6,8 @@
 #include "core/SharedState.h"
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
+#include "display/ui/BackgroundAreaDialog.h"
+#include "display/ui/SecondaryWindow.h"
 #include "settings/HideChars.h"
 
 #include <QAbstractItemView>
@@ -113,6 +115,7 @@ QLineEdit* gapEdit(const QString& name)
 OptionsDialog::Services OptionsDialog::ServicesFor(AudioControl* audio)
 {
     Services services;
+    services.placePicture = PlaceOnMarkedArea;
     if (!audio)
         return services;
     services.voices = audio->SpeechVoices();
@@ -132,28 +135,18 @@ OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, AudioControl* aud
 
 OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services)
 {
-    QPointer<QWidget> main(mainWindow);
     auto* dialog = new OptionsDialog(std::move(services));
     // OK, Cancel, Escape and the close box all end in finished(): the main window comes back on every path.
-    connect(dialog, &QDialog::finished, dialog, [dialog, main](int result) {
-        if (main) {
-            if (result == QDialog::Accepted && dialog->options().values().AlltheTimeBringMeToTop &&
-                !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-                // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
-                // next start.
-                const QRect geometry = main->geometry();
-                main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-                main->setGeometry(geometry);
-            }
-            main->show();
-            main->raise();
-            main->activateWindow();
+    ShowSecondaryWindow(mainWindow, dialog, [dialog](QWidget* main, int result) {
+        if (result == QDialog::Accepted && dialog->options().values().AlltheTimeBringMeToTop &&
+            !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
+            // next start.
+            const QRect geometry = main->geometry();
+            main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            main->setGeometry(geometry);
         }
-        dialog->deleteLater();
     });
-    if (main)
-        main->hide();
-    dialog->show();
     return dialog;
 }
 
@@ -167,6 +160,21 @@ void OptionsDialog::PlaceOnWholeScreen(OptionsDialog& form)
 }
 
 OptionsDialog::OptionsDialog() : OptionsDialog(Services{}) {}
+
+void OptionsDialog::PlaceOnMarkedArea(OptionsDialog& form)
+{
+    const FullScreenLayout::MarkedArea stored{form.tem_FSP_FullScreenPic_LeftBL, form.tem_FSP_FullScreenPic_TopBL,
+                                              form.tem_FSP_FullScreenPic_WidthBL, form.tem_FSP_FullScreenPic_HeightBL};
+    const std::optional<FullScreenLayout::MarkedArea> area =
+        BackgroundAreaDialog::place(form.tem_FSP_FullScreenPic_Path, stored, &form);
+    if (!area)
+        return;
+    form.tem_FSP_FullScreenPic_LeftBL = area->left;
+    form.tem_FSP_FullScreenPic_TopBL = area->top;
+    form.tem_FSP_FullScreenPic_WidthBL = area->width;
+    form.tem_FSP_FullScreenPic_HeightBL = area->height;
+    form.tem_FSP_FullScreenPic_Xiugai = true;
+}
 
 OptionsDialog::OptionsDialog(Services services, QWidget* parent) : QDialog(parent), m_services(std::move(services))
 {

@@ -41,7 +41,7 @@ public:
     {
         QList<SpeechVoiceInfo> voices;     // the voices of the speech engine, for the two voice lists
         SpeakFunction speak;               // the speech test; nothing is spoken when empty
-        PlacePictureFunction placePicture; // empty: PlaceOnWholeScreen
+        PlacePictureFunction placePicture; // empty: PlaceOnWholeScreen; ServicesFor: PlaceOnMarkedArea
         OptionsContext* options = nullptr; // the options shown and changed; null: the program's
     };
 
@@ -55,8 +55,11 @@ public:
     static OptionsDialog* ShowOptions(QWidget* mainWindow, AudioControl* audio);
     static OptionsDialog* ShowOptions(QWidget* mainWindow, Services services);
 
-    // The placement used until the picture-placing dialog exists: the whole screen (0, 0, 1, 1).
+    // The placement without the picture-placing dialog: the whole screen (0, 0, 1, 1).
     static void PlaceOnWholeScreen(OptionsDialog& form);
+    // The picture-placing dialog (Form设置全屏背景图) over the dialog's screen: its area is stored on
+    // "确定" (the stored one stays when the marked area has no size), nothing on "取消".
+    static void PlaceOnMarkedArea(OptionsDialog& form);
 
     // Builds the controls and loads them from the program's options (the Load event).
     OptionsDialog();

@@ -1,5 +1,6 @@
 #include "core/Gbk.h"
 #include "OfficeTestHelpers.h"
+#include "output/office/DocxDocument.h"
 #include "output/office/XlsxWorkbook.h"
 
 #include <QFile>
@@ -34,4 +35,16 @@ TEST(Templates, QuestionBankWorkbookAndNameList)
 
     for (const char* name : {"TiMu.docx", "PrintMB.docx"})
         EXPECT_TRUE(QFile::exists(folder + QString::fromUtf8(name))) << name;
+}
+
+// The print template beside the program holds every placeholder the template print fills in.
+TEST(Templates, PrintTemplateBesideTheProgramHoldsAllPlaceholders)
+{
+    QString error;
+    auto doc = DocxDocument::open(QStringLiteral(SORTILO_APP_FOLDER "/PrintMB.docx"), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const QString text = doc->paragraphTexts().join(u'\n');
+    for (const char* placeholder :
+         {"[DWL抽取结果]", "[DWL抽取时间]", "[DWL项目名称]", "[DWL评审时间]", "[DWL评审地点]"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(placeholder))) << placeholder;
 }

@@ -1,0 +1,106 @@
+// The main window's output commands: printing and exporting records, the print template, the project
+// information of the template, and further program windows working side by side.
+#include "core/ui/Form1.h"
+
+#include "core/Dialogs.h"
+#include "core/NumberText.h"
+#include "core/ui/WindowHelpers.h"
+#include "output/ui/PrintResultsDialog.h"
+#include "settings/ui/ProjectInfoDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// At most this many further windows: with the menu's 2 to 10 windows, 9 besides this one.
+constexpr int MaxClones = 9;
+
+Form1::CloneLauncher& cloneLauncher()
+{
+    static Form1::CloneLauncher launcher;
+    return launcher;
+}
+
+// The numeric value of the text rounded to an integer, halves to even.
+int roundedCount(const QString& text)
+{
+    const double value = Val(text);
+    if (!std::isfinite(value) || value < 0)
+        return 0;
+    return int(std::nearbyint(std::min(value, 1e6)));
+}
+
+} // namespace
+
+void Form1::SetCloneLauncherForTesting(CloneLauncher launcher)
+{
+    cloneLauncher() = std::move(launcher);
+}
+
+void Form1::connectOutputCommands()
+{
+    connect(menu_打印历史记录, &QAction::triggered, this, [this] { OpenPrintDialog(1); });
+    connect(Command打印批量抽取结果, &QPushButton::clicked, this, [this] { OpenPrintDialog(0); });
+    connect(menu_编辑打印模板, &QAction::triggered, this,
+            [this] { EditPrintTemplate(this, [](const QString& path) { return ShellOpen(path); }); });
+    connect(menu_项目设置, &QAction::triggered, this, &Form1::menu_项目设置_Click);
+    connect(menu_分身术多个抽取器同时工作, &QAction::triggered, this, &Form1::menu_分身术多个抽取器同时工作_Click);
+}
+
+void Form1::OpenPrintDialog(int source)
+{
+    // The run's records go into a history file first, so that the dialog lists them.
+    WriteHistoryFile();
+    PrintResultsDialog::Services services;
+    services.batchResults = [this] { return Text高级结果->toPlainText(); };
+    services.openFile = [](const QString& path) { return ShellOpen(path); };
+    PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
+}
+
+void Form1::menu_项目设置_Click()
+{
+    ProjectInfoDialog::ShowProjectDialog(this, m_projectInfo,
+                                         [this](const ProjectInfo& info) { m_projectInfo = info; });
+}
+
+void Form1::menu_分身术多个抽取器同时工作_Click()
+{
+    const std::optional<QString> answer =
+        InputBox::ask(QStringLiteral("你希望有多少个抽取器同时工作？输入2-10的数字。"), QString(), QStringLiteral("2"));
+    const int n = answer ? roundedCount(*answer) : 0;
+    if (!answer || Val(*answer) < 2 || n < 2 || n > 10) {
+        MessageBox::show(QStringLiteral("你必须输入2-10的数字！"), MsgIcon::Error);
+        return;
+    }
+    Text分身个数->setText(QString::number(n - 1));
+    StartClones();
+}
+
+void Form1::StartClones()
+{
+    // The new windows read the settings as they are now.
+    SaveSettings();
+    const int n = std::min(roundedCount(Text分身个数->text()), MaxClones);
+    const QString program = QCoreApplication::applicationFilePath();
+    for (int i = 1; i <= n; ++i) {
+        const int left = x() * TwipsPerPixel + 800 * i;
+        const int top = y() * TwipsPerPixel + 600 * i;
+        const QStringList arguments = {QString::number(left), QString::number(top)};
+        // Started directly, never through a shell; the new window is a process of its own.
+        const bool started =
+            cloneLauncher() ? cloneLauncher()(program, arguments) : QProcess::startDetached(program, arguments);
+        if (!started) {
+            MessageBox::show(QStringLiteral("无法启动新的抽取器：") + program, MsgIcon::Error);
+            return;
+        }
+        Delay(1);
+    }
+}

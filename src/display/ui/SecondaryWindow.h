@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Opens a secondary window the way the main window opens them all: the main window hides and the dialog
+// shows without being modal. When the dialog finishes, by any way out, beforeReturn runs with its result
+// (when given), the main window shows again in front, and the dialog deletes itself.
+void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
+                         std::function<void(QWidget* mainWindow, int result)> beforeReturn = {});
