@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/ui/WindowHelpers.h"
+#include "output/ui/LinkedSheetLink.h"
 #include "output/ui/PrintResultsDialog.h"
 #include "settings/ui/ProjectInfoDialog.h"
 
@@ -62,7 +63,8 @@ void Form1::OpenPrintDialog(int source)
     PrintResultsDialog::Services services;
     services.batchResults = [this] { return Text高级结果->toPlainText(); };
     services.openFile = [](const QString& path) { return ShellOpen(path); };
-    PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
+    services.buildTemplateDocument = &BuildPrintTemplateDocument;
+    AttachLinkedSheet(*PrintResultsDialog::ShowPrintDialog(this, source, std::move(services)));
 }
 
 void Form1::menu_项目设置_Click()

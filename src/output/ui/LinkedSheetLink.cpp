@@ -2,9 +2,11 @@
 
 #include "core/Dialogs.h"
 #include "core/ProjectInfo.h"
+#include "output/PrintDocument.h"
 #include "output/TemplateDocument.h"
 #include "output/office/LibreOffice.h"
 #include "output/office/WorkbookFiles.h"
+#include "output/ui/PrintResultsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <memory>
@@ -205,4 +208,42 @@ bool LinkedSheetLink::BuildTemplateDocument(const QString& records, const QStrin
     if (!ok)
         MessageBox::show(reason, MsgIcon::Error);
     return ok;
+}
+
+LinkedSheetLink* AttachLinkedSheet(PrintResultsDialog& dialog)
+{
+    LinkedSheetControls controls;
+    controls.Text数据库文件路径 = dialog.Text数据库文件路径;
+    controls.Combo选择工作表 = dialog.Combo选择工作表;
+    controls.Option单个匹配项目 = dialog.Option抽取结果匹配的项目数[0];
+    controls.Combo抽取结果匹配数据库字段 = dialog.Combo抽取结果匹配数据库字段;
+    controls.Text项目对应表 = dialog.Text项目对应表;
+    controls.List候选项目 = dialog.List候选项目;
+    controls.List已选项目 = dialog.List已选项目;
+    controls.Check保留项目 = dialog.Check保留项目;
+    controls.Check表格第一行加灰色底 = dialog.Check表格第一行加灰色底;
+    auto* link = new LinkedSheetLink(controls, &dialog);
+    QObject::connect(link, &LinkedSheetLink::status, &dialog, &PrintResultsDialog::setStatus);
+    // The settings named the workbook before the link was there to hear it.
+    if (!dialog.Text数据库文件路径->text().isEmpty())
+        QTimer::singleShot(0, link, &LinkedSheetLink::Text数据库文件路径_Change);
+    return link;
+}
+
+bool BuildPrintTemplateDocument(PrintResultsDialog& dialog, QString* error)
+{
+    auto* link = dialog.findChild<LinkedSheetLink*>(QStringLiteral("LinkedSheetLink"));
+    if (!link)
+        link = AttachLinkedSheet(dialog);
+    const QString templatePath = PrintTemplatePath();
+    if (!QFileInfo(templatePath).isFile()) {
+        MessageBox::show(QStringLiteral("打印模板不存在：") + QDir::toNativeSeparators(templatePath) +
+                             QStringLiteral("\r\n请先按“编辑打印模板”。"),
+                         MsgIcon::Error);
+        if (error)
+            error->clear();
+        return false;
+    }
+    const QString records = dialog.RichTextBox打印内容显示->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    return link->BuildTemplateDocument(records, templatePath, TemporaryPrintDocumentPath(), error);
 }

@@ -2,11 +2,13 @@
 #include "TestSupport.h"
 #include "core/Dialogs.h"
 #include "core/ProjectInfo.h"
+#include "output/PrintDocument.h"
 #include "output/office/DocxDocument.h"
 #include "output/office/DocxTemplates.h"
 #include "output/office/XlsxWorkbook.h"
 #include "output/ui/LinkedSheetLink.h"
 #include "output/ui/LinkedSheetPanel.h"
+#include "output/ui/PrintResultsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -214,6 +217,33 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("期末评审")));
         QVERIFY(text.contains(QStringLiteral("评审地点：三楼")));
         QVERIFY(doc->headerText().contains(QStringLiteral(" 打印时间：")));
+    }
+
+    void thePrintDialogBuildsThroughItsLink()
+    {
+        QVERIFY(MakeDocxTemplates(m_dir->path()));
+        PrintResultsDialog::Services services;
+        services.batchResults = [] { return QString(); };
+        services.openFile = [](const QString&) { return true; };
+        services.buildTemplateDocument = &BuildPrintTemplateDocument;
+        PrintResultsDialog d(0, services);
+        LinkedSheetLink* link = AttachLinkedSheet(d);
+        link->setRemembered(QStringLiteral("教师"), QString());
+        d.Text数据库文件路径->setText(writeRoster());
+        link->Text数据库文件路径_Change();
+        QCOMPARE(d.Combo选择工作表->currentText(), QStringLiteral("教师"));
+        d.List已选项目->addItem(QStringLiteral("职称"));
+        d.RichTextBox打印内容显示->setPlainText(records({QStringLiteral("张三"), QStringLiteral("王五")}));
+        QString error;
+        QVERIFY(BuildPrintTemplateDocument(d, &error));
+        std::optional<DocxDocument> doc = DocxDocument::open(TemporaryPrintDocumentPath());
+        QVERIFY(doc);
+        int rows = 0;
+        for (int t = 1; t <= doc->tableCount(); ++t) {
+            if (doc->cellText(t, 1, 1) == QStringLiteral("职称"))
+                rows = doc->rowCount(t);
+        }
+        QCOMPARE(rows, 3);
     }
 
     void aMissingKeyAsksAndNoRowsBuildNothing()
