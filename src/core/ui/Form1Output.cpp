@@ -64,7 +64,7 @@ void Form1::OpenPrintDialog(int source)
     services.batchResults = [this] { return Text高级结果->toPlainText(); };
     services.openFile = [](const QString& path) { return ShellOpen(path); };
     services.buildTemplateDocument = &BuildPrintTemplateDocument;
-    AttachLinkedSheet(*PrintResultsDialog::ShowPrintDialog(this, source, std::move(services)));
+    PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
 }
 
 void Form1::menu_项目设置_Click()

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -175,75 +176,75 @@ LinkedTableRequest LinkedSheetLink::request(const QString& records) const
     return r;
 }
 
-bool LinkedSheetLink::BuildTemplateDocument(const QString& records, const QString& templateDocx, const QString& output,
-                                            QString* error)
+namespace {
+
+// The table looked up in the sheet, put into the template and saved; every failure shown.
+bool buildFromSheet(const XlsxSheet* sheet, const QString& workbookPath, const LinkedTableRequest& request,
+                    bool greyHeaderRow, const QString& templateDocx, const QString& output,
+                    const std::function<void(const QString&, const QString&)>& status)
 {
-    if (error)
-        error->clear();
-    const XlsxSheet* sheet = dataSheet();
     if (!sheet) {
-        MessageBox::show(QStringLiteral("所指定的数据库(EXCEL)文件无效：") +
-                             QDir::toNativeSeparators(c.Text数据库文件路径->text()),
+        MessageBox::show(QStringLiteral("所指定的数据库(EXCEL)文件无效：") + QDir::toNativeSeparators(workbookPath),
                          MsgIcon::Error);
         return false;
     }
-    emit status(QStringLiteral("正在读取数据资料:"), QStringLiteral("准备项目名称"));
+    status(QStringLiteral("正在读取数据资料:"), QStringLiteral("准备项目名称"));
     QString reason;
-    const auto table = PrepareLinkedTable(*sheet, request(records), &reason);
-    emit status(QStringLiteral("数据准备完毕！"), QString());
+    const auto table = PrepareLinkedTable(*sheet, request, &reason);
+    status(QStringLiteral("数据准备完毕！"), QString());
     if (!table) {
         MessageBox::show(reason, MsgIcon::Error);
         return false;
     }
     TemplateFill fill;
     fill.table = *table;
-    fill.greyHeaderRow = c.Check表格第一行加灰色底->isChecked();
-    fill.drawTime = DrawTimeOfRecords(records);
+    fill.greyHeaderRow = greyHeaderRow;
+    fill.drawTime = DrawTimeOfRecords(request.records);
     fill.project = LoadProjectInfo();
     fill.pageHeader = PrintPageHeader();
-    emit status(QStringLiteral("正在生成打印文档:"),
-                QStringLiteral("读取模板：") + QDir::toNativeSeparators(templateDocx));
+    status(QStringLiteral("正在生成打印文档:"), QStringLiteral("读取模板：") + QDir::toNativeSeparators(templateDocx));
     const bool ok = WriteTemplateDocument(templateDocx, fill, output, &reason);
-    emit status(QStringLiteral("处理完毕！"), QString());
+    status(QStringLiteral("处理完毕！"), QString());
     if (!ok)
         MessageBox::show(reason, MsgIcon::Error);
     return ok;
 }
 
-LinkedSheetLink* AttachLinkedSheet(PrintResultsDialog& dialog)
+} // namespace
+
+bool LinkedSheetLink::BuildTemplateDocument(const QString& records, const QString& templateDocx, const QString& output,
+                                            QString* error)
 {
-    LinkedSheetControls controls;
-    controls.Text数据库文件路径 = dialog.Text数据库文件路径;
-    controls.Combo选择工作表 = dialog.Combo选择工作表;
-    controls.Option单个匹配项目 = dialog.Option抽取结果匹配的项目数[0];
-    controls.Combo抽取结果匹配数据库字段 = dialog.Combo抽取结果匹配数据库字段;
-    controls.Text项目对应表 = dialog.Text项目对应表;
-    controls.List候选项目 = dialog.List候选项目;
-    controls.List已选项目 = dialog.List已选项目;
-    controls.Check保留项目 = dialog.Check保留项目;
-    controls.Check表格第一行加灰色底 = dialog.Check表格第一行加灰色底;
-    auto* link = new LinkedSheetLink(controls, &dialog);
-    QObject::connect(link, &LinkedSheetLink::status, &dialog, &PrintResultsDialog::setStatus);
-    // The settings named the workbook before the link was there to hear it.
-    if (!dialog.Text数据库文件路径->text().isEmpty())
-        QTimer::singleShot(0, link, &LinkedSheetLink::Text数据库文件路径_Change);
-    return link;
+    if (error)
+        error->clear();
+    return buildFromSheet(dataSheet(), c.Text数据库文件路径->text(), request(records),
+                          c.Check表格第一行加灰色底->isChecked(), templateDocx, output,
+                          [this](const QString& phase, const QString& detail) { emit status(phase, detail); });
 }
 
 bool BuildPrintTemplateDocument(PrintResultsDialog& dialog, QString* error)
 {
-    auto* link = dialog.findChild<LinkedSheetLink*>(QStringLiteral("LinkedSheetLink"));
-    if (!link)
-        link = AttachLinkedSheet(dialog);
+    if (error)
+        error->clear();
     const QString templatePath = PrintTemplatePath();
     if (!QFileInfo(templatePath).isFile()) {
         MessageBox::show(QStringLiteral("打印模板不存在：") + QDir::toNativeSeparators(templatePath) +
                              QStringLiteral("\r\n请先按“编辑打印模板”。"),
                          MsgIcon::Error);
-        if (error)
-            error->clear();
         return false;
     }
-    const QString records = dialog.RichTextBox打印内容显示->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    return link->BuildTemplateDocument(records, templatePath, TemporaryPrintDocumentPath(), error);
+    LinkedTableRequest request;
+    request.records = dialog.RichTextBox打印内容显示->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    request.matchFields = dialog.Option抽取结果匹配的项目数[0]->isChecked()
+                              ? dialog.Combo抽取结果匹配数据库字段->currentText()
+                              : dialog.Text项目对应表->text();
+    request.withNumber = dialog.Check保留项目[0]->isChecked();
+    request.withTime = dialog.Check保留项目[1]->isChecked();
+    for (int i = 0; i < dialog.List已选项目->count(); ++i)
+        request.fields.append(dialog.List已选项目->item(i)->text());
+    XlsxWorkbook* workbook = dialog.workbook();
+    const XlsxSheet* sheet = workbook ? workbook->sheet(dialog.Combo选择工作表->currentText()) : nullptr;
+    return buildFromSheet(sheet, dialog.Text数据库文件路径->text(), request,
+                          dialog.Check表格第一行加灰色底->isChecked(), templatePath, TemporaryPrintDocumentPath(),
+                          [&dialog](const QString& phase, const QString& detail) { dialog.setStatus(phase, detail); });
 }

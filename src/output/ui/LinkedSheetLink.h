@@ -89,9 +89,7 @@ private:
 // The sheet rules shown under the worksheet box and in the error for a sheet with too few fields.
 QString SheetRulesText();
 
-// Gives the print dialog its link: attached to the dialog's link controls, reporting in its status bar,
-// opening the workbook its settings name.
-LinkedSheetLink* AttachLinkedSheet(PrintResultsDialog& dialog);
 // The print dialog's template document (its buildTemplateDocument service): the records the dialog
-// shows, looked up through its link, into the print template, saved as the temporary print document.
+// shows, looked up in the worksheet its link chose, into the print template, saved as the temporary
+// print document. Failures are shown (and *error left empty).
 bool BuildPrintTemplateDocument(PrintResultsDialog& dialog, QString* error);

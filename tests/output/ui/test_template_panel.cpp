@@ -227,10 +227,10 @@ private slots:
         services.openFile = [](const QString&) { return true; };
         services.buildTemplateDocument = &BuildPrintTemplateDocument;
         PrintResultsDialog d(0, services);
-        LinkedSheetLink* link = AttachLinkedSheet(d);
-        link->setRemembered(QStringLiteral("教师"), QString());
         d.Text数据库文件路径->setText(writeRoster());
-        link->Text数据库文件路径_Change();
+        d.Text数据库文件路径_Change();
+        d.Combo选择工作表->setCurrentIndex(1);
+        d.Combo选择工作表_Click();
         QCOMPARE(d.Combo选择工作表->currentText(), QStringLiteral("教师"));
         d.List已选项目->addItem(QStringLiteral("职称"));
         d.RichTextBox打印内容显示->setPlainText(records({QStringLiteral("张三"), QStringLiteral("王五")}));
