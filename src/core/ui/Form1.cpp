@@ -637,7 +637,7 @@ void Form1::buildMenus()
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
     later({menu_批量抽取, menu_导入_sub[0],
-           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3], menu_抽取统计,
+           menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3],
            sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
 
@@ -702,6 +702,7 @@ void Form1::connectSignals()
     connect(Command显示批量抽取, &QPushButton::clicked, this, &Form1::toggleAdvancedPanel);
     connect(menu退出, &QAction::triggered, this, [this] { CommandExit_Click(); });
     connect(menu_重置候选列表, &QAction::triggered, this, &Form1::ResetCandidateList);
+    connect(menu_抽取统计, &QAction::triggered, this, &Form1::menu_抽取统计_Click);
     // The menu items act only while their button does.
     connect(menu_开始抽取, &QAction::triggered, this, [this] {
         if (Command开始->isEnabled())

@@ -167,6 +167,9 @@ public:
     SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
     // 导入 > 组合数据: combined-data mode, the workbook asked for, then its import dialog.
     void ImportCombinedData();
+    // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
+    // the statistics dialog in place of the main window.
+    void menu_抽取统计_Click();
 
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/ui/WindowHelpers.h"
+#include "output/ui/LinkedSheetLink.h"
 #include "output/ui/PrintResultsDialog.h"
 #include "settings/ui/ProjectInfoDialog.h"
 
@@ -62,6 +63,7 @@ void Form1::OpenPrintDialog(int source)
     PrintResultsDialog::Services services;
     services.batchResults = [this] { return Text高级结果->toPlainText(); };
     services.openFile = [](const QString& path) { return ShellOpen(path); };
+    services.buildTemplateDocument = &BuildPrintTemplateDocument;
     PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
 }
 

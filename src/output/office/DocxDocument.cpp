@@ -899,24 +899,50 @@ bool DocxDocument::findText(const QString& text)
 
 int DocxDocument::replaceAll(const QString& text, const QString& replacement)
 {
-    if (text.isEmpty())
-        return 0;
+    return replaceAll(QList<QPair<QString, QString>>{{text, replacement}});
+}
+
+int DocxDocument::replaceAll(const QList<QPair<QString, QString>>& replacements)
+{
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QString safe = DocxXml::XmlSafe(replacement);
-    // Line breaks become one w:br each, which the paragraph text shows as one character.
-    const int replacementLength = int(QString(safe).replace(lineBreak, QStringLiteral(" ")).size());
+    struct Pattern
+    {
+        QString text;
+        QString safe;
+        int length; // of the replacement as the paragraph text shows it
+    };
+    QList<Pattern> patterns;
+    for (const auto& [text, replacement] : replacements) {
+        if (text.isEmpty())
+            continue;
+        const QString safe = DocxXml::XmlSafe(replacement);
+        // Line breaks become one w:br each, which the paragraph text shows as one character.
+        patterns.append({text, safe, int(QString(safe).replace(lineBreak, QStringLiteral(" ")).size())});
+    }
+    if (patterns.isEmpty())
+        return 0;
     auto replaceIn = [&](pugi::xml_node container) {
         int count = 0;
         DocxText::forEachParagraph(container, [&](pugi::xml_node p) {
             DocxParagraphText paragraph(p);
             qsizetype from = 0;
             for (;;) {
-                const qsizetype at = paragraph.text().indexOf(text, from, Qt::CaseInsensitive);
-                if (at < 0)
+                // The earliest occurrence of any text; the first listed where two start together.
+                qsizetype at = -1;
+                const Pattern* found = nullptr;
+                for (const Pattern& pattern : std::as_const(patterns)) {
+                    const qsizetype i = paragraph.text().indexOf(pattern.text, from, Qt::CaseInsensitive);
+                    if (i >= 0 && (at < 0 || i < at)) {
+                        at = i;
+                        found = &pattern;
+                    }
+                }
+                if (!found)
                     break;
-                paragraph.replace(int(at), int(text.size()), safe);
+                paragraph.replace(int(at), int(found->text.size()), found->safe);
                 ++count;
-                from = at + replacementLength;
+                // What was put in is never searched again.
+                from = at + found->length;
             }
             return true;
         });

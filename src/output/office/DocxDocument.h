@@ -3,6 +3,7 @@
 #include "output/office/DocxFormat.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -90,6 +91,10 @@ public:
     // Replaces every occurrence in the body, the page headers and the page footers; the
     // replacement keeps the formatting of the run where the text starts. Returns the count.
     int replaceAll(const QString& text, const QString& replacement);
+    // Several texts in one pass: at each place the earliest of them is replaced (the first listed when
+    // two start together) and the search goes on after what was put in, so a replacement that holds
+    // another of the texts stays as it is.
+    int replaceAll(const QList<QPair<QString, QString>>& replacements);
 
     // --- tables
     // Replaces the selection (see findText) by a table of the rows; the text before and after

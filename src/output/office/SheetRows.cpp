@@ -16,19 +16,50 @@ SheetRowMatcher::SheetRowMatcher(const XlsxSheet& sheet, const QString& names)
     }
 }
 
+int SheetRowMatcher::column(int position) const
+{
+    // With a name heading several columns, the last of them counts.
+    const std::vector<int>& columns = m_columns[size_t(position)];
+    return columns.empty() ? 0 : columns.back();
+}
+
 bool SheetRowMatcher::matches(int row, const QString& valueList) const
 {
     const QStringList values = valueList.split(u'|');
     if (m_names.size() < values.size())
         return false;
     for (int i = 0; i < values.size(); ++i) {
-        // With a name heading several columns, the last of them counts.
-        const std::vector<int>& columns = m_columns[size_t(i)];
-        const QString taken = columns.empty() ? QString() : m_sheet.text(row, columns.back());
+        const int c = column(i);
+        const QString taken = c == 0 ? QString() : m_sheet.text(row, c);
         if (taken != values.at(i))
             return false;
     }
     return true;
+}
+
+bool SheetRowMatcher::rowKey(int row, int count, QString* key) const
+{
+    if (count > m_names.size() || count < 1)
+        return false;
+    key->clear();
+    for (int i = 0; i < count; ++i) {
+        const int c = column(i);
+        const QString text = c == 0 ? QString() : m_sheet.text(row, c);
+        if (text.contains(u'|'))
+            return false;
+        if (i > 0)
+            key->append(u'|');
+        key->append(text);
+    }
+    return true;
+}
+
+int SheetRowMatcher::lastDataRow() const
+{
+    int row = 2;
+    while (row <= XlsxSheet::MaxRow && !m_sheet.text(row, 1).isEmpty())
+        ++row;
+    return row - 1;
 }
 
 int SheetRowMatcher::find(const QString& values) const
@@ -50,4 +81,28 @@ bool SheetRowMatches(const XlsxSheet& sheet, int row, const QString& names, cons
 int FindSheetRow(const XlsxSheet& sheet, const QString& names, const QString& values)
 {
     return SheetRowMatcher(sheet, names).find(values);
+}
+
+SheetRowIndex::SheetRowIndex(const XlsxSheet& sheet, const QString& names)
+    : m_matcher(sheet, names), m_lastRow(m_matcher.lastDataRow())
+{
+}
+
+int SheetRowIndex::find(const QString& values)
+{
+    const int count = int(values.count(u'|')) + 1;
+    if (count > m_matcher.nameCount())
+        return 0;
+    auto it = m_rowsByCount.find(count);
+    if (it == m_rowsByCount.end()) {
+        QHash<QString, int> rows;
+        QString key;
+        for (int row = 2; row <= m_lastRow; ++row) {
+            // The first row of a key wins.
+            if (m_matcher.rowKey(row, count, &key) && !rows.contains(key))
+                rows.insert(key, row);
+        }
+        it = m_rowsByCount.insert(count, std::move(rows));
+    }
+    return it->value(values, 0);
 }

@@ -62,6 +62,7 @@ TEST(SheetRows, MatchesAndFindsRowsByShownTexts)
         const QString names = QString::fromUtf8(c.names);
         const QString values = QString::fromUtf8(c.values);
         EXPECT_EQ(FindSheetRow(s, names, values), c.found) << c.names << " = " << c.values;
+        EXPECT_EQ(SheetRowIndex(s, names).find(values), c.found) << "index: " << c.names << " = " << c.values;
         if (c.found > 0) {
             EXPECT_TRUE(SheetRowMatches(s, c.found, names, values)) << c.names;
         }
