@@ -12,6 +12,7 @@
 #include "settings/GeneralOptions.h"
 #include "sources/BatchRunner.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -103,7 +104,8 @@ private slots:
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("☆01\\|张三\\|男$"))).size(), qsizetype(1));
     }
 
-    void importButtonWithoutTheDialogSaysSo()
+    // 导入… opens the import dialog for the workbook in the source box; one that cannot be read is named.
+    void importButtonOpensTheDialogForTheSourceWorkbook()
     {
         writeStudents({{u"01|张三|男", 0, u"无动作信息"}});
         m_dir->writeBytes(QStringLiteral("学生.xlsx"), "PK");
@@ -112,8 +114,12 @@ private slots:
         f.SwitchDrawMode(Form1::ModeCombined);
         child<QLineEdit>(&f, "Text抽组合数据_数据来源_Excel表")->setText(m_dir->file(QStringLiteral("学生.xlsx")));
         child<QPushButton>(&f, "Command抽组合数据_数据来源_导入")->click();
-        QCOMPARE(MessageBox::history().size(), qsizetype(1));
-        QVERIFY(MessageBox::history().first().contains(s(u"还没有完成")));
+        QTRY_VERIFY(!MessageBox::history().isEmpty());
+        QVERIFY(MessageBox::history().first().contains(s(u"学生.xlsx")));
+        bool opened = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            opened = opened || w->objectName() == s(u"Form从Excel导入姓名或文本_组合数据");
+        QVERIFY(opened);
     }
 
     void openFileActionNeverRunsACommand()

@@ -965,29 +965,32 @@ void Form1::toggleAdvancedPanel()
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
     if (!open)
-        QTimer::singleShot(0, this, [this] {
-            QWidget* left = Frame下部分隔线->widget(0);
-            QWidget* right = Frame下部分隔线->widget(1);
-            const int wanted = Frame批量抽取->parentWidget()->sizeHint().width() + 4;
-            // Wider first, as far as the screen allows; what still does not fit scrolls.
-            if (QScreen* s = screen(); s && wanted > left->width() && windowState() == Qt::WindowNoState) {
-                const QRect area = s->availableGeometry();
-                const int frame = frameGeometry().width() - width();
-                const int newWidth = std::min(width() + wanted - left->width(), area.width() - frame);
-                if (newWidth > width()) {
-                    resize(newWidth, height());
-                    if (frameGeometry().right() > area.right())
-                        move(std::max(area.left(), area.right() - frameGeometry().width() + 1), y());
-                }
-            }
-            fitToScreen();
-            if (QLayout* l = layout())
-                l->activate();
-            const int total = Frame下部分隔线->width() - Frame下部分隔线->handleWidth();
-            const int leftWidth = std::min(wanted, total - right->minimumSizeHint().width());
-            if (leftWidth > left->width())
-                Frame下部分隔线->setSizes({leftWidth, total - leftWidth});
-        });
+        QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
+}
+
+void Form1::widenLeftPane(int wanted, bool widenWindow)
+{
+    QWidget* left = Frame下部分隔线->widget(0);
+    QWidget* right = Frame下部分隔线->widget(1);
+    // Wider first, as far as the screen allows; what still does not fit scrolls.
+    if (QScreen* s = screen();
+        widenWindow && s && wanted > left->width() && windowState() == Qt::WindowNoState) {
+        const QRect area = s->availableGeometry();
+        const int frame = frameGeometry().width() - width();
+        const int newWidth = std::min(width() + wanted - left->width(), area.width() - frame);
+        if (newWidth > width()) {
+            resize(newWidth, height());
+            if (frameGeometry().right() > area.right())
+                move(std::max(area.left(), area.right() - frameGeometry().width() + 1), y());
+        }
+    }
+    fitToScreen();
+    if (QLayout* l = layout())
+        l->activate();
+    const int total = Frame下部分隔线->width() - Frame下部分隔线->handleWidth();
+    const int leftWidth = std::min(wanted, total - right->minimumSizeHint().width());
+    if (leftWidth > left->width())
+        Frame下部分隔线->setSizes({leftWidth, total - leftWidth});
 }
 
 void Form1::CommandExit_Click()

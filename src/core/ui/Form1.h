@@ -402,6 +402,9 @@ private:
     bool restoreSavedGeometry();
     // Folds the advanced panel and lowers the display as far as needed for the window to fit its screen.
     void fitToScreen();
+    // Gives the panel left of the lower splitter (batch or answers) up to `wanted` pixels, first widening
+    // the window as far as its screen allows when widenWindow says so.
+    void widenLeftPane(int wanted, bool widenWindow = true);
     static constexpr char16_t WindowGeometryFile[] = u"WindowGeometry.dat";
     void LoadProjectInfo();
     void ListAdvancedRecords();

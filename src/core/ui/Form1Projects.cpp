@@ -24,7 +24,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 
 void Form1::ProjectChosen()
 {
@@ -109,6 +111,12 @@ void Form1::SwitchDrawMode(int index)
     Frame抽组合数据->setVisible(index == ModeCombined);
     Frame批量抽取->setVisible(index <= ModeCombined && Command显示批量抽取->property("Tag").toString() == u"1");
     Frame抽题后的答案解析等公布->setVisible(index == ModeQuestions);
+    // The question, its answer and analysis need room to be read: two fifths of the lower part at least.
+    if (index == ModeQuestions)
+        QTimer::singleShot(0, this, [this] {
+            widenLeftPane(std::max(Frame抽题后的答案解析等公布->sizeHint().width(), Frame下部分隔线->width() * 2 / 5),
+                          false);
+        });
     Command查看图片列表->setVisible(index == ModeText);
     if (index == ModeText)
         Label抽题时的附加信息->hide();
