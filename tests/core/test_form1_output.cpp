@@ -83,6 +83,16 @@ private slots:
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
     }
 
+    // GO beside the count box starts the windows the box asks for.
+    void goButtonStartsTheClones()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        child<QLineEdit>(&f, "Text分身个数")->setText(QStringLiteral("2"));
+        child<QPushButton>(&f, "Command开始分身")->click();
+        QCOMPARE(m_starts.size(), 2);
+    }
+
     // The menu asks for 2 to 10 windows; "2" starts one more, anything else starts nothing.
     void cloneMenu_data()
     {

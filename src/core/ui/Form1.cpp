@@ -435,7 +435,12 @@ void Form1::buildControls()
     batch->addWidget(Check批量抽取每抽完一个暂停, 5, 3);
     batch->addWidget(Text每抽完一个暂停多少秒, 5, 4);
     batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 6, 1);
-    batch->addWidget(Text分身个数, 6, 2);
+    Command开始分身 = named(new QPushButton(QStringLiteral("GO"), Frame批量抽取), QStringLiteral("Command开始分身"));
+    Command开始分身->setToolTip(QStringLiteral("再打开这么多个抽取器，同时工作"));
+    auto* clones = new QHBoxLayout;
+    clones->addWidget(Text分身个数, 1);
+    clones->addWidget(Command开始分身);
+    batch->addLayout(clones, 6, 2);
     Command开始批量抽取 =
         named(new QPushButton(QStringLiteral("单批次抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
     batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);

@@ -29,7 +29,7 @@ void Form1::tagLockControls()
              << RichTextBox屏蔽列表 << Command清除屏蔽名单 << Command导出屏蔽名单 << Command导入屏蔽名单
              << Text要出多少个号码 << Text每行放多少个号码 << Command复制结果 << Command另存 << Command请除抽取记录
              << Command打印批量抽取结果
-             << Command查看高级抽取记录文件 << Command开始批量抽取 << Command开始多次批量抽取 << Text分身个数
+             << Command查看高级抽取记录文件 << Command开始批量抽取 << Command开始多次批量抽取 << Text分身个数 << Command开始分身
              << CommandExit << Command新建文件 << Command编辑文件 << Command删除文件 << Command增加文件;
     for (QRadioButton* b : Option抽取方式)
         controls.append(b);

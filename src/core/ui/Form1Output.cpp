@@ -54,6 +54,7 @@ void Form1::connectOutputCommands()
             [this] { EditPrintTemplate(this, [](const QString& path) { return ShellOpen(path); }); });
     connect(menu_项目设置, &QAction::triggered, this, &Form1::menu_项目设置_Click);
     connect(menu_分身术多个抽取器同时工作, &QAction::triggered, this, &Form1::menu_分身术多个抽取器同时工作_Click);
+    connect(Command开始分身, &QPushButton::clicked, this, &Form1::StartClones);
 }
 
 void Form1::OpenPrintDialog(int source)

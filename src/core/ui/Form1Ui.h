@@ -73,6 +73,7 @@ struct Form1Ui
     QLineEdit* Text每行放多少个号码 = nullptr;
     std::array<QRadioButton*, 5> Option时间间隔{};
     QLineEdit* Text分身个数 = nullptr;
+    QPushButton* Command开始分身 = nullptr;
     QCheckBox* Check禁止2连号 = nullptr;
     QCheckBox* Check禁止3连号 = nullptr;
     std::array<QRadioButton*, 2> Option禁止范围{};
