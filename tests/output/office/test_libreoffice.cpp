@@ -174,11 +174,17 @@ QByteArray hangsWithHelper(const TempProgramFolder& dir)
     return "sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n";
 }
 
+// The helper's pid once the fake has written it whole (the file can exist before its text is in).
 qint64 helperOf(const TempProgramFolder& dir)
 {
-    for (int i = 0; i < 250 && !QFile::exists(dir.file(QStringLiteral("helper.pid"))); ++i)
-        QThread::msleep(20);
-    return dir.readBytes(QStringLiteral("helper.pid")).trimmed().toLongLong();
+    qint64 pid = 0;
+    for (int i = 0; i < 250 && pid <= 0; ++i) {
+        if (QFile::exists(dir.file(QStringLiteral("helper.pid"))))
+            pid = dir.readBytes(QStringLiteral("helper.pid")).trimmed().toLongLong();
+        if (pid <= 0)
+            QThread::msleep(20);
+    }
+    return pid;
 }
 
 bool goesAway(qint64 pid)
