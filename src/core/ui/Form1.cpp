@@ -1,4 +1,5 @@
 #include "core/ui/Form1.h"
+#include "core/ControlNames.h"
 
 #include "core/ui/Form1DisplayState.h"
 
@@ -54,9 +55,6 @@ W* named(W* w, const QString& name)
     w->setObjectName(name);
     return w;
 }
-
-// Members of a control array share one name; the object name carries the index.
-QString indexed(const QString& name, int i) { return name + u'_' + QString::number(i); }
 
 QFrame* frame(const QString& name, QWidget* parent)
 {
@@ -223,7 +221,7 @@ void Form1::buildControls()
     auto* modeGrid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         Option抽取方式[i] = named(new QRadioButton(ModeButtonCaption(i), Frame候选及屏蔽),
-                                 indexed(QStringLiteral("Option抽取方式"), i));
+                                 IndexedName(QStringLiteral("Option抽取方式"), i));
         modeGrid->addWidget(Option抽取方式[i], i / 2, i % 2);
     }
     Option抽取方式[1]->setToolTip(QStringLiteral("可以抽图片"));
@@ -240,9 +238,9 @@ void Form1::buildControls()
     Combo项目->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     numbers->addWidget(Combo项目, 0, 0, 1, 4);
     Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), Frame抽取数字),
-                                   indexed(QStringLiteral("Command删增数字项目"), 0));
+                                   IndexedName(QStringLiteral("Command删增数字项目"), 0));
     Command删增数字项目[1] = named(new QPushButton(QStringLiteral("添加项目"), Frame抽取数字),
-                                   indexed(QStringLiteral("Command删增数字项目"), 1));
+                                   IndexedName(QStringLiteral("Command删增数字项目"), 1));
     numbers->addWidget(Command删增数字项目[1], 0, 4);
     numbers->addWidget(Command删增数字项目[0], 0, 5);
     static const char16_t* setLabels[] = {u"最小值", u"最大值", u"步长", u"排除"};
@@ -250,7 +248,7 @@ void Form1::buildControls()
     static const char16_t* setDefaults[] = {u"1", u"60", u"1", u""};
     for (int i = 0; i < 4; ++i) {
         TextSet[i] = named(new QLineEdit(QString::fromUtf16(setDefaults[i]), Frame抽取数字),
-                           indexed(QStringLiteral("TextSet"), i));
+                           IndexedName(QStringLiteral("TextSet"), i));
         TextSet[i]->setToolTip(i < 3 ? QStringLiteral("修改过后记得要重置一次候选取列表...")
                                      : QStringLiteral("请用空格分隔各个数字，修改过后记得要重置一次候选取列表..."));
         auto* label = named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字),
@@ -322,9 +320,9 @@ void Form1::buildControls()
     candidatesLayout->addLayout(lists, 2);
     auto* listRow = new QHBoxLayout;
     Option列表显示[0] =
-        named(new QRadioButton(QStringLiteral("候选"), Frame候选及屏蔽), indexed(QStringLiteral("Option列表显示"), 0));
+        named(new QRadioButton(QStringLiteral("候选"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 0));
     Option列表显示[1] =
-        named(new QRadioButton(QStringLiteral("屏蔽"), Frame候选及屏蔽), indexed(QStringLiteral("Option列表显示"), 1));
+        named(new QRadioButton(QStringLiteral("屏蔽"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 1));
     Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label1候选列表"));
     Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label姓名候选个数"));
     Label姓名候选个数->hide();
@@ -399,7 +397,7 @@ void Form1::buildControls()
     intervalRow->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < int(Option时间间隔.size()); ++i) {
         Option时间间隔[i] = named(new QRadioButton(BatchRules::waitCaption(i), intervalBox),
-                                 indexed(QStringLiteral("Option时间间隔"), i));
+                                 IndexedName(QStringLiteral("Option时间间隔"), i));
         intervalRow->addWidget(Option时间间隔[i]);
     }
     batch->addWidget(intervalBox, 1, 1, 1, 4);
@@ -410,9 +408,9 @@ void Form1::buildControls()
     auto* rangeBox = new QWidget(Frame批量抽取);
     auto* rangeRow = new QHBoxLayout(rangeBox);
     rangeRow->setContentsMargins(0, 0, 0, 0);
-    Option禁止范围[0] = named(new QRadioButton(QStringLiteral("当前行"), rangeBox), indexed(QStringLiteral("Option禁止范围"), 0));
+    Option禁止范围[0] = named(new QRadioButton(QStringLiteral("当前行"), rangeBox), IndexedName(QStringLiteral("Option禁止范围"), 0));
     Option禁止范围[1] =
-        named(new QRadioButton(QStringLiteral("所有已抽数字"), rangeBox), indexed(QStringLiteral("Option禁止范围"), 1));
+        named(new QRadioButton(QStringLiteral("所有已抽数字"), rangeBox), IndexedName(QStringLiteral("Option禁止范围"), 1));
     rangeRow->addWidget(Option禁止范围[0]);
     rangeRow->addWidget(Option禁止范围[1]);
     batch->addWidget(rangeBox, 3, 1, 1, 4);
@@ -420,9 +418,9 @@ void Form1::buildControls()
     auto* kindRow = new QHBoxLayout(kindBox);
     kindRow->setContentsMargins(0, 0, 0, 0);
     Option批量抽取的方式[0] =
-        named(new QRadioButton(QStringLiteral("单组多批次"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 0));
+        named(new QRadioButton(QStringLiteral("单组多批次"), kindBox), IndexedName(QStringLiteral("Option批量抽取的方式"), 0));
     Option批量抽取的方式[1] =
-        named(new QRadioButton(QStringLiteral("多组复合"), kindBox), indexed(QStringLiteral("Option批量抽取的方式"), 1));
+        named(new QRadioButton(QStringLiteral("多组复合"), kindBox), IndexedName(QStringLiteral("Option批量抽取的方式"), 1));
     kindRow->addWidget(Option批量抽取的方式[0]);
     kindRow->addWidget(Option批量抽取的方式[1]);
     batch->addWidget(kindBox, 4, 1, 1, 4);
@@ -474,7 +472,7 @@ void Form1::buildControls()
     static const char16_t* questionLabels[] = {u"题号", u"分值", u"时间"};
     for (int i = 0; i < 3; ++i) {
         Text题目信息[i] = named(new QLineEdit(QStringLiteral("待定"), Frame抽题后的答案解析等公布),
-                               indexed(QStringLiteral("Text题目信息"), i));
+                               IndexedName(QStringLiteral("Text题目信息"), i));
         Text题目信息[i]->setReadOnly(true);
         question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame抽题后的答案解析等公布), 0, i * 2);
         question->addWidget(Text题目信息[i], 0, i * 2 + 1);
@@ -487,7 +485,7 @@ void Form1::buildControls()
     question->addWidget(Command抽题倒计时开始, 0, 7);
     for (int i = 0; i < 3; ++i) {
         RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
-                                      indexed(QStringLiteral("RichTextBox题目信息"), i));
+                                      IndexedName(QStringLiteral("RichTextBox题目信息"), i));
         RichTextBox题目信息[i]->setReadOnly(true);
     }
     RichTextBox题目信息[2]->hide();
@@ -600,7 +598,7 @@ void Form1::buildMenus()
     menu_切换抽取模式->setObjectName(QStringLiteral("menu_切换抽取模式"));
     for (int i = 0; i < DrawSession::ModeCount; ++i) {
         menu_切换抽取模式_sub[i] =
-            item(menu_切换抽取模式, ModeMenuCaption(i), indexed(QStringLiteral("menu_切换抽取模式_sub"), i));
+            item(menu_切换抽取模式, ModeMenuCaption(i), IndexedName(QStringLiteral("menu_切换抽取模式_sub"), i));
         menu_切换抽取模式_sub[i]->setCheckable(true);
     }
     menu_切换抽取模式_sub[0]->setChecked(true);
@@ -610,7 +608,7 @@ void Form1::buildMenus()
     menu导入 = menu(menu_候选数据, QStringLiteral("导入"), QStringLiteral("menu导入"));
     static const char16_t* imports[] = {u"数字", u"名字(文本)", u"组合数据", u"题目"};
     for (int i = 0; i < 4; ++i)
-        menu_导入_sub[i] = item(menu导入, QString::fromUtf16(imports[i]), indexed(QStringLiteral("menu_导入_sub"), i));
+        menu_导入_sub[i] = item(menu导入, QString::fromUtf16(imports[i]), IndexedName(QStringLiteral("menu_导入_sub"), i));
     menu导入->addSeparator();
     menu_名字_文本_对应的图片 =
         item(menu导入, QStringLiteral("名字(文本)对应的图片"), QStringLiteral("menu_名字_文本_对应的图片"));
@@ -629,9 +627,9 @@ void Form1::buildMenus()
     menu_全屏显示模式设置->addSeparator();
     menu_mother_批量抽取 = menu(menu_全屏显示模式设置, QStringLiteral("批量抽取"), QStringLiteral("menu_mother_批量抽取"));
     sub_menu_设置全屏模式_批量[1] = item(menu_mother_批量抽取, QStringLiteral("显示方式1(图文排列,无滚动)"),
-                                       indexed(QStringLiteral("sub_menu_设置全屏模式_批量"), 1));
+                                       IndexedName(QStringLiteral("sub_menu_设置全屏模式_批量"), 1));
     sub_menu_设置全屏模式_批量[2] = item(menu_mother_批量抽取, QStringLiteral("显示方式2(有滚动,详细记录,无图)"),
-                                       indexed(QStringLiteral("sub_menu_设置全屏模式_批量"), 2));
+                                       IndexedName(QStringLiteral("sub_menu_设置全屏模式_批量"), 2));
 
     menu帮助 = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     menu帮助->setObjectName(QStringLiteral("menu帮助"));

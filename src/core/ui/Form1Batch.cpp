@@ -1,6 +1,7 @@
 // Batch draws of the main window: the single batch, the multi-batch of named rows, their panel and
 // their settings file. The runner does the timing; the window draws, shows and records.
 #include "core/ui/Form1.h"
+#include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
 #include "core/History.h"
@@ -39,11 +40,6 @@ private:
     bool& m_flag;
     bool m_before;
 };
-
-QString indexedName(const char16_t* name, int i)
-{
-    return QString::fromUtf16(name) + u'_' + QString::number(i);
-}
 
 // Caption of the tick of a row: rows 0-9 are 1-10; on the second screen row 10 is 20 and row 19 is 11.
 int rowCaption(int row)
@@ -103,12 +99,12 @@ void Form1::buildBatchPanel()
         rows->setVerticalSpacing(2);
         for (int row = screen * 10; row < screen * 10 + 10; ++row) {
             Check选取抽取批次[row] = new QCheckBox(QString::number(rowCaption(row)), frame);
-            Check选取抽取批次[row]->setObjectName(indexedName(u"Check选取抽取批次", row));
+            Check选取抽取批次[row]->setObjectName(IndexedName(u"Check选取抽取批次", row));
             Text各批次名称[row] = new QLineEdit(frame);
-            Text各批次名称[row]->setObjectName(indexedName(u"Text各批次名称", row));
+            Text各批次名称[row]->setObjectName(IndexedName(u"Text各批次名称", row));
             Text各批次名称[row]->setToolTip(QStringLiteral("输入本批次名称"));
             Text各批次数量[row] = new QLineEdit(frame);
-            Text各批次数量[row]->setObjectName(indexedName(u"Text各批次数量", row));
+            Text各批次数量[row]->setObjectName(IndexedName(u"Text各批次数量", row));
             Text各批次数量[row]->setToolTip(QStringLiteral("输入本批次抽取的数量"));
             Text各批次名称[row]->setMinimumWidth(40);
             Text各批次名称[row]->setMaximumWidth(110);
@@ -120,7 +116,7 @@ void Form1::buildBatchPanel()
         }
         Command单组多批次设置切屏[screen] = new QPushButton(
             screen == 0 ? QStringLiteral("切换至下一屏(11-20)") : QStringLiteral("切换至上一屏(1-10)"), frame);
-        Command单组多批次设置切屏[screen]->setObjectName(indexedName(u"Command单组多批次设置切屏", screen));
+        Command单组多批次设置切屏[screen]->setObjectName(IndexedName(u"Command单组多批次设置切屏", screen));
         rows->addWidget(Command单组多批次设置切屏[screen], 10, 0, 1, 3);
         connect(Command单组多批次设置切屏[screen], &QPushButton::clicked, this,
                 [this, screen] { Command单组多批次设置切屏_Click(screen); });

@@ -1,6 +1,7 @@
 // Multi-group draws of the main window: several projects or name files, or several conditions on the
 // combined data, each drawn as one batch of the runner after the candidate list has been made for it.
 #include "core/ui/Form1.h"
+#include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
 #include "core/ui/WindowHelpers.h"
@@ -17,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString indexedName(const char16_t* name, int i)
-{
-    return QString::fromUtf16(name) + u'_' + QString::number(i);
-}
 
 // The place of a source row on its screen, 0 at the top.
 int rowPlace(int row)
@@ -59,9 +55,9 @@ void Form1::buildGroupPanel()
         rows->setVerticalSpacing(2);
         for (int row = screen * 10; row < screen * 10 + 10; ++row) {
             Check多组复合选择[row] = new QCheckBox(QString::number(MultiGroup::sourceRowCaption(row)), frame);
-            Check多组复合选择[row]->setObjectName(indexedName(u"Check多组复合选择", row));
+            Check多组复合选择[row]->setObjectName(IndexedName(u"Check多组复合选择", row));
             auto* box = new QComboBox(frame);
-            box->setObjectName(indexedName(u"Combo多组复合中的组选择", row));
+            box->setObjectName(IndexedName(u"Combo多组复合中的组选择", row));
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
             box->setMinimumContentsLength(6);
@@ -69,7 +65,7 @@ void Form1::buildGroupPanel()
             box->setEditText(QStringLiteral("请选择"));
             Combo多组复合中的组选择[row] = box;
             Text多组复合中每组的数量[row] = new QLineEdit(QStringLiteral("3"), frame);
-            Text多组复合中每组的数量[row]->setObjectName(indexedName(u"Text多组复合中每组的数量", row));
+            Text多组复合中每组的数量[row]->setObjectName(IndexedName(u"Text多组复合中每组的数量", row));
             Text多组复合中每组的数量[row]->setToolTip(QStringLiteral("输入本组要抽的数量"));
             Text多组复合中每组的数量[row]->setMaximumWidth(44);
             const int place = rowPlace(row);
@@ -80,7 +76,7 @@ void Form1::buildGroupPanel()
         }
         Command复合抽取设置切屏[screen] = new QPushButton(
             screen == 0 ? QStringLiteral("切换至下一屏(11-20)") : QStringLiteral("切换至上一屏(1-10)"), frame);
-        Command复合抽取设置切屏[screen]->setObjectName(indexedName(u"Command复合抽取设置切屏", screen));
+        Command复合抽取设置切屏[screen]->setObjectName(IndexedName(u"Command复合抽取设置切屏", screen));
         rows->addWidget(Command复合抽取设置切屏[screen], 10, 0, 1, 3);
         connect(Command复合抽取设置切屏[screen], &QPushButton::clicked, this,
                 [this, screen] { Command复合抽取设置切屏_Click(screen); });
@@ -97,15 +93,15 @@ void Form1::buildGroupPanel()
     for (int i = 0; i < MultiGroup::ConditionRowCount; ++i) {
         QWidget* parent = Frame多组复合抽取设置_组合数据;
         Check多组复合选择_组合数据[i] = new QCheckBox(QString::number(i + 1), parent);
-        Check多组复合选择_组合数据[i]->setObjectName(indexedName(u"Check多组复合选择_组合数据", i));
+        Check多组复合选择_组合数据[i]->setObjectName(IndexedName(u"Check多组复合选择_组合数据", i));
         Check多组复合选择_组合数据[i]->setToolTip(QStringLiteral("勾选了才用这一组"));
         auto* columnBox = new QComboBox(parent);
-        columnBox->setObjectName(indexedName(u"Combo多组复合_组合数据_筛选条件中的项目名称", i));
+        columnBox->setObjectName(IndexedName(u"Combo多组复合_组合数据_筛选条件中的项目名称", i));
         columnBox->setMinimumContentsLength(4);
         columnBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         Combo多组复合_组合数据_筛选条件中的项目名称[i] = columnBox;
         auto* method = new QComboBox(parent);
-        method->setObjectName(indexedName(u"Combo多组复合_组合数据_比较方法", i));
+        method->setObjectName(IndexedName(u"Combo多组复合_组合数据_比较方法", i));
         method->setEditable(true);
         method->setInsertPolicy(QComboBox::NoInsert);
         method->addItems(Conditions::methodCaptions());
@@ -113,9 +109,9 @@ void Form1::buildGroupPanel()
         method->setEditText(QStringLiteral("请选择"));
         Combo多组复合_组合数据_比较方法[i] = method;
         Text多组复合_组合数据_被比较的值[i] = new QLineEdit(parent);
-        Text多组复合_组合数据_被比较的值[i]->setObjectName(indexedName(u"Text多组复合_组合数据_被比较的值", i));
+        Text多组复合_组合数据_被比较的值[i]->setObjectName(IndexedName(u"Text多组复合_组合数据_被比较的值", i));
         auto* type = new QComboBox(parent);
-        type->setObjectName(indexedName(u"Combo多组复合_组合数据_数据类型", i));
+        type->setObjectName(IndexedName(u"Combo多组复合_组合数据_数据类型", i));
         type->setEditable(true);
         type->setInsertPolicy(QComboBox::NoInsert);
         type->addItems(Conditions::dataTypeCaptions());
@@ -123,7 +119,7 @@ void Form1::buildGroupPanel()
         type->setEditText(QStringLiteral("请选择"));
         Combo多组复合_组合数据_数据类型[i] = type;
         Text多组复合_组合数据_每组的数量[i] = new QLineEdit(QStringLiteral("3"), parent);
-        Text多组复合_组合数据_每组的数量[i]->setObjectName(indexedName(u"Text多组复合_组合数据_每组的数量", i));
+        Text多组复合_组合数据_每组的数量[i]->setObjectName(IndexedName(u"Text多组复合_组合数据_每组的数量", i));
         Text多组复合_组合数据_每组的数量[i]->setToolTip(QStringLiteral("输入本组要抽的数量"));
         Text多组复合_组合数据_每组的数量[i]->setMaximumWidth(44);
         conditions->addWidget(Check多组复合选择_组合数据[i], i, 0);

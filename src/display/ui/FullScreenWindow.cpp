@@ -1,4 +1,6 @@
 #include "display/ui/FullScreenWindow.h"
+#include "display/ui/FullScreenParts.h"
+#include "core/ControlNames.h"
 
 #include "core/CandidateModel.h"
 #include "core/DrawRecords.h"
@@ -38,29 +40,8 @@ constexpr int HintHeight = 30;
 constexpr int TitleHeight = 48;
 constexpr QSize NamePictureBox(410, 307);
 
-QFont sized(const QFont& base, qreal points, bool bold)
-{
-    QFont f = base;
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    return l;
-}
-
-QString indexed(const QString& name, int i)
-{
-    return name + u'_' + QString::number(i);
-}
+using FullScreenParts::label;
+using FullScreenParts::sized;
 
 } // namespace
 
@@ -113,11 +94,11 @@ void FullScreenWindow::buildControls()
     Text高级结果->hide();
 
     for (int i = 0; i < ResultGrid::CellCount; ++i) {
-        Image被抽中的图片[i] = label(this, indexed(QStringLiteral("Image被抽中的图片"), i));
+        Image被抽中的图片[i] = label(this, IndexedName(QStringLiteral("Image被抽中的图片"), i));
         Image被抽中的图片[i]->setScaledContents(true);
-        Label被抽中的文本[i] = label(this, indexed(QStringLiteral("Label被抽中的文本"), i));
+        Label被抽中的文本[i] = label(this, IndexedName(QStringLiteral("Label被抽中的文本"), i));
         Label被抽中的文本[i]->setFont(sized(base, 28, true));
-        Label被抽中的备注[i] = label(this, indexed(QStringLiteral("Label被抽中的备注"), i));
+        Label被抽中的备注[i] = label(this, IndexedName(QStringLiteral("Label被抽中的备注"), i));
         Label被抽中的备注[i]->setFont(sized(base, 14, false));
         for (QLabel* l : {Image被抽中的图片[i], Label被抽中的文本[i], Label被抽中的备注[i]})
             l->hide();
@@ -163,8 +144,8 @@ void FullScreenWindow::buildControls()
         b->hide();
         return b;
     };
-    Command上翻下翻页[0] = button(QStringLiteral("上一页"), indexed(QStringLiteral("Command上翻下翻页"), 0));
-    Command上翻下翻页[1] = button(QStringLiteral("上一页"), indexed(QStringLiteral("Command上翻下翻页"), 1));
+    Command上翻下翻页[0] = button(QStringLiteral("上一页"), IndexedName(QStringLiteral("Command上翻下翻页"), 0));
+    Command上翻下翻页[1] = button(QStringLiteral("上一页"), IndexedName(QStringLiteral("Command上翻下翻页"), 1));
     Command复制结果 = button(QStringLiteral("复制进剪贴板"), QStringLiteral("Command复制结果"));
     Command另存 = button(QStringLiteral("保存为一个文件"), QStringLiteral("Command另存"));
     Command打印批量抽取结果 = button(QStringLiteral("即时打印"), QStringLiteral("Command打印批量抽取结果"));

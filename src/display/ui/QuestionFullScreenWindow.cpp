@@ -1,4 +1,6 @@
 #include "display/ui/QuestionFullScreenWindow.h"
+#include "display/ui/FullScreenParts.h"
+#include "core/ControlNames.h"
 
 #include "core/DrawRecords.h"
 #include "core/DrawSession.h"
@@ -40,29 +42,8 @@ QRect fraction(const QSize& screen, double left, double top, double width, doubl
                  int(width / DesignWidth * screen.width()), int(height / DesignHeight * screen.height()));
 }
 
-QFont sized(const QFont& base, qreal points, bool bold)
-{
-    QFont f = base;
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = {})
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    return l;
-}
-
-QString indexed(const QString& name, int i)
-{
-    return name + u'_' + QString::number(i);
-}
+using FullScreenParts::label;
+using FullScreenParts::sized;
 
 QString plainText(const QTextEdit* pane)
 {
@@ -113,7 +94,7 @@ void QuestionFullScreenWindow::buildControls()
 
     for (int i : {0, 2}) {
         auto* pane = new QTextEdit(this);
-        pane->setObjectName(indexed(QStringLiteral("RichTextBox题目信息"), i));
+        pane->setObjectName(IndexedName(QStringLiteral("RichTextBox题目信息"), i));
         pane->setReadOnly(true);
         pane->setFocusPolicy(Qt::NoFocus);
         // Clicks go through to the window; the keys stay with it.
@@ -125,7 +106,7 @@ void QuestionFullScreenWindow::buildControls()
     static const char16_t* letters[] = {u"A", u"B", u"C", u"D"};
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(QString::fromUtf16(letters[i]), this);
-        b->setObjectName(indexed(QStringLiteral("Command答题选择"), i));
+        b->setObjectName(IndexedName(QStringLiteral("Command答题选择"), i));
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(sized(base, 18, true));
         b->hide();

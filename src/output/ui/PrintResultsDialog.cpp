@@ -1,4 +1,5 @@
 #include "output/ui/PrintResultsDialog.h"
+#include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
 #include "core/History.h"
@@ -43,11 +44,6 @@ template <typename T> T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-QString indexed(const QString& name, int index)
-{
-    return name + u'_' + QString::number(index);
 }
 
 const QString SourceCaptions[] = {QStringLiteral("批量抽取结果(即时)"), QStringLiteral("抽取记录"),
@@ -100,7 +96,7 @@ void PrintResultsDialog::buildControls()
     auto* sourceGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         Option内容选择[i] =
-            named(new QRadioButton(SourceCaptions[i], Frame打印内容选择), indexed(QStringLiteral("Option内容选择"), i));
+            named(new QRadioButton(SourceCaptions[i], Frame打印内容选择), IndexedName(QStringLiteral("Option内容选择"), i));
         sourceGroup->addButton(Option内容选择[i], i);
         sourceLayout->addWidget(Option内容选择[i], 0, i);
         connect(Option内容选择[i], &QRadioButton::clicked, this, [this, i] { Option内容选择_Click(i); });
@@ -137,7 +133,7 @@ void PrintResultsDialog::buildControls()
                                       QStringLiteral("链接Excel工作表中的详细资料再输出")};
     for (int i = 0; i < 2; ++i) {
         Option输出选项[i] =
-            named(new QRadioButton(outputCaptions[i], Frame输出选项), indexed(QStringLiteral("Option输出选项"), i));
+            named(new QRadioButton(outputCaptions[i], Frame输出选项), IndexedName(QStringLiteral("Option输出选项"), i));
         outputGroup->addButton(Option输出选项[i], i);
         outputLayout->addWidget(Option输出选项[i]);
         connect(Option输出选项[i], &QRadioButton::clicked, this, [this, i] { Option输出选项_Click(i); });
@@ -181,7 +177,7 @@ void PrintResultsDialog::buildControls()
     const QString matchCaptions[] = {QStringLiteral("1个项目"), QStringLiteral("多个项目")};
     for (int i = 0; i < 2; ++i) {
         Option抽取结果匹配的项目数[i] = named(new QRadioButton(matchCaptions[i], matchBox),
-                                              indexed(QStringLiteral("Option抽取结果匹配的项目数"), i));
+                                              IndexedName(QStringLiteral("Option抽取结果匹配的项目数"), i));
         matchGroup->addButton(Option抽取结果匹配的项目数[i], i);
         matchRow->addWidget(Option抽取结果匹配的项目数[i]);
     }
@@ -248,7 +244,7 @@ void PrintResultsDialog::buildControls()
     const QString keepCaptions[] = {QStringLiteral("抽取序号"), QStringLiteral("抽取时间")};
     for (int i = 0; i < 2; ++i) {
         Check保留项目[i] = named(new QCheckBox(keepCaptions[i], Frame链接输出Excel工作表中的资料),
-                                 indexed(QStringLiteral("Check保留项目"), i));
+                                 IndexedName(QStringLiteral("Check保留项目"), i));
         keep->addWidget(Check保留项目[i]);
     }
     Check表格第一行加灰色底 = named(new QCheckBox(QStringLiteral("项目行设灰色底"), Frame链接输出Excel工作表中的资料),
@@ -292,7 +288,7 @@ void PrintResultsDialog::buildControls()
     StatusBar状态提示 = named(new QStatusBar(this), QStringLiteral("StatusBar状态提示"));
     StatusBar状态提示->setSizeGripEnabled(false);
     for (int i = 0; i < 2; ++i) {
-        StatusPanel[i] = named(new QLabel(StatusBar状态提示), indexed(QStringLiteral("StatusPanel"), i + 1));
+        StatusPanel[i] = named(new QLabel(StatusBar状态提示), IndexedName(QStringLiteral("StatusPanel"), i + 1));
         StatusBar状态提示->addWidget(StatusPanel[i], i == 0 ? 0 : 1);
     }
     layout->addWidget(StatusBar状态提示);

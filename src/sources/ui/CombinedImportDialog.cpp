@@ -1,4 +1,5 @@
 #include "sources/ui/CombinedImportDialog.h"
+#include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-QString indexedName(const char16_t* name, int i)
-{
-    return QString::fromUtf16(name) + u'_' + QString::number(i);
-}
-
 } // namespace
 
 CombinedImportDialog::CombinedImportDialog(const QString& workbookPath, Imported imported, QWidget* parent)
@@ -43,17 +39,17 @@ CombinedImportDialog::CombinedImportDialog(const QString& workbookPath, Imported
         grid->addWidget(new QLabel(QString::fromUtf16(heads[c]), conditions), 0, c);
     for (int i = 0; i < ConditionCount; ++i) {
         Check用筛选条件[i] = new QCheckBox(conditions);
-        Check用筛选条件[i]->setObjectName(indexedName(u"Check用筛选条件", i));
+        Check用筛选条件[i]->setObjectName(IndexedName(u"Check用筛选条件", i));
         Combo筛选条件中的项目名称[i] = new QComboBox(conditions);
-        Combo筛选条件中的项目名称[i]->setObjectName(indexedName(u"Combo筛选条件中的项目名称", i));
+        Combo筛选条件中的项目名称[i]->setObjectName(IndexedName(u"Combo筛选条件中的项目名称", i));
         Combo比较方法[i] = new QComboBox(conditions);
-        Combo比较方法[i]->setObjectName(indexedName(u"Combo比较方法", i));
+        Combo比较方法[i]->setObjectName(IndexedName(u"Combo比较方法", i));
         Combo比较方法[i]->addItems(SheetImport::Methods());
         Combo比较方法[i]->setCurrentIndex(0);
         Text被比较的值[i] = new QLineEdit(conditions);
-        Text被比较的值[i]->setObjectName(indexedName(u"Text被比较的值", i));
+        Text被比较的值[i]->setObjectName(IndexedName(u"Text被比较的值", i));
         Combo数据类型[i] = new QComboBox(conditions);
-        Combo数据类型[i]->setObjectName(indexedName(u"Combo数据类型", i));
+        Combo数据类型[i]->setObjectName(IndexedName(u"Combo数据类型", i));
         Combo数据类型[i]->addItems(SheetImport::DataTypes());
         Combo数据类型[i]->setCurrentIndex(0);
         grid->addWidget(Check用筛选条件[i], i + 1, 0, Qt::AlignCenter);
