@@ -6,6 +6,7 @@
 #include "output/office/XlsxSheet.h"
 #include "output/office/XlsxWorkbook.h"
 #include "output/ui/PrintResultsDialog.h"
+#include "output/ui/PrintTemplate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,6 +7,7 @@
 #include "output/office/OfficePrinting.h"
 #include "output/ui/PrintJobs.h"
 #include "output/ui/PrintResultsDialog.h"
+#include "output/ui/PrintTemplate.h"
 
 #include <QComboBox>
 #include <QDir>

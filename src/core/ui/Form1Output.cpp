@@ -5,8 +5,8 @@
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/ui/WindowHelpers.h"
-#include "output/ui/LinkedSheetLink.h"
 #include "output/ui/PrintResultsDialog.h"
+#include "output/ui/PrintTemplate.h"
 #include "settings/ui/ProjectInfoDialog.h"
 
 #include <QAction>
@@ -64,7 +64,6 @@ void Form1::OpenPrintDialog(int source)
     PrintResultsDialog::Services services;
     services.batchResults = [this] { return Text高级结果->toPlainText(); };
     services.openFile = [](const QString& path) { return ShellOpen(path); };
-    services.buildTemplateDocument = &BuildPrintTemplateDocument;
     PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
 }
 

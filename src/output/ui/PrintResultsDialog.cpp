@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
 #include "display/ui/SecondaryWindow.h"
+#include "output/LinkedTable.h"
 #include "output/PrintDocument.h"
 #include "output/office/DocxDocument.h"
 #include "output/office/DocxTemplates.h"
@@ -15,6 +16,7 @@
 #include "output/office/XlsxSheet.h"
 #include "output/office/XlsxWorkbook.h"
 #include "output/ui/PrintJobs.h"
+#include "output/ui/PrintTemplate.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -593,43 +595,86 @@ bool PrintResultsDialog::checksPass()
     return true;
 }
 
-bool PrintResultsDialog::buildDocument()
+void PrintResultsDialog::buildDocument(std::function<void()> saved)
 {
     const QString path = TemporaryPrintDocumentPath();
-    QString error;
-    bool saved = false;
-    if (Option输出选项[1]->isChecked()) {
-        if (!m_services.buildTemplateDocument) {
-            error = QStringLiteral("这个版本还不能链接Excel工作表输出，请选择“仅输出简单记录文本”。");
-        } else {
-            saved = m_services.buildTemplateDocument(*this, &error);
-        }
-    } else {
-        setStatus(QStringLiteral("正在生成简单输出文档："), path);
-        int source = 0;
-        while (source < 2 && !Option内容选择[source]->isChecked())
-            ++source;
-        const QString file = source == 1 ? Combo选择历史记录文件->currentText() : m_externalFile;
-        SimplePrintContent content;
-        content.title = ApplicationTitle();
-        content.sourceLine = PrintSourceLine(SourceCaptions[source], source, file);
-        content.records = RichTextBox打印内容显示->toPlainText().replace(u'\n', lineBreak());
-        content.printedAt = QDateTime::currentDateTime();
-        setStatus(QStringLiteral("正在保存文档："), path);
-        saved = BuildSimplePrintDocument(content).save(path, &error);
-    }
-    if (!saved) {
+    if (!Option输出选项[1]->isChecked()) {
+        QString error;
+        if (buildSimpleDocument(&error))
+            return saved();
         setStatus(QStringLiteral("未能生成文档"), path);
-        if (!error.isEmpty())
-            MessageBox::show(QStringLiteral("未能生成打印文档：") + path + lineBreak() + error, MsgIcon::Error);
+        MessageBox::show(QStringLiteral("未能生成打印文档：") + path + lineBreak() + error, MsgIcon::Error);
+        return;
     }
-    return saved;
+    QPointer<PrintResultsDialog> self(this);
+    LibreOfficeJob* job =
+        WithPrintTemplate(this, [self, path, saved = std::move(saved)](const QString& templateDocx, const QString& error) {
+            if (!self || self->m_unloaded)
+                return;
+            if (self->m_job) {
+                self->m_job.clear();
+                self->recordTextChanged();
+            }
+            if (templateDocx.isEmpty()) {
+                self->setStatus(QStringLiteral("未能生成文档"), path);
+                MessageBox::show(QStringLiteral("无法准备打印模板：") + PrintTemplatePath() + lineBreak() + error,
+                                 MsgIcon::Error);
+                return;
+            }
+            if (!self->buildLinkedDocument(templateDocx)) {
+                self->setStatus(QStringLiteral("未能生成文档"), path);
+                return;
+            }
+            saved();
+        });
+    if (job) {
+        m_job = job;
+        recordTextChanged();
+    }
+}
+
+bool PrintResultsDialog::buildSimpleDocument(QString* error)
+{
+    const QString path = TemporaryPrintDocumentPath();
+    setStatus(QStringLiteral("正在生成简单输出文档："), path);
+    int source = 0;
+    while (source < 2 && !Option内容选择[source]->isChecked())
+        ++source;
+    const QString file = source == 1 ? Combo选择历史记录文件->currentText() : m_externalFile;
+    SimplePrintContent content;
+    content.title = ApplicationTitle();
+    content.sourceLine = PrintSourceLine(SourceCaptions[source], source, file);
+    content.records = RichTextBox打印内容显示->toPlainText().replace(u'\n', lineBreak());
+    content.printedAt = QDateTime::currentDateTime();
+    setStatus(QStringLiteral("正在保存文档："), path);
+    return BuildSimplePrintDocument(content).save(path, error);
+}
+
+bool PrintResultsDialog::buildLinkedDocument(const QString& templateDocx)
+{
+    LinkedTableRequest request;
+    request.records = RichTextBox打印内容显示->toPlainText().replace(u'\n', lineBreak());
+    request.matchFields = Option抽取结果匹配的项目数[0]->isChecked() ? Combo抽取结果匹配数据库字段->currentText()
+                                                                : Text项目对应表->text();
+    request.withNumber = Check保留项目[0]->isChecked();
+    request.withTime = Check保留项目[1]->isChecked();
+    for (int i = 0; i < List已选项目->count(); ++i)
+        request.fields.append(List已选项目->item(i)->text());
+    const XlsxSheet* sheet = m_workbook ? m_workbook->sheet(Combo选择工作表->currentText()) : nullptr;
+    return BuildTemplatePrintDocument(sheet, Text数据库文件路径->text(), request, Check表格第一行加灰色底->isChecked(),
+                                      templateDocx, TemporaryPrintDocumentPath(),
+                                      [this](const QString& phase, const QString& detail) { setStatus(phase, detail); });
 }
 
 void PrintResultsDialog::Command预览并打印_Click()
 {
-    if (jobRunning() || !checksPass() || !buildDocument())
+    if (jobRunning() || !checksPass())
         return;
+    buildDocument([this] { askAndPrint(); });
+}
+
+void PrintResultsDialog::askAndPrint()
+{
     const QString path = TemporaryPrintDocumentPath();
     if (MessageBox::show(QStringLiteral("文档已经准备好，请再次确认打印机已经准备好？") + lineBreak() +
                              QStringLiteral("打印机已经准备好，按[确定]；要取消打印按[取消]。"),
@@ -662,8 +707,13 @@ void PrintResultsDialog::printDocument(const QString& path)
 
 void PrintResultsDialog::Commandtest_Click()
 {
-    if (jobRunning() || !checksPass() || !buildDocument())
+    if (jobRunning() || !checksPass())
         return;
+    buildDocument([this] { offerToOpen(); });
+}
+
+void PrintResultsDialog::offerToOpen()
+{
     const QString path = TemporaryPrintDocumentPath();
     if (MessageBox::show(QStringLiteral("文件已经保存到了") + path + lineBreak() + QStringLiteral("要打开吗？"),
                          MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) == MsgAnswer::Yes) {
@@ -703,41 +753,4 @@ void PrintResultsDialog::done(int result)
             MessageBox::show(error, MsgIcon::Error);
     }
     QDialog::done(result);
-}
-
-// ---- the print template
-
-void WithPrintTemplate(QObject* owner, std::function<void(const QString& path, const QString& error)> done)
-{
-    const QString path = PrintTemplatePath();
-    const QString legacy = LegacyPrintTemplatePath();
-    if (QFileInfo(path).isFile())
-        return done(path, QString());
-    if (QFileInfo(legacy).isFile()) {
-        ConvertDocumentInBackground(
-            legacy, QStringLiteral("docx"), path, owner,
-            [path, done](bool ok, const QString& error) { done(ok ? path : QString(), error); },
-            QStringLiteral("正在转换打印模板："));
-        return;
-    }
-    // No template at all: a fresh one with every placeholder.
-    QString error;
-    if (MakePrintTemplate(path, &error))
-        return done(path, QString());
-    done(QString(), error);
-}
-
-void EditPrintTemplate(QObject* owner, const std::function<bool(const QString&)>& openFile)
-{
-    WithPrintTemplate(owner, [openFile](const QString& path, const QString& error) {
-        if (path.isEmpty()) {
-            MessageBox::show(QStringLiteral("无法准备打印模板：") + PrintTemplatePath() + QStringLiteral("\r\n") +
-                                 error,
-                             MsgIcon::Error);
-            return;
-        }
-        if (!openFile || !openFile(path))
-            MessageBox::show(QStringLiteral("无法打开打印模板，它在：\n") + QDir::toNativeSeparators(path),
-                             MsgIcon::Information);
-    });
 }

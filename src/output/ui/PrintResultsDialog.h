@@ -41,9 +41,6 @@ public:
         std::function<QString()> batchResults;
         // Opens a file with the desktop's program for it, without waiting; false when nothing could.
         std::function<bool(const QString&)> openFile;
-        // Builds the document linked to a workbook (output kind 1) and saves it as the temporary print
-        // document; false with the reason in *error (a failure already shown to the user leaves it empty).
-        std::function<bool(PrintResultsDialog& form, QString* error)> buildTemplateDocument;
     };
 
     // Opens the dialog the way the main window opens its secondary windows and returns at once: the main
@@ -133,8 +130,14 @@ private:
     void loadRecordFile(const QString& path);
     void recordTextChanged();
     bool checksPass();
-    // Builds and saves the temporary print document; false (reported) when it was not saved.
-    bool buildDocument();
+    // Builds and saves the temporary print document, then runs saved. The linked output first makes sure
+    // of its template, which may mean converting a legacy PrintMB.doc in the background; a document that
+    // was not saved is reported and saved does not run.
+    void buildDocument(std::function<void()> saved);
+    bool buildSimpleDocument(QString* error);
+    bool buildLinkedDocument(const QString& templateDocx);
+    void askAndPrint();
+    void offerToOpen();
     void printDocument(const QString& path);
 
     void workbookOpened(const QString& path, const QString& readablePath);
@@ -149,13 +152,3 @@ private:
     QPointer<LibreOfficeJob> m_job;
     bool m_unloaded = false;
 };
-
-// "编辑打印模板": opens ProgramFolder + "PrintMB.docx" with the desktop's program for it and returns at once;
-// the program keeps running, and the next template print reads what the user saved. When only the legacy
-// "PrintMB.doc" exists it is converted into PrintMB.docx first (in the background); when neither exists a
-// fresh template is written. Failures are shown in a message box naming the file.
-void EditPrintTemplate(QObject* owner, const std::function<bool(const QString&)>& openFile);
-
-// The print template as a .docx, ready for a template build: done runs once with its path, or with "" and
-// the reason. A legacy PrintMB.doc is converted in the background when it is the only one.
-void WithPrintTemplate(QObject* owner, std::function<void(const QString& path, const QString& error)> done);

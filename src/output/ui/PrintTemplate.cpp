@@ -1,0 +1,81 @@
+#include "output/ui/PrintTemplate.h"
+
+#include "core/Dialogs.h"
+#include "core/ProjectInfo.h"
+#include "output/LinkedTable.h"
+#include "output/PrintDocument.h"
+#include "output/TemplateDocument.h"
+#include "output/office/DocxTemplates.h"
+#include "output/ui/PrintJobs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+LibreOfficeJob* WithPrintTemplate(QObject* owner, std::function<void(const QString& path, const QString& error)> done)
+{
+    const QString path = PrintTemplatePath();
+    const QString legacy = LegacyPrintTemplatePath();
+    if (QFileInfo(path).isFile()) {
+        done(path, QString());
+        return nullptr;
+    }
+    if (QFileInfo(legacy).isFile()) {
+        return ConvertDocumentInBackground(
+            legacy, QStringLiteral("docx"), path, owner,
+            [path, done](bool ok, const QString& error) { done(ok ? path : QString(), error); },
+            QStringLiteral("正在转换打印模板："));
+    }
+    // No template at all: a fresh one with every placeholder.
+    QString error;
+    if (MakePrintTemplate(path, &error))
+        done(path, QString());
+    else
+        done(QString(), error);
+    return nullptr;
+}
+
+void EditPrintTemplate(QObject* owner, const std::function<bool(const QString&)>& openFile)
+{
+    WithPrintTemplate(owner, [openFile](const QString& path, const QString& error) {
+        if (path.isEmpty()) {
+            MessageBox::show(QStringLiteral("无法准备打印模板：") + PrintTemplatePath() + QStringLiteral("\r\n") +
+                                 error,
+                             MsgIcon::Error);
+            return;
+        }
+        if (!openFile || !openFile(path))
+            MessageBox::show(QStringLiteral("无法打开打印模板，它在：\n") + QDir::toNativeSeparators(path),
+                             MsgIcon::Information);
+    });
+}
+
+bool BuildTemplatePrintDocument(const XlsxSheet* sheet, const QString& workbookPath, const LinkedTableRequest& request,
+                                bool greyHeaderRow, const QString& templateDocx, const QString& output,
+                                const std::function<void(const QString& phase, const QString& detail)>& status)
+{
+    if (!sheet) {
+        MessageBox::show(QStringLiteral("所指定的数据库(EXCEL)文件无效：") + QDir::toNativeSeparators(workbookPath),
+                         MsgIcon::Error);
+        return false;
+    }
+    status(QStringLiteral("正在读取数据资料:"), QStringLiteral("准备项目名称"));
+    QString reason;
+    const auto table = PrepareLinkedTable(*sheet, request, &reason);
+    status(QStringLiteral("数据准备完毕！"), QString());
+    if (!table) {
+        MessageBox::show(reason, MsgIcon::Error);
+        return false;
+    }
+    TemplateFill fill;
+    fill.table = *table;
+    fill.greyHeaderRow = greyHeaderRow;
+    fill.drawTime = DrawTimeOfRecords(request.records);
+    fill.project = LoadProjectInfo();
+    fill.pageHeader = PrintPageHeader();
+    status(QStringLiteral("正在生成打印文档:"), QStringLiteral("读取模板：") + QDir::toNativeSeparators(templateDocx));
+    const bool ok = WriteTemplateDocument(templateDocx, fill, output, &reason);
+    status(QStringLiteral("处理完毕！"), QString());
+    if (!ok)
+        MessageBox::show(reason, MsgIcon::Error);
+    return ok;
+}
