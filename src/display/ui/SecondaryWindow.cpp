@@ -2,6 +2,10 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWidget>
 
 void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
                          std::function<void(QWidget* mainWindow, int result)> beforeReturn)
@@ -20,4 +24,30 @@ void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
     if (main)
         main->hide();
     dialog->show();
+    // Its layout may still grow once the event loop runs (remembered settings show more controls).
+    QTimer::singleShot(0, dialog, [dialog] { KeepOnScreen(dialog); });
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    if (!window || !window->isVisible() || !window->screen())
+        return;
+    const QRect area = window->screen()->availableGeometry();
+    QRect frame = window->frameGeometry();
+    // Before the window manager has framed it, count a title bar and thin borders.
+    if (frame == window->geometry()) {
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        frame.adjust(-4, -title - 4, 4, 4);
+    }
+    // Past the far edge first, then back from the near edge: the top left corner wins.
+    auto shift = [](int low, int high, int areaLow, int areaHigh) {
+        int d = high > areaHigh ? areaHigh - high : 0;
+        if (low + d < areaLow)
+            d = areaLow - low;
+        return d;
+    };
+    const QPoint by(shift(frame.left(), frame.right(), area.left(), area.right()),
+                    shift(frame.top(), frame.bottom(), area.top(), area.bottom()));
+    if (!by.isNull())
+        window->move(window->pos() + by);
 }

@@ -10,3 +10,7 @@ class QWidget;
 // (when given), the main window shows again in front, and the dialog deletes itself.
 void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
                          std::function<void(QWidget* mainWindow, int result)> beforeReturn = {});
+
+// Moves a shown window that has grown past the edge of its screen's free area back inside it (the top
+// left corner stays visible when the window is larger than the area).
+void KeepOnScreen(QWidget* window);

@@ -386,6 +386,11 @@ void PrintResultsDialog::Option输出选项_Click(int index)
 {
     Option输出选项[index]->setChecked(true);
     Frame链接输出Excel工作表中的资料->setVisible(index == 1);
+    // The link's controls make the dialog taller: it stays on the screen with its buttons.
+    if (index == 1 && isVisible()) {
+        layout()->activate();
+        KeepOnScreen(this);
+    }
 }
 
 void PrintResultsDialog::listPrinters()
