@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -192,6 +193,12 @@ void StatisticsDialog::buildControls()
     connect(Command抽组合数据_数据来源_浏览, &QPushButton::clicked, this,
             &StatisticsDialog::Command抽组合数据_数据来源_浏览_Click);
     connect(Command保存统计结果, &QPushButton::clicked, this, &StatisticsDialog::Command保存统计结果_Click);
+    // A path typed into the box offers that workbook's worksheets too, keeping the chosen one when it has it.
+    connect(Text抽组合数据_数据来源_Excel表, &QLineEdit::editingFinished, this, [this] {
+        const QString path = Text抽组合数据_数据来源_Excel表->text().trimmed();
+        if (path != m_listedWorkbook && QFileInfo(path).isFile())
+            listWorksheets(path, Combo选择工作表->currentText(), false);
+    });
     connect(Command退出, &QPushButton::clicked, this, &QDialog::reject);
     connect(Timer刷新统计条数, &QTimer::timeout, this, &StatisticsDialog::showResultCount);
 }
@@ -205,6 +212,7 @@ void StatisticsDialog::Form_Load()
     }
     const CombinedDataSource source = LoadCombinedDataSource();
     Text抽组合数据_数据来源_Excel表->setText(source.workbook);
+    m_listedWorkbook = source.workbook;
     Combo选择工作表->addItem(source.sheet);
     Combo选择工作表->setCurrentIndex(0);
     Text项目对应表->setText(source.fields);
@@ -286,16 +294,24 @@ void StatisticsDialog::Command抽组合数据_数据来源_浏览_Click()
     if (path.isEmpty())
         return;
     Text抽组合数据_数据来源_Excel表->setText(path);
+    listWorksheets(path, QString(), true);
+}
+
+void StatisticsDialog::listWorksheets(const QString& path, const QString& keepSheet, bool loud)
+{
+    m_listedWorkbook = path;
     setStatus(QStringLiteral("正在处理"), QStringLiteral("打开Excel文件：") + native(path));
-    openWorkbook(path, [this](std::optional<XlsxWorkbook> workbook, const QString& error) {
+    openWorkbook(path, [this, keepSheet, loud](std::optional<XlsxWorkbook> workbook, const QString& error) {
         if (!workbook) {
             setStatus(QStringLiteral("错误"), error);
-            MessageBox::show(error, MsgIcon::Error);
+            if (loud)
+                MessageBox::show(error, MsgIcon::Error);
             return;
         }
+        const QStringList names = workbook->sheetNames();
         Combo选择工作表->clear();
-        Combo选择工作表->addItems(workbook->sheetNames());
-        Combo选择工作表->setCurrentIndex(0);
+        Combo选择工作表->addItems(names);
+        Combo选择工作表->setCurrentIndex(std::max<int>(0, int(names.indexOf(keepSheet))));
         setStatus(QStringLiteral("就绪"), QStringLiteral("处理完毕！"));
     });
 }

@@ -96,9 +96,13 @@ private:
     void endExport();
     // Opens a workbook: at once for .xlsx, through LibreOffice (without blocking) for the others.
     void openWorkbook(const QString& path, WorkbookHandler done);
+    // Lists the worksheets of the workbook at path in Combo选择工作表, choosing keepSheet when it has one of
+    // that name and the first otherwise. loud: a workbook that cannot be read is also shown in a message box.
+    void listWorksheets(const QString& path, const QString& keepSheet, bool loud);
     // Saves it back in its own format; a legacy file is copied to "<name>.bak" first.
     void saveWorkbook(XlsxWorkbook& workbook, const QString& path, SaveHandler done);
 
     QList<TallyEntry> m_results;
     bool m_exporting = false;
+    QString m_listedWorkbook; // the workbook whose worksheets the sheet box offers
 };

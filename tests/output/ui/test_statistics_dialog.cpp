@@ -115,6 +115,30 @@ private slots:
         QVERIFY(!child<QWidget>(&d, "Frame导出选项_sub_0")->isVisibleTo(&d));
     }
 
+    // A workbook path typed into the box offers its worksheets, keeping the chosen one where it exists.
+    void aTypedPathOffersItsWorksheets()
+    {
+        prepare();
+        const QString other = m_dir->file(QStringLiteral("另一个.xlsx"));
+        QVERIFY(XlsxWorkbook::create({QStringLiteral("总表"), QStringLiteral("二班")}).save(other));
+        const QString third = m_dir->file(QStringLiteral("第三个.xlsx"));
+        QVERIFY(XlsxWorkbook::create({QStringLiteral("甲"), QStringLiteral("乙")}).save(third));
+        StatisticsDialog d;
+        auto* path = d.Text抽组合数据_数据来源_Excel表;
+        auto typed = [path](const QString& text) {
+            path->setText(text);
+            emit path->editingFinished();
+        };
+        typed(m_dir->file(QStringLiteral("没有这个.xlsx")));
+        QCOMPARE(d.Combo选择工作表->count(), 1);
+        typed(other);
+        QCOMPARE(d.Combo选择工作表->count(), 2);
+        QCOMPARE(d.Combo选择工作表->currentText(), QStringLiteral("二班"));
+        typed(third);
+        QCOMPARE(d.Combo选择工作表->currentText(), QStringLiteral("甲"));
+        QVERIFY(MessageBox::history().isEmpty());
+    }
+
     void countsOnlyTickedFiles()
     {
         prepare();
