@@ -1,5 +1,7 @@
 #include "output/office/OfficeXml.h"
 
+#include "output/office/FirstTouch.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -7,12 +9,20 @@ namespace OfficeXml {
 
 namespace {
 bool checkLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result, QString* error);
+
+// The trees of large parts take megabytes of fresh memory: mapped a block at a time, not a page.
+void mapTreesAtOnce()
+{
+    static const bool done = (FirstTouch::useForXmlTrees(), true);
+    Q_UNUSED(done);
 }
+} // namespace
 
 bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
     // Parse with DOCTYPE nodes recognised (never expanded) so that they can be found whatever the
     // encoding of the bytes, then refuse the document when there is one.
+    mapTreesAtOnce();
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
     return checkLoaded(doc, result, error);
@@ -20,6 +30,7 @@ bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsi
 
 bool LoadInPlace(pugi::xml_document& doc, QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
+    mapTreesAtOnce();
     const pugi::xml_parse_result result = doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()),
                                                                   DefaultParseFlags | extraFlags | pugi::parse_doctype);
     return checkLoaded(doc, result, error);

@@ -1,5 +1,7 @@
 #include "output/office/OoxmlPackage.h"
 
+#include "output/office/FirstTouch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,7 +118,21 @@ std::optional<OoxmlPackage> OoxmlPackage::open(const QString& path, QString* err
         return fail(tr("文件太大：") + path);
     OoxmlPackage package;
     Impl& d = *package.d;
-    d.sourceBytes = file.readAll();
+    if (file.isSequential() || file.size() == 0) {
+        d.sourceBytes = file.readAll();
+    } else {
+        // Read into memory mapped at once (readAll() grows its buffer a page fault at a time).
+        d.sourceBytes = QByteArray(qsizetype(file.size()), Qt::Uninitialized);
+        FirstTouch::mapForWriting(d.sourceBytes.data(), d.sourceBytes.size());
+        qint64 got = 0;
+        while (got < d.sourceBytes.size()) {
+            const qint64 n = file.read(d.sourceBytes.data() + got, d.sourceBytes.size() - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        d.sourceBytes.truncate(qsizetype(got)); // the file got shorter while we read it
+    }
     file.close();
     if (d.sourceBytes.isEmpty())
         return fail(tr("文件是空的：") + path);
@@ -198,6 +214,7 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     if (!reader)
         return std::nullopt;
     QByteArray bytes(qsizetype(reader->size()), Qt::Uninitialized);
+    FirstTouch::mapForWriting(bytes.data(), bytes.size());
     qint64 got = 0;
     for (;;) {
         const qint64 n = reader->read(bytes.data() + got, qint64(bytes.size()) - got);

@@ -1,5 +1,6 @@
 #include "output/office/XlsxSheet.h"
 
+#include "output/office/FirstTouch.h"
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
 #include "output/office/PartPrefetch.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Parts at least this large unpacked are read ahead on a second thread.
 constexpr qint64 PrefetchFrom = qint64(1) << 20;
+// The memory reserved for cells is mapped this many bytes ahead of the cells written into it.
+constexpr size_t CellsMappedAhead = size_t(256) << 10;
 
 using OfficeXml::ChildNamed;
 using OfficeXml::IsNamed;
@@ -261,6 +264,20 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
     QByteArray scratch;   // the value of a cell
     QByteArray inlineXml; // the XML of its inline string
     qint64 count = 0;
+    // The cells' memory is mapped a block ahead of them (see FirstTouch), again after it moved.
+    const Cell* mappedBase = nullptr;
+    size_t mappedCells = 0;
+    auto mapCellsAhead = [this, &mappedBase, &mappedCells] {
+        if (m_cells.data() != mappedBase) {
+            mappedBase = m_cells.data();
+            mappedCells = m_cells.size();
+        }
+        if (m_cells.size() < mappedCells || !mappedBase)
+            return;
+        const size_t more = std::min(m_cells.capacity() - mappedCells, CellsMappedAhead / sizeof(Cell));
+        FirstTouch::mapForWriting(m_cells.data() + mappedCells, qint64(more * sizeof(Cell)));
+        mappedCells += more;
+    };
     bool rowSorted = true;
     // Cells out of order in a row are sorted once the row is read (the first of two equal ones wins).
     auto finishRow = [this, &rowSorted] {
@@ -390,6 +407,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             }
             if (row.count > 0 && column <= m_cells.back().column)
                 rowSorted = false;
+            mapCellsAhead();
             m_cells.push_back(cell);
             ++row.count;
             m_lastColumn = std::max(m_lastColumn, column);
