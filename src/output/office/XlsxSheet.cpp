@@ -575,15 +575,29 @@ bool XlsxSheet::content(int row, int column, Content& out) const
         }
         return true;
     }
-    const auto r = std::lower_bound(m_cellRows.begin(), m_cellRows.end(), row,
-                                    [](const Row& a, int value) { return a.row < value; });
-    if (r == m_cellRows.end() || r->row != row)
+    // Rows and cells without gaps (the usual sheet) are found where they would be without gaps; a
+    // binary search finds the others, and the first of two with the same number.
+    if (m_cellRows.empty())
         return false;
-    const auto rowEnd = m_cells.begin() + r->first + r->count;
-    const auto c = std::lower_bound(m_cells.begin() + r->first, rowEnd, column,
-                                    [](const Cell& a, int value) { return a.column < value; });
-    if (c == rowEnd || c->column != column)
+    const qint64 rowAt = qint64(row) - m_cellRows.front().row;
+    auto r = m_cellRows.begin() + std::clamp<qint64>(rowAt, 0, qint64(m_cellRows.size()) - 1);
+    if (rowAt != r - m_cellRows.begin() || r->row != row || (r != m_cellRows.begin() && (r - 1)->row == row)) {
+        r = std::lower_bound(m_cellRows.begin(), m_cellRows.end(), row,
+                             [](const Row& a, int value) { return a.row < value; });
+        if (r == m_cellRows.end() || r->row != row)
+            return false;
+    }
+    if (r->count == 0)
         return false;
+    const auto rowBegin = m_cells.begin() + r->first;
+    const auto rowEnd = rowBegin + r->count;
+    const qint64 columnAt = qint64(column) - rowBegin->column;
+    auto c = rowBegin + std::clamp<qint64>(columnAt, 0, qint64(r->count) - 1);
+    if (columnAt != c - rowBegin || c->column != column || (c != rowBegin && (c - 1)->column == column)) {
+        c = std::lower_bound(rowBegin, rowEnd, column, [](const Cell& a, int value) { return a.column < value; });
+        if (c == rowEnd || c->column != column)
+            return false;
+    }
     out.kind = c->kind;
     out.style = int(c->style);
     switch (c->kind) {
