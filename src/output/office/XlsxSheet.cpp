@@ -261,8 +261,8 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
     if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
         return fail(QStringLiteral("不是工作表：") + m_name);
 
-    QByteArray scratch;   // the value of a cell
-    QByteArray inlineXml; // the XML of its inline string
+    std::string scratch;   // the value of a cell
+    std::string inlineXml; // the XML of its inline string
     qint64 count = 0;
     // The cells' memory is mapped a block ahead of them (see FirstTouch), again after it moved.
     const Cell* mappedBase = nullptr;
@@ -323,10 +323,29 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             Row& row = m_cellRows.back();
             if (++count > maxCells)
                 return fail(QStringLiteral("单元格太多：一个工作簿最多读取 %1 个单元格").arg(maxCells));
-            bool present = false;
-            const std::string_view ref = p.attribute("r", &present);
+            // r, s and t in one pass over the attributes (the first of each counts).
+            std::string_view ref;
+            std::string_view styleText;
+            std::string_view type;
+            bool hasRef = false;
+            bool hasStyle = false;
+            bool hasType = false;
+            for (const XmlPullParser::Attribute& a : p.attributes()) {
+                if (a.name.size() != 1)
+                    continue;
+                if (a.name[0] == 'r' && !hasRef) {
+                    ref = a.value;
+                    hasRef = true;
+                } else if (a.name[0] == 's' && !hasStyle) {
+                    styleText = a.value;
+                    hasStyle = true;
+                } else if (a.name[0] == 't' && !hasType) {
+                    type = a.value;
+                    hasType = true;
+                }
+            }
             int column = row.count == 0 ? 1 : m_cells.back().column + 1;
-            if (present) {
+            if (hasRef) {
                 int refRow = 0;
                 if (!parseReference(ref, &refRow, &column))
                     return fail(QStringLiteral("单元格位置无效（最远为 XFD1048576）：") + QString::fromUtf8(ref));
@@ -334,16 +353,15 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 return fail(QStringLiteral("第 %1 行的单元格超过 %2 列").arg(row.row).arg(MaxColumn));
             }
             bool styleOk = false;
-            const int style = parseInt(p.attribute("s"), &styleOk);
+            const int style = hasStyle ? parseInt(styleText, &styleOk) : 0;
             // Views into the parser's bytes last until its next step: what is needed is copied.
-            const std::string_view type = p.attribute("t");
             const char t0 = type.empty() ? 0 : type[0];
             const bool sharedString = t0 == 's' && type.size() == 1;
             Cell cell{0, quint32(std::max(style, 0)), quint16(column), Kind::Empty};
             bool hasValue = false;
-            // resize(0) keeps the buffers (clear() would free them for every cell).
-            scratch.resize(0);
-            inlineXml.resize(0);
+            // clear() keeps the buffers' memory.
+            scratch.clear();
+            inlineXml.clear();
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());
@@ -353,10 +371,13 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 if (child == "v" && p.depth() == 5) {
                     hasValue = true;
                     while ((e = p.next()) != XmlPullParser::EndElement) {
-                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text())))
-                            scratch.append(p.text().data(), qsizetype(p.text().size()));
-                        else if (e == XmlPullParser::Text)
-                            AppendXmlText(p.text(), scratch);
+                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text()))) {
+                            scratch += p.text();
+                        } else if (e == XmlPullParser::Text) {
+                            QByteArray decoded;
+                            AppendXmlText(p.text(), decoded);
+                            scratch.append(decoded.constData(), size_t(decoded.size()));
+                        }
                         else if (e == XmlPullParser::StartElement && !p.skipElement())
                             return fail(p.errorText());
                         else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
@@ -366,8 +387,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                     p.beginCapture();
                     if (!p.skipElement())
                         return fail(p.errorText());
-                    const std::string_view xml = p.endCapture();
-                    inlineXml.append(xml.data(), qsizetype(xml.size()));
+                    inlineXml += p.endCapture();
                 } else if (!p.skipElement()) {
                     return fail(p.errorText());
                 }
@@ -377,7 +397,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 cell.payload = quint64(m_texts.size()) | (quint64(text.size()) << 32);
                 m_texts.append(text.data(), qsizetype(text.size()));
             };
-            const std::string_view v(scratch.constData(), size_t(scratch.size()));
+            const std::string_view v(scratch);
             if (sharedString) {
                 bool ok = false;
                 const int index = parseInt(v, &ok);
@@ -388,7 +408,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             } else if (t0 == 's') { // "str": a formula's text result
                 keepText(v, Kind::Str);
             } else if (t0 == 'i') {
-                keepText(std::string_view(inlineXml.constData(), size_t(inlineXml.size())), Kind::Inline);
+                keepText(inlineXml, Kind::Inline);
             } else if (t0 == 'b') {
                 cell.kind = Kind::Bool;
                 cell.payload = v == "1" ? 1 : 0;

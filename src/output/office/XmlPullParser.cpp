@@ -371,12 +371,15 @@ XmlPullParser::Event XmlPullParser::readTag()
         if (*p != '"' && *p != '\'')
             return fail("属性值没有引号");
         const char quote = *p++;
-        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
-        if (!close)
+        // Values are short: one pass for the quote and a stray '<'.
+        const char* close = p;
+        while (close < m_end && *close != quote && *close != '<')
+            ++close;
+        if (close >= m_end)
             return unfinished("属性值没有结束");
-        const std::string_view value(p, size_t(close - p));
-        if (value.find('<') != std::string_view::npos)
+        if (*close == '<')
             return fail("属性值中有 <");
+        const std::string_view value(p, size_t(close - p));
         m_attributes.push_back(Attribute{attrName, value});
         p = close + 1;
     }
