@@ -19,7 +19,11 @@ constexpr long long EmuPerPixel = 9525; // 914400 EMU per inch, 96 pixels per in
 
 void appendEscaped(std::string& out, const char* text)
 {
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text;;) {
+        // The plain stretch up to the next character to escape (or the end) in one piece.
+        const size_t plain = std::strcspn(p, "&<>\"");
+        out.append(p, plain);
+        p += plain;
         switch (*p) {
         case '&':
             out += "&amp;";
@@ -33,9 +37,10 @@ void appendEscaped(std::string& out, const char* text)
         case '"':
             out += "&quot;";
             break;
-        default:
-            out += *p;
+        default: // the end
+            return;
         }
+        ++p;
     }
 }
 
