@@ -1053,8 +1053,8 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         const bool minus = negativeSign && (d.integerLength > 0 || !d.fractionIsZero());
         const int intLength = std::max(d.integerLength, s.integerZeros);
         const int separators = s.grouping && intLength > 0 ? (intLength - 1) / 3 : 0;
-        out.resize((minus ? 1 : 0) + s.prefix.size() + intLength + separators + (s.point ? 1 : 0) +
-                   d.fractionLength + s.suffix.size());
+        out.resize((minus ? 1 : 0) + s.prefix.size() + intLength + separators + (s.point ? 1 : 0) + d.fractionLength +
+                   s.suffix.size());
         QChar* q = out.data();
         if (minus)
             *q++ = u'-';

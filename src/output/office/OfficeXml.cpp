@@ -130,8 +130,8 @@ bool ParseDouble(std::string_view text, double* value)
         }
         const bool more = q < end && ((*q >= '0' && *q <= '9') || *q == 'e' || *q == 'E' || *q == '.');
         if (count > 0 && count <= 15 && !more) {
-            static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
             const double magnitude = double(digits) / PowersOfTen[decimals];
             *value = negative ? -magnitude : magnitude;
             return true;

@@ -307,8 +307,8 @@ std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, 
     QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
     FirstTouch::mapForWriting(bytes.data(), bytes.size());
     size_t unpacked = 0;
-    switch (libdeflate_deflate_decompress(inflater, packed.constData(), size_t(got), bytes.data(),
-                                          size_t(bytes.size()), &unpacked)) {
+    switch (libdeflate_deflate_decompress(inflater, packed.constData(), size_t(got), bytes.data(), size_t(bytes.size()),
+                                          &unpacked)) {
     case LIBDEFLATE_SUCCESS:
         break;
     case LIBDEFLATE_INSUFFICIENT_SPACE:
