@@ -370,6 +370,17 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 const std::string_view child = p.localName();
                 if (child == "v" && p.depth() == 5) {
                     hasValue = true;
+                    std::string_view text;
+                    if (p.readTextOnly(&text)) { // the usual <v>123</v>
+                        if (plain(text)) {
+                            scratch += text;
+                        } else {
+                            QByteArray decoded;
+                            AppendXmlText(text, decoded);
+                            scratch.append(decoded.constData(), size_t(decoded.size()));
+                        }
+                        continue;
+                    }
                     while ((e = p.next()) != XmlPullParser::EndElement) {
                         if (e == XmlPullParser::Text && (p.isCData() || plain(p.text()))) {
                             scratch += p.text();
@@ -377,11 +388,11 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                             QByteArray decoded;
                             AppendXmlText(p.text(), decoded);
                             scratch.append(decoded.constData(), size_t(decoded.size()));
+                        } else if (e == XmlPullParser::StartElement && !p.skipElement()) {
+                            return fail(p.errorText());
+                        } else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument) {
+                            return fail(p.errorText());
                         }
-                        else if (e == XmlPullParser::StartElement && !p.skipElement())
-                            return fail(p.errorText());
-                        else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
-                            return fail(p.errorText());
                     }
                 } else if (child == "is" && p.depth() == 5) {
                     p.beginCapture();

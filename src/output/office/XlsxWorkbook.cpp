@@ -88,7 +88,7 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
             continue;
         }
         p.beginCapture();
-        text.clear();
+        text.resize(0); // keeps its memory (clear() would free it)
         bool runs = false;
         bool inText = false; // within a <t> of the item or of one of its runs
         while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 2) {
@@ -99,7 +99,11 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
                 if (p.depth() == 3 && name == "r") {
                     runs = true;
                 } else if (name == "t" && (p.depth() == 3 || p.depth() == 4)) {
-                    inText = true;
+                    std::string_view raw;
+                    if (p.readTextOnly(&raw)) // the usual <t>text</t>
+                        AppendXmlText(raw, text);
+                    else
+                        inText = true;
                 } else if (p.depth() == 4 && name == "rPr") {
                     if (!p.skipElement())
                         return fail();

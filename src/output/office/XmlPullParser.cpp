@@ -393,6 +393,30 @@ XmlPullParser::Event XmlPullParser::readTag()
     return StartElement;
 }
 
+bool XmlPullParser::readTextOnly(std::string_view* text)
+{
+    if (m_failed || m_pendingEnd || m_depth == 0)
+        return false;
+    const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+    if (!lt || m_end - lt < 2 || lt[1] != '/')
+        return false;
+    const std::string& name = m_stack[m_depth - 1];
+    const char* p = lt + 2;
+    if (size_t(m_end - p) <= name.size() || std::memcmp(p, name.data(), name.size()) != 0)
+        return false;
+    p += name.size();
+    while (p < m_end && isSpace(*p))
+        ++p;
+    if (p >= m_end || *p != '>')
+        return false; // another name, or the tag goes on past the bytes at hand: next() sorts it out
+    *text = std::string_view(m_p, size_t(lt - m_p));
+    m_tagBegin = lt;
+    m_p = p + 1;
+    m_cdata = false;
+    m_name = m_stack[--m_depth];
+    return true;
+}
+
 bool XmlPullParser::skipElement()
 {
     const size_t depth = m_depth;

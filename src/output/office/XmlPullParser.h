@@ -29,6 +29,10 @@ public:
     // After StartElement: reads the rest of the element up to and including its end tag.
     // False on an error (then errorText() says why).
     bool skipElement();
+    // After StartElement: when the element holds text only (no markup, not written <a/>) and its end
+    // tag is at hand, gives that raw text (valid until the next call of next()) and reads past the
+    // end tag, as next() would through Text and EndElement. Otherwise false, with nothing read.
+    bool readTextOnly(std::string_view* text);
 
     // StartElement and EndElement: the qualified name; localName() without the prefix.
     std::string_view name() const { return m_name; }
