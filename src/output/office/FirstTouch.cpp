@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +19,9 @@ void mapForWriting(void* data, qint64 bytes)
     static const std::uintptr_t pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
     if (!data || pageSize == 0 || bytes < qint64(2 * pageSize))
         return;
+    // A part that claims more is more likely a lie of a damaged file than real: its pages come
+    // when they are written, as they would without this.
+    bytes = std::min(bytes, MaxMappedAtOnce);
     // Only the pages wholly inside the block: the neighbours may belong to no mapping.
     const std::uintptr_t begin = (std::uintptr_t(data) + pageSize - 1) & ~(pageSize - 1);
     const std::uintptr_t end = (std::uintptr_t(data) + std::uintptr_t(bytes)) & ~(pageSize - 1);
