@@ -938,8 +938,11 @@ QString NumberFormat::general(double value)
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
     const double a = std::fabs(value);
-    if (a < 1e11 && a == std::floor(a))
-        return QString::number(qint64(value));
+    if (a < 1e11 && a == std::floor(a)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, qint64(value));
+        return QString::fromLatin1(digits, qsizetype(written.ptr - digits));
+    }
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     const int e = decimalExponent(a);
     if (e >= 11 || e <= -10)
@@ -1053,8 +1056,9 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
         const bool minus = negativeSign && (d.integerLength > 0 || !d.fractionIsZero());
         const int intLength = std::max(d.integerLength, s.integerZeros);
         const int separators = s.grouping && intLength > 0 ? (intLength - 1) / 3 : 0;
-        out.resize((minus ? 1 : 0) + s.prefix.size() + intLength + separators + (s.point ? 1 : 0) + d.fractionLength +
-                   s.suffix.size());
+        out = QString((minus ? 1 : 0) + s.prefix.size() + intLength + separators + (s.point ? 1 : 0) +
+                          d.fractionLength + s.suffix.size(),
+                      Qt::Uninitialized);
         QChar* q = out.data();
         if (minus)
             *q++ = u'-';
