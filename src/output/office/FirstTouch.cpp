@@ -38,11 +38,19 @@ namespace {
 // pugixml takes its node memory in blocks of 32 KiB and more, and fills them front to back.
 constexpr size_t TreeBlockSize = 16 * 1024;
 
+// The end of the highest block this thread has mapped. The heap grows upwards: a block below it
+// is most likely memory given back and taken again, mapped already (a process reading one file
+// after another), and is left alone; only a guess, but a wrong one costs a fault or a call only.
+thread_local std::uintptr_t mappedUpTo = 0;
+
 void* allocateTreeMemory(size_t size)
 {
     void* block = std::malloc(size);
-    if (block && size >= TreeBlockSize)
+    const std::uintptr_t end = std::uintptr_t(block) + size;
+    if (block && size >= TreeBlockSize && end > mappedUpTo) {
         mapForWriting(block, qint64(size));
+        mappedUpTo = end;
+    }
     return block;
 }
 
