@@ -741,7 +741,7 @@ QString DocxDocument::cellHtml(int table, int row, int column, QList<DocxPicture
     Impl* impl = d.get();
     const DocxRichText rich(
         impl->stylesOf(), [impl, pictures](const char* id) { return impl->pictureSource(id, pictures); },
-        &impl->numberingOf());
+        [impl] { return &impl->numberingOf(); });
     return rich.containerHtml(c->tc);
 }
 

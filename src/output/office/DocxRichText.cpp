@@ -62,8 +62,8 @@ pugi::xml_node findDescendant(pugi::xml_node root, const char* name)
 
 } // namespace
 
-DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering)
-    : m_styles(styles), m_pictures(std::move(pictures)), m_numbering(numbering)
+DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, NumberingSource numbering)
+    : m_styles(styles), m_pictures(std::move(pictures)), m_numbering(std::move(numbering))
 {
 }
 
@@ -188,8 +188,10 @@ void DocxRichText::appendParagraph(pugi::xml_node paragraph, std::string& out) c
         out += '"';
     }
     out += '>';
-    if (m_numbering) {
-        const QByteArray label = m_numbering->label(paragraph).toUtf8();
+    // Only list paragraphs (with w:numPr) have a label.
+    const DocxNumbering* numbering = m_numbering && pPr.child("w:numPr") ? m_numbering() : nullptr;
+    if (numbering) {
+        const QByteArray label = numbering->label(paragraph).toUtf8();
         if (!label.isEmpty()) {
             appendEscaped(out, label.constData());
             out += ' ';
