@@ -656,6 +656,12 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
                             .arg(MaxBodySize >> 20) +
                         path);
     }
+    // The relationships first: they name the styles part, which is then parsed on a second thread
+    // while this one parses the body. A fault in them is reported after those of the body.
+    QString relationshipsError;
+    const bool relationshipsRead = d.loadRelationships(&relationshipsError);
+    if (relationshipsRead)
+        d.startLoadingStyles();
     std::optional<QByteArray> bytes = d.package.readPart(d.mainPart, &why);
     if (!bytes)
         return fail(why);
@@ -667,9 +673,8 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
     d.body = root.child("w:body");
     if (!Is(root, "w:document") || !d.body)
         return fail(tr("不是有效的 Word 文档：正文部分没有 w:body：") + path);
-    if (!d.loadRelationships(&why))
-        return fail(why + u' ' + path);
-    d.startLoadingStyles();
+    if (!relationshipsRead)
+        return fail(relationshipsError + u' ' + path);
     return doc;
 }
 
