@@ -263,6 +263,16 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
 
     std::string scratch;   // the value of a cell
     std::string inlineXml; // the XML of its inline string
+    // Raw text of a value as it stands (CDATA, or nothing to decode), else decoded.
+    auto appendValue = [&scratch](std::string_view raw, bool asItStands) {
+        if (asItStands || plain(raw)) {
+            scratch += raw;
+            return;
+        }
+        QByteArray decoded;
+        AppendXmlText(raw, decoded);
+        scratch.append(decoded.constData(), size_t(decoded.size()));
+    };
     qint64 count = 0;
     // The cells' memory is mapped a block ahead of them (see FirstTouch), again after it moved.
     const Cell* mappedBase = nullptr;
@@ -372,22 +382,12 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                     hasValue = true;
                     std::string_view text;
                     if (p.readTextOnly(&text)) { // the usual <v>123</v>
-                        if (plain(text)) {
-                            scratch += text;
-                        } else {
-                            QByteArray decoded;
-                            AppendXmlText(text, decoded);
-                            scratch.append(decoded.constData(), size_t(decoded.size()));
-                        }
+                        appendValue(text, false);
                         continue;
                     }
                     while ((e = p.next()) != XmlPullParser::EndElement) {
-                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text()))) {
-                            scratch += p.text();
-                        } else if (e == XmlPullParser::Text) {
-                            QByteArray decoded;
-                            AppendXmlText(p.text(), decoded);
-                            scratch.append(decoded.constData(), size_t(decoded.size()));
+                        if (e == XmlPullParser::Text) {
+                            appendValue(p.text(), p.isCData());
                         } else if (e == XmlPullParser::StartElement && !p.skipElement()) {
                             return fail(p.errorText());
                         } else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument) {
