@@ -4,8 +4,9 @@
 //     office_first_read xlsx big.xlsx     shown text of every cell of the first sheet
 //     office_first_read docx bank.docx    every question row: key, three cells as HTML, two texts
 //
-// Prints one line: the work's milliseconds (open, sheet, texts / open, rows), the total, and the
-// peak resident memory of the process before and after the work, in MiB.
+// Prints one line: the work's milliseconds (open, sheet, texts / open, rows), the total, the page
+// faults of the work (first touches of memory, a good part of a cold read's time) and the peak
+// resident memory of the process before and after the work, in MiB.
 #include "output/office/DocxDocument.h"
 #include "output/office/XlsxWorkbook.h"
 
@@ -35,6 +36,13 @@ double cpuMs()
             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
 }
 
+long pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 double ms(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
@@ -43,6 +51,7 @@ double ms(const QElapsedTimer& t)
 int readWorkbook(const QString& path, double before)
 {
     const double cpuStart = cpuMs();
+    const long faultsStart = pageFaults();
     QElapsedTimer timer;
     timer.start();
     auto wb = XlsxWorkbook::open(path);
@@ -62,15 +71,16 @@ int readWorkbook(const QString& path, double before)
     }
     const double total = ms(timer);
     std::printf("open %.1f ms, sheet %.1f ms, texts %.1f ms, total %.1f ms (processor %.1f ms), chars %lld, "
-                "peak RSS %.1f -> %.1f MiB\n",
+                "page faults %ld, peak RSS %.1f -> %.1f MiB\n",
                 opened, loaded - opened, total - loaded, total, cpuMs() - cpuStart, static_cast<long long>(chars),
-                before, peakRssMegabytes());
+                pageFaults() - faultsStart, before, peakRssMegabytes());
     return 0;
 }
 
 int readBank(const QString& path, double before)
 {
     const double cpuStart = cpuMs();
+    const long faultsStart = pageFaults();
     QElapsedTimer timer;
     timer.start();
     std::optional<DocxDocument> doc = DocxDocument::open(path);
@@ -87,8 +97,10 @@ int readBank(const QString& path, double before)
     }
     const double total = ms(timer);
     std::printf(
-        "open %.1f ms, rows %.1f ms, total %.1f ms (processor %.1f ms), chars %lld, peak RSS %.1f -> %.1f MiB\n",
-        opened, total - opened, total, cpuMs() - cpuStart, static_cast<long long>(chars), before, peakRssMegabytes());
+        "open %.1f ms, rows %.1f ms, total %.1f ms (processor %.1f ms), chars %lld, page faults %ld, peak RSS %.1f "
+        "-> %.1f MiB\n",
+        opened, total - opened, total, cpuMs() - cpuStart, static_cast<long long>(chars), pageFaults() - faultsStart,
+        before, peakRssMegabytes());
     return 0;
 }
 

@@ -59,7 +59,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORTILO_MAINTAINER}")
-# The libraries the programs link (Qt 6, libzip, pugixml, espeak-ng, libsodium, the C and C++ runtime)
+# The libraries the programs link (Qt 6, libzip, libdeflate, pugixml, espeak-ng, libsodium, the C and C++ runtime)
 # come from dpkg-shlibdeps; what is loaded at run time by name is listed here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data")

@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
     cmake ninja-build g++ pkg-config ccache \
     qt6-base-dev qt6-multimedia-dev libqt6svg6-dev qt6-qpa-plugins qt6-translations-l10n \
-    libxcb1-dev libzip-dev libpugixml-dev libespeak-ng-dev espeak-ng-data libsodium-dev \
+    libxcb1-dev libzip-dev libdeflate-dev libpugixml-dev libespeak-ng-dev espeak-ng-data libsodium-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     gstreamer1.0-plugins-good fonts-wqy-microhei fonts-arphic-uming \
     cups-client xvfb xauth \

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -223,6 +224,7 @@ struct DocxDocument::Impl
     bool contentTypesChanged = false;
 
     std::unique_ptr<DocxStyles> styles;
+    std::future<std::unique_ptr<DocxStyles>> stylesLoading; // a large styles part, read on a second thread
     std::unique_ptr<DocxNumbering> numbering;
     bool numbered = false; // list labels worked out for the current body
     QHash<QString, std::string> pictureSources;
@@ -247,6 +249,7 @@ struct DocxDocument::Impl
     const std::vector<TableGrid>& tableGrids();
     const GridCell* cell(int table, int row, int column);
     const DocxStyles& stylesOf();
+    void startLoadingStyles();
     const DocxNumbering& numberingOf();
     QString partOfType(const char* type) const;
     std::string pictureSource(const char* id, QList<DocxPicture>* pictures);
@@ -350,20 +353,46 @@ const DocxNumbering& DocxDocument::Impl::numberingOf()
     return *numbering;
 }
 
+namespace {
+
+// Styles parts this large are parsed on a second thread while the body is being read (those of
+// Word's own templates hold hundreds of KB of latent styles).
+constexpr qsizetype StylesOnAThreadFrom = 64 * 1024;
+
+std::unique_ptr<DocxStyles> parseStyles(QByteArray bytes)
+{
+    pugi::xml_document doc; // parsed in place: bytes outlive it
+    if (!bytes.isEmpty() && OfficeXml::LoadInPlace(doc, bytes))
+        DocxXml::NormalisePrefixes(doc);
+    return std::make_unique<DocxStyles>(doc);
+}
+
+} // namespace
+
 const DocxStyles& DocxDocument::Impl::stylesOf()
 {
+    if (!styles && stylesLoading.valid())
+        styles = stylesLoading.get();
     if (!styles) {
         const QString stylesPart = partOfType(DocxParts::StylesType);
-        QByteArray bytes; // parsed in place: it outlives doc
-        pugi::xml_document doc;
-        if (!stylesPart.isEmpty()) {
-            bytes = package.readPart(stylesPart).value_or(QByteArray());
-            if (!bytes.isEmpty() && OfficeXml::LoadInPlace(doc, bytes))
-                DocxXml::NormalisePrefixes(doc);
-        }
-        styles = std::make_unique<DocxStyles>(doc);
+        styles = parseStyles(stylesPart.isEmpty() ? QByteArray() : package.readPart(stylesPart).value_or(QByteArray()));
     }
     return *styles;
+}
+
+void DocxDocument::Impl::startLoadingStyles()
+{
+    const QString stylesPart = partOfType(DocxParts::StylesType);
+    if (stylesPart.isEmpty())
+        return;
+    std::optional<QByteArray> bytes = package.readPart(stylesPart);
+    if (!bytes || bytes->size() < StylesOnAThreadFrom)
+        return; // read when first needed
+    try {
+        stylesLoading = std::async(std::launch::async, parseStyles, std::move(*bytes));
+    } catch (const std::system_error&) {
+        // No thread to be had: read when first needed.
+    }
 }
 
 std::string DocxDocument::Impl::pictureSource(const char* id, QList<DocxPicture>* pictures)
@@ -627,6 +656,12 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
                             .arg(MaxBodySize >> 20) +
                         path);
     }
+    // The relationships first: they name the styles part, which is then parsed on a second thread
+    // while this one parses the body. A fault in them is reported after those of the body.
+    QString relationshipsError;
+    const bool relationshipsRead = d.loadRelationships(&relationshipsError);
+    if (relationshipsRead)
+        d.startLoadingStyles();
     std::optional<QByteArray> bytes = d.package.readPart(d.mainPart, &why);
     if (!bytes)
         return fail(why);
@@ -638,8 +673,8 @@ std::optional<DocxDocument> DocxDocument::open(const QString& path, QString* err
     d.body = root.child("w:body");
     if (!Is(root, "w:document") || !d.body)
         return fail(tr("不是有效的 Word 文档：正文部分没有 w:body：") + path);
-    if (!d.loadRelationships(&why))
-        return fail(why + u' ' + path);
+    if (!relationshipsRead)
+        return fail(relationshipsError + u' ' + path);
     return doc;
 }
 
@@ -711,7 +746,7 @@ QString DocxDocument::cellHtml(int table, int row, int column, QList<DocxPicture
     Impl* impl = d.get();
     const DocxRichText rich(
         impl->stylesOf(), [impl, pictures](const char* id) { return impl->pictureSource(id, pictures); },
-        &impl->numberingOf());
+        [impl] { return &impl->numberingOf(); });
     return rich.containerHtml(c->tc);
 }
 

@@ -19,7 +19,11 @@ constexpr long long EmuPerPixel = 9525; // 914400 EMU per inch, 96 pixels per in
 
 void appendEscaped(std::string& out, const char* text)
 {
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text;;) {
+        // The plain stretch up to the next character to escape (or the end) in one piece.
+        const size_t plain = std::strcspn(p, "&<>\"");
+        out.append(p, plain);
+        p += plain;
         switch (*p) {
         case '&':
             out += "&amp;";
@@ -33,9 +37,10 @@ void appendEscaped(std::string& out, const char* text)
         case '"':
             out += "&quot;";
             break;
-        default:
-            out += *p;
+        default: // the end
+            return;
         }
+        ++p;
     }
 }
 
@@ -57,8 +62,8 @@ pugi::xml_node findDescendant(pugi::xml_node root, const char* name)
 
 } // namespace
 
-DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering)
-    : m_styles(styles), m_pictures(std::move(pictures)), m_numbering(numbering)
+DocxRichText::DocxRichText(const DocxStyles& styles, PictureSource pictures, NumberingSource numbering)
+    : m_styles(styles), m_pictures(std::move(pictures)), m_numbering(std::move(numbering))
 {
 }
 
@@ -183,8 +188,10 @@ void DocxRichText::appendParagraph(pugi::xml_node paragraph, std::string& out) c
         out += '"';
     }
     out += '>';
-    if (m_numbering) {
-        const QByteArray label = m_numbering->label(paragraph).toUtf8();
+    // Only list paragraphs (with w:numPr) have a label.
+    const DocxNumbering* numbering = m_numbering && pPr.child("w:numPr") ? m_numbering() : nullptr;
+    if (numbering) {
+        const QByteArray label = numbering->label(paragraph).toUtf8();
         if (!label.isEmpty()) {
             appendEscaped(out, label.constData());
             out += ' ';

@@ -21,8 +21,12 @@ public:
     // attribute), or an empty string when the picture cannot be found.
     using PictureSource = std::function<std::string(const char* relationshipId)>;
 
+    // Gives the list numbers of the document; asked for only when a list paragraph is met (working
+    // them out walks the whole body).
+    using NumberingSource = std::function<const DocxNumbering*()>;
+
     // numbering, when given, supplies the number or bullet in front of list paragraphs.
-    DocxRichText(const DocxStyles& styles, PictureSource pictures, const DocxNumbering* numbering = nullptr);
+    DocxRichText(const DocxStyles& styles, PictureSource pictures, NumberingSource numbering = {});
 
     // HTML of the block content of a container (w:tc, w:body, w:hdr ...).
     QString containerHtml(pugi::xml_node container) const;
@@ -35,5 +39,5 @@ private:
 
     const DocxStyles& m_styles;
     PictureSource m_pictures;
-    const DocxNumbering* m_numbering;
+    NumberingSource m_numbering;
 };

@@ -19,7 +19,10 @@ QString hexColour(const char* value)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
             return {};
     }
-    return u'#' + QString::fromLatin1(value).toLower();
+    char css[7] = {'#'};
+    for (int i = 0; i < 6; ++i)
+        css[i + 1] = (value[i] >= 'A' && value[i] <= 'F') ? char(value[i] - 'A' + 'a') : value[i];
+    return QString::fromLatin1(css, 7);
 }
 
 QString highlightColour(const char* name)

@@ -17,49 +17,96 @@ using Compare = NumberFormat::Compare;
 // ---------------------------------------------------------------------------------------------
 // Decimal rounding on the 15 significant digits the spreadsheet keeps, halves away from zero.
 
+// The digits of a value rounded to a number of decimals, kept on the stack: formatting a cell
+// allocates nothing but its result.
+struct RoundedDigits
+{
+    char integer[320]; // no leading zeros; none for 0 (up to 309 digits of a double)
+    int integerLength = 0;
+    char fraction[31]; // exactly the decimals asked for
+    int fractionLength = 0;
+
+    bool fractionIsZero() const
+    {
+        for (int i = 0; i < fractionLength; ++i) {
+            if (fraction[i] != '0')
+                return false;
+        }
+        return true;
+    }
+};
+
 struct Digits
 {
     QByteArray integer;  // no leading zeros; empty for 0
     QByteArray fraction; // exactly the decimals asked for
 };
 
-Digits roundDecimal(double value, int decimals)
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The shortest decimal digits that read back as the value, when they are at most 15 and the value
+// lies between 1e-7 and 1e15: the first m / 10^k (k = 0, 1, ...) that is the value as a double.
+// There m and 10^k are exact doubles and the division rounds correctly, so the test is exact; and
+// with m below 10^15 no other m for that k reads back as the value (its doubles lie closer together
+// than 1/10^k by far). Cells hold such values nearly always; std::to_chars is the slower way.
+bool shortDecimal(double value, char* digits, int* count, int* exponent)
 {
-    Digits out;
-    value = std::fabs(value);
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 30)
-        decimals = 30;
-    if (value == 0 || !std::isfinite(value)) {
-        out.fraction = QByteArray(decimals, '0');
-        return out;
+    if (!(value >= 1e-7 && value < 1e15))
+        return false;
+    for (int k = 0; k <= 22; ++k) {
+        const double scaled = value * PowersOfTen[k];
+        if (scaled >= 1e15)
+            return false;
+        const double m = double(qint64(scaled + 0.5)); // exact: scaled is below 2^50
+        if (m / PowersOfTen[k] != value)
+            continue;
+        auto written = std::to_chars(digits, digits + 16, quint64(m));
+        int n = int(written.ptr - digits);
+        *exponent = n - 1 - k; // of the first digit
+        while (n > 1 && digits[n - 1] == '0')
+            --n;
+        *count = n;
+        return true;
     }
+    return false;
+}
+
+void roundDecimal(double value, int decimals, RoundedDigits& out)
+{
+    value = std::fabs(value);
+    decimals = std::clamp(decimals, 0, 30);
+    out.integerLength = 0;
+    out.fractionLength = decimals;
+    std::memset(out.fraction, '0', size_t(decimals));
+    if (value == 0 || !std::isfinite(value))
+        return;
     // The 15 significant digits. When the shortest text that reads back as the value has no more
     // than 15 digits, those are the ones (the value lies within half a unit of its last place of
     // them); only longer ones need the slower rounding to 15.
-    char buf[48];
-    auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
-    *written.ptr = 0;
-    if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
-        written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
-        *written.ptr = 0;
-    }
-    // buf: d[.ddd]e[+-]XX
     char digits[64];
     int n = 0;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            digits[n++] = *p;
+    int exponent = 0;
+    if (!shortDecimal(value, digits, &n, &exponent)) {
+        char buf[48];
+        auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+        *written.ptr = 0;
+        if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
+            written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+            *written.ptr = 0;
+        }
+        // buf: d[.ddd]e[+-]XX
+        const char* p = buf;
+        for (; *p && *p != 'e'; ++p) {
+            if (*p >= '0' && *p <= '9')
+                digits[n++] = *p;
+        }
+        exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
     }
-    int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
     int pointAt = exponent + 1; // digits before the decimal point
-    int keep = pointAt + decimals;
-    if (keep < 0) {
-        out.fraction = QByteArray(decimals, '0');
-        return out;
-    }
+    const int keep = pointAt + decimals;
+    if (keep < 0)
+        return;
     if (keep < n) {
         const bool up = digits[keep] >= '5';
         n = keep;
@@ -80,32 +127,41 @@ Digits roundDecimal(double value, int decimals)
         }
     }
     auto digitAt = [&](int i) -> char { return (i >= 0 && i < n) ? digits[i] : '0'; };
-    char text[340]; // up to 309 integer digits of a double, then the decimals
-    int length = 0;
     for (int i = 0; i < pointAt; ++i) {
         const char c = digitAt(i);
-        if (length > 0 || c != '0') // no leading zeros
-            text[length++] = c;
+        if (out.integerLength > 0 || c != '0') // no leading zeros
+            out.integer[out.integerLength++] = c;
     }
-    out.integer = QByteArray(text, length);
     for (int i = 0; i < decimals; ++i)
-        text[i] = digitAt(pointAt + i);
-    out.fraction = QByteArray(text, decimals);
-    return out;
+        out.fraction[i] = digitAt(pointAt + i);
 }
 
-QString stripZeros(QByteArray integer, QByteArray fraction)
+Digits roundDecimal(double value, int decimals)
 {
-    while (!fraction.isEmpty() && fraction.endsWith('0'))
-        fraction.chop(1);
-    if (integer.isEmpty())
-        integer = "0";
-    QString s = QString::fromLatin1(integer);
-    if (!fraction.isEmpty()) {
-        s += u'.';
-        s += QString::fromLatin1(fraction);
+    RoundedDigits d;
+    roundDecimal(value, decimals, d);
+    return Digits{QByteArray(d.integer, d.integerLength), QByteArray(d.fraction, d.fractionLength)};
+}
+
+// "123" and "4500" as 123.45: the integer digits (0 when none) and the decimals without their
+// trailing zeros.
+QString stripZeros(const RoundedDigits& d)
+{
+    int fractionLength = d.fractionLength;
+    while (fractionLength > 0 && d.fraction[fractionLength - 1] == '0')
+        --fractionLength;
+    char text[sizeof d.integer + sizeof d.fraction + 2];
+    int length = 0;
+    if (d.integerLength == 0)
+        text[length++] = '0';
+    std::memcpy(text + length, d.integer, size_t(d.integerLength));
+    length += d.integerLength;
+    if (fractionLength > 0) {
+        text[length++] = '.';
+        std::memcpy(text + length, d.fraction, size_t(fractionLength));
+        length += fractionLength;
     }
-    return s;
+    return QString::fromLatin1(text, length);
 }
 
 int decimalExponent(double a)
@@ -121,12 +177,13 @@ QString scientific(double a, int significant, int minExponentDigits)
 {
     int e = decimalExponent(a);
     double mantissa = a / std::pow(10.0, e);
-    Digits d = roundDecimal(mantissa, significant - 1);
-    if (d.integer.size() > 1) { // 9.99999 rounded up to 10
+    RoundedDigits d;
+    roundDecimal(mantissa, significant - 1, d);
+    if (d.integerLength > 1) { // 9.99999 rounded up to 10
         ++e;
-        d = roundDecimal(a / std::pow(10.0, e), significant - 1);
+        roundDecimal(a / std::pow(10.0, e), significant - 1, d);
     }
-    QString s = stripZeros(d.integer, d.fraction);
+    QString s = stripZeros(d);
     s += e < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
     s += QString::number(std::abs(e)).rightJustified(minExponentDigits, u'0');
     return s;
@@ -881,8 +938,11 @@ QString NumberFormat::general(double value)
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
     const double a = std::fabs(value);
-    if (a < 1e11 && a == std::floor(a))
-        return QString::number(qint64(value));
+    if (a < 1e11 && a == std::floor(a)) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, qint64(value));
+        return QString::fromLatin1(digits, qsizetype(written.ptr - digits));
+    }
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     const int e = decimalExponent(a);
     if (e >= 11 || e <= -10)
@@ -891,17 +951,19 @@ QString NumberFormat::general(double value)
         // Small numbers show in full only while they fit in eleven characters (the spreadsheet's
         // rule for a standard-width column; LibreOffice's General shows more digits, but the
         // spreadsheet that wrote the file wins).
-        const Digits d = roundDecimal(a, 12);
-        const QString fixed = stripZeros(d.integer, d.fraction);
+        RoundedDigits d;
+        roundDecimal(a, 12, d);
+        const QString fixed = stripZeros(d);
         if (fixed.size() <= 11 && fixed != u"0")
             return sign + fixed;
         return sign + scientific(a, 6, 2);
     }
     const int decimals = 9 - std::max(e, 0);
-    const Digits d = roundDecimal(a, decimals);
-    if (d.integer.size() > 11)
+    RoundedDigits d;
+    roundDecimal(a, decimals, d);
+    if (d.integerLength > 11)
         return sign + scientific(a, 6, 2);
-    return sign + stripZeros(d.integer, d.fraction);
+    return sign + stripZeros(d);
 }
 
 QString NumberFormat::format(double value, bool date1904) const
@@ -988,22 +1050,30 @@ QString NumberFormat::formatNumber(const Section& s, double value, bool negative
     bool anyNonZero = false;
 
     if (s.simple) {
-        const Digits d = roundDecimal(v, s.decimalDigits);
-        out.reserve(s.prefix.size() + d.integer.size() + d.integer.size() / 3 + d.fraction.size() + 8);
-        if (negativeSign && (!d.integer.isEmpty() || d.fraction.count('0') != d.fraction.size()))
-            out += u'-';
-        out += s.prefix;
-        const qsizetype intLength = std::max<qsizetype>(d.integer.size(), s.integerZeros);
-        const qsizetype padding = intLength - d.integer.size();
-        for (qsizetype k = 0; k < intLength; ++k) {
+        // Sign, prefix, the digits (grouped), point, decimals, suffix: written straight into the result.
+        RoundedDigits d;
+        roundDecimal(v, s.decimalDigits, d);
+        const bool minus = negativeSign && (d.integerLength > 0 || !d.fractionIsZero());
+        const int intLength = std::max(d.integerLength, s.integerZeros);
+        const int separators = s.grouping && intLength > 0 ? (intLength - 1) / 3 : 0;
+        out = QString((minus ? 1 : 0) + s.prefix.size() + intLength + separators + (s.point ? 1 : 0) +
+                          d.fractionLength + s.suffix.size(),
+                      Qt::Uninitialized);
+        QChar* q = out.data();
+        if (minus)
+            *q++ = u'-';
+        q = std::copy(s.prefix.cbegin(), s.prefix.cend(), q);
+        const int padding = intLength - d.integerLength;
+        for (int k = 0; k < intLength; ++k) {
             if (s.grouping && k > 0 && (intLength - k) % 3 == 0)
-                out += u',';
-            out += QLatin1Char(k < padding ? '0' : d.integer.at(k - padding));
+                *q++ = u',';
+            *q++ = QLatin1Char(k < padding ? '0' : d.integer[k - padding]);
         }
         if (s.point)
-            out += u'.';
-        out += QLatin1StringView(d.fraction);
-        out += s.suffix;
+            *q++ = u'.';
+        for (int k = 0; k < d.fractionLength; ++k)
+            *q++ = QLatin1Char(d.fraction[k]);
+        std::copy(s.suffix.cbegin(), s.suffix.cend(), q);
         return out;
     }
 

@@ -1,5 +1,7 @@
 #include "output/office/OfficeXml.h"
 
+#include "output/office/FirstTouch.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -7,12 +9,20 @@ namespace OfficeXml {
 
 namespace {
 bool checkLoaded(pugi::xml_document& doc, const pugi::xml_parse_result& result, QString* error);
+
+// The trees of large parts take megabytes of fresh memory: mapped a block at a time, not a page.
+void mapTreesAtOnce()
+{
+    static const bool done = (FirstTouch::useForXmlTrees(), true);
+    Q_UNUSED(done);
 }
+} // namespace
 
 bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
     // Parse with DOCTYPE nodes recognised (never expanded) so that they can be found whatever the
     // encoding of the bytes, then refuse the document when there is one.
+    mapTreesAtOnce();
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), DefaultParseFlags | extraFlags | pugi::parse_doctype);
     return checkLoaded(doc, result, error);
@@ -20,6 +30,7 @@ bool Load(pugi::xml_document& doc, const QByteArray& bytes, QString* error, unsi
 
 bool LoadInPlace(pugi::xml_document& doc, QByteArray& bytes, QString* error, unsigned int extraFlags)
 {
+    mapTreesAtOnce();
     const pugi::xml_parse_result result = doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()),
                                                                   DefaultParseFlags | extraFlags | pugi::parse_doctype);
     return checkLoaded(doc, result, error);
@@ -94,6 +105,38 @@ bool ParseDouble(std::string_view text, double* value)
         ++p;
     if (p < end && *p == '+')
         ++p;
+    // Plain decimals of at most 15 digits ("1234.5", "-0.25", the numbers of nearly every cell):
+    // their digits as an integer and the power of ten are exact doubles, so one division rounds
+    // as correctly as std::from_chars does, at a fraction of its cost.
+    {
+        const char* q = p;
+        const bool negative = q < end && *q == '-';
+        if (negative)
+            ++q;
+        quint64 digits = 0;
+        int count = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; q < end && count <= 15; ++q) {
+            if (*q >= '0' && *q <= '9') {
+                digits = digits * 10 + quint64(*q - '0');
+                ++count;
+                decimals += point ? 1 : 0;
+            } else if (*q == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        const bool more = q < end && ((*q >= '0' && *q <= '9') || *q == 'e' || *q == 'E' || *q == '.');
+        if (count > 0 && count <= 15 && !more) {
+            static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double magnitude = double(digits) / PowersOfTen[decimals];
+            *value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
     const std::from_chars_result r = std::from_chars(p, end, *value);
     return r.ec == std::errc() && r.ptr != p;
 }

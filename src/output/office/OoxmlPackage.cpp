@@ -1,5 +1,7 @@
 #include "output/office/OoxmlPackage.h"
 
+#include "output/office/FirstTouch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -71,14 +74,20 @@ struct OoxmlPackage::Impl
     QMap<QString, QByteArray> pending;    // replaced or added parts
     QStringList added;                    // added parts, in the order they were written
     QSet<QString> removed;
+    libdeflate_decompressor* inflater = nullptr; // for whole deflated parts, made at the first
 
     ~Impl()
     {
+        if (inflater)
+            libdeflate_free_decompressor(inflater);
         if (archive)
             zip_discard(archive); // also frees the source
         else if (source)
             zip_source_free(source);
     }
+
+    bool findEntry(const QString& name, zip_uint64_t* index, zip_stat_t* st, QString* error) const;
+    std::optional<QByteArray> readDeflated(const QString& name, QString* error, bool* done);
 
     QString actualName(const QString& name) const
     {
@@ -116,7 +125,21 @@ std::optional<OoxmlPackage> OoxmlPackage::open(const QString& path, QString* err
         return fail(tr("文件太大：") + path);
     OoxmlPackage package;
     Impl& d = *package.d;
-    d.sourceBytes = file.readAll();
+    if (file.isSequential() || file.size() == 0) {
+        d.sourceBytes = file.readAll();
+    } else {
+        // Read into memory mapped at once (readAll() grows its buffer a page fault at a time).
+        d.sourceBytes = QByteArray(qsizetype(file.size()), Qt::Uninitialized);
+        FirstTouch::mapForWriting(d.sourceBytes.data(), d.sourceBytes.size());
+        qint64 got = 0;
+        while (got < d.sourceBytes.size()) {
+            const qint64 n = file.read(d.sourceBytes.data() + got, d.sourceBytes.size() - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        d.sourceBytes.truncate(qsizetype(got)); // the file got shorter while we read it
+    }
     file.close();
     if (d.sourceBytes.isEmpty())
         return fail(tr("文件是空的：") + path);
@@ -194,10 +217,15 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     const auto p = d->pending.constFind(d->actualName(name));
     if (p != d->pending.constEnd() && !d->removed.contains(p.key()))
         return p.value();
+    bool done = false;
+    std::optional<QByteArray> whole = d->readDeflated(name, error, &done);
+    if (done)
+        return whole;
     std::unique_ptr<OoxmlPartReader> reader = openPart(name, error);
     if (!reader)
         return std::nullopt;
     QByteArray bytes(qsizetype(reader->size()), Qt::Uninitialized);
+    FirstTouch::mapForWriting(bytes.data(), bytes.size());
     qint64 got = 0;
     for (;;) {
         const qint64 n = reader->read(bytes.data() + got, qint64(bytes.size()) - got);
@@ -210,6 +238,88 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
             break;
         got += n;
     }
+    return bytes;
+}
+
+// The archive entry of a part that is neither pending nor removed, with the checks every read
+// makes first: false (and *error) when it is missing, unreadable, too large or encrypted.
+bool OoxmlPackage::Impl::findEntry(const QString& name, zip_uint64_t* index, zip_stat_t* st, QString* error) const
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const auto it = indexOf.constFind(actualName(name));
+    if (it == indexOf.constEnd() || !archive)
+        return fail(tr("缺少部件：") + name);
+    zip_stat_init(st);
+    if (zip_stat_index(archive, it.value(), 0, st) != 0 || !(st->valid & ZIP_STAT_SIZE))
+        return fail(tr("无法读取部件：") + name);
+    if (qint64(st->size) > MaxEntrySize)
+        return fail(tr("部件太大：") + name);
+    if ((st->valid & ZIP_STAT_ENCRYPTION_METHOD) && st->encryption_method != ZIP_EM_NONE)
+        return fail(tr("部件已加密：") + name);
+    *index = it.value();
+    return true;
+}
+
+// A deflated part unpacked in one call from its compressed bytes (libdeflate, several times faster
+// than unpacking it piece by piece), under the same guards as the reader: never more than the
+// declared size, and an error when it holds fewer or more bytes or its checksum fails. *done is
+// false when the part is left to the reader (pending, stored, or without sizes to trust).
+std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, QString* error, bool* done)
+{
+    *done = false;
+    const QString n = actualName(name);
+    if (removed.contains(n) || pending.contains(n) || !indexOf.contains(n))
+        return std::nullopt;
+    *done = true;
+    auto fail = [error](const QString& why) -> std::optional<QByteArray> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    zip_uint64_t index = 0;
+    zip_stat_t st;
+    if (!findEntry(name, &index, &st, error))
+        return std::nullopt;
+    const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    // The compressed bytes lie inside the file, which is in memory: a larger size is a lie.
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
+        st.comp_size > zip_uint64_t(sourceBytes.size())) {
+        *done = false;
+        return std::nullopt;
+    }
+    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (!file)
+        return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(archive)));
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, packed.data(), st.comp_size);
+    const QString readError = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
+    zip_fclose(file);
+    const QString damaged = tr("部件已损坏：") + name + u' ';
+    if (got < 0)
+        return fail(damaged + readError);
+    if (!inflater && !(inflater = libdeflate_alloc_decompressor()))
+        return fail(tr("内存不足，无法读取部件：") + name);
+
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    FirstTouch::mapForWriting(bytes.data(), bytes.size());
+    size_t unpacked = 0;
+    switch (libdeflate_deflate_decompress(inflater, packed.constData(), size_t(got), bytes.data(), size_t(bytes.size()),
+                                          &unpacked)) {
+    case LIBDEFLATE_SUCCESS:
+        break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return fail(damaged + tr("解压后多于记录的 %1 字节").arg(qint64(st.size)));
+    default:
+        return fail(damaged + tr("压缩数据无效"));
+    }
+    if (unpacked < size_t(st.size))
+        return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(qint64(st.size)));
+    if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
+        return fail(damaged + tr("校验和不符"));
     return bytes;
 }
 
@@ -231,20 +341,12 @@ std::unique_ptr<OoxmlPartReader> OoxmlPackage::openPart(const QString& name, QSt
         reader->m_size = p.value().size();
         return reader;
     }
-    const auto it = d->indexOf.constFind(n);
-    if (it == d->indexOf.constEnd() || !d->archive)
-        return fail(tr("缺少部件：") + name);
-
+    zip_uint64_t index = 0;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(d->archive, it.value(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return fail(tr("无法读取部件：") + name);
-    if (qint64(st.size) > MaxEntrySize)
-        return fail(tr("部件太大：") + name);
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        return fail(tr("部件已加密：") + name);
+    if (!d->findEntry(name, &index, &st, error))
+        return nullptr;
 
-    reader->m_file = zip_fopen_index(d->archive, it.value(), 0);
+    reader->m_file = zip_fopen_index(d->archive, index, 0);
     if (!reader->m_file)
         return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(d->archive)));
     reader->m_size = qint64(st.size);

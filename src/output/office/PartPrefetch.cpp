@@ -1,5 +1,6 @@
 #include "output/office/PartPrefetch.h"
 
+#include "output/office/FirstTouch.h"
 #include "output/office/OoxmlPackage.h"
 
 #include <algorithm>
@@ -20,7 +21,20 @@ PartPrefetch::~PartPrefetch()
 void PartPrefetch::run()
 {
     for (;;) {
-        QByteArray piece(PieceSize, Qt::Uninitialized);
+        QByteArray piece;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                piece = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        if (piece.capacity() >= PieceSize) {
+            piece.resize(PieceSize); // within its capacity: no new memory
+        } else {
+            piece = QByteArray(PieceSize, Qt::Uninitialized);
+            FirstTouch::mapForWriting(piece.data(), PieceSize);
+        }
         const qint64 got = m_reader.read(piece.data(), PieceSize);
         std::unique_lock lock(m_mutex);
         if (got <= 0) {
@@ -53,6 +67,8 @@ qint64 PartPrefetch::read(char* buffer, qint64 max)
                     return -1;
                 break; // the end of the part
             }
+            if (m_current.capacity() >= PieceSize)
+                m_spare.push_back(std::move(m_current));
             m_current = std::move(m_ready.front());
             m_ready.pop_front();
             m_offset = 0;

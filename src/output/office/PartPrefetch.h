@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class OoxmlPartReader;
 
@@ -33,10 +34,11 @@ private:
     OoxmlPartReader& m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_ready; // unpacked pieces not yet handed out
-    bool m_ended = false;           // the thread has read the last piece (or failed)
+    std::deque<QByteArray> m_ready;  // unpacked pieces not yet handed out
+    std::vector<QByteArray> m_spare; // pieces handed out, to be filled again (fresh memory costs)
+    bool m_ended = false;            // the thread has read the last piece (or failed)
     bool m_failed = false;
-    bool m_stop = false; // the reader side is going away
+    bool m_stop = false;  // the reader side is going away
     QByteArray m_current; // the piece being handed out
     qint64 m_offset = 0;
     std::thread m_thread;

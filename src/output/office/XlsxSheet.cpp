@@ -1,5 +1,6 @@
 #include "output/office/XlsxSheet.h"
 
+#include "output/office/FirstTouch.h"
 #include "output/office/OfficeXml.h"
 #include "output/office/OoxmlPackage.h"
 #include "output/office/PartPrefetch.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Parts at least this large unpacked are read ahead on a second thread.
 constexpr qint64 PrefetchFrom = qint64(1) << 20;
+// The memory reserved for cells is mapped this many bytes ahead of the cells written into it.
+constexpr size_t CellsMappedAhead = size_t(256) << 10;
 
 using OfficeXml::ChildNamed;
 using OfficeXml::IsNamed;
@@ -258,9 +261,33 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
     if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
         return fail(QStringLiteral("不是工作表：") + m_name);
 
-    QByteArray scratch;   // the value of a cell
-    QByteArray inlineXml; // the XML of its inline string
+    std::string scratch;   // the value of a cell
+    std::string inlineXml; // the XML of its inline string
+    // Raw text of a value as it stands (CDATA, or nothing to decode), else decoded.
+    auto appendValue = [&scratch](std::string_view raw, bool asItStands) {
+        if (asItStands || plain(raw)) {
+            scratch += raw;
+            return;
+        }
+        QByteArray decoded;
+        AppendXmlText(raw, decoded);
+        scratch.append(decoded.constData(), size_t(decoded.size()));
+    };
     qint64 count = 0;
+    // The cells' memory is mapped a block ahead of them (see FirstTouch), again after it moved.
+    const Cell* mappedBase = nullptr;
+    size_t mappedCells = 0;
+    auto mapCellsAhead = [this, &mappedBase, &mappedCells] {
+        if (m_cells.data() != mappedBase) {
+            mappedBase = m_cells.data();
+            mappedCells = m_cells.size();
+        }
+        if (m_cells.size() < mappedCells || !mappedBase)
+            return;
+        const size_t more = std::min(m_cells.capacity() - mappedCells, CellsMappedAhead / sizeof(Cell));
+        FirstTouch::mapForWriting(m_cells.data() + mappedCells, qint64(more * sizeof(Cell)));
+        mappedCells += more;
+    };
     bool rowSorted = true;
     // Cells out of order in a row are sorted once the row is read (the first of two equal ones wins).
     auto finishRow = [this, &rowSorted] {
@@ -306,10 +333,29 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             Row& row = m_cellRows.back();
             if (++count > maxCells)
                 return fail(QStringLiteral("单元格太多：一个工作簿最多读取 %1 个单元格").arg(maxCells));
-            bool present = false;
-            const std::string_view ref = p.attribute("r", &present);
+            // r, s and t in one pass over the attributes (the first of each counts).
+            std::string_view ref;
+            std::string_view styleText;
+            std::string_view type;
+            bool hasRef = false;
+            bool hasStyle = false;
+            bool hasType = false;
+            for (const XmlPullParser::Attribute& a : p.attributes()) {
+                if (a.name.size() != 1)
+                    continue;
+                if (a.name[0] == 'r' && !hasRef) {
+                    ref = a.value;
+                    hasRef = true;
+                } else if (a.name[0] == 's' && !hasStyle) {
+                    styleText = a.value;
+                    hasStyle = true;
+                } else if (a.name[0] == 't' && !hasType) {
+                    type = a.value;
+                    hasType = true;
+                }
+            }
             int column = row.count == 0 ? 1 : m_cells.back().column + 1;
-            if (present) {
+            if (hasRef) {
                 int refRow = 0;
                 if (!parseReference(ref, &refRow, &column))
                     return fail(QStringLiteral("单元格位置无效（最远为 XFD1048576）：") + QString::fromUtf8(ref));
@@ -317,16 +363,15 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 return fail(QStringLiteral("第 %1 行的单元格超过 %2 列").arg(row.row).arg(MaxColumn));
             }
             bool styleOk = false;
-            const int style = parseInt(p.attribute("s"), &styleOk);
+            const int style = hasStyle ? parseInt(styleText, &styleOk) : 0;
             // Views into the parser's bytes last until its next step: what is needed is copied.
-            const std::string_view type = p.attribute("t");
             const char t0 = type.empty() ? 0 : type[0];
             const bool sharedString = t0 == 's' && type.size() == 1;
             Cell cell{0, quint32(std::max(style, 0)), quint16(column), Kind::Empty};
             bool hasValue = false;
-            // resize(0) keeps the buffers (clear() would free them for every cell).
-            scratch.resize(0);
-            inlineXml.resize(0);
+            // clear() keeps the buffers' memory.
+            scratch.clear();
+            inlineXml.clear();
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());
@@ -335,22 +380,25 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 const std::string_view child = p.localName();
                 if (child == "v" && p.depth() == 5) {
                     hasValue = true;
+                    std::string_view text;
+                    if (p.readTextOnly(&text)) { // the usual <v>123</v>
+                        appendValue(text, false);
+                        continue;
+                    }
                     while ((e = p.next()) != XmlPullParser::EndElement) {
-                        if (e == XmlPullParser::Text && (p.isCData() || plain(p.text())))
-                            scratch.append(p.text().data(), qsizetype(p.text().size()));
-                        else if (e == XmlPullParser::Text)
-                            AppendXmlText(p.text(), scratch);
-                        else if (e == XmlPullParser::StartElement && !p.skipElement())
+                        if (e == XmlPullParser::Text) {
+                            appendValue(p.text(), p.isCData());
+                        } else if (e == XmlPullParser::StartElement && !p.skipElement()) {
                             return fail(p.errorText());
-                        else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
+                        } else if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument) {
                             return fail(p.errorText());
+                        }
                     }
                 } else if (child == "is" && p.depth() == 5) {
                     p.beginCapture();
                     if (!p.skipElement())
                         return fail(p.errorText());
-                    const std::string_view xml = p.endCapture();
-                    inlineXml.append(xml.data(), qsizetype(xml.size()));
+                    inlineXml += p.endCapture();
                 } else if (!p.skipElement()) {
                     return fail(p.errorText());
                 }
@@ -360,7 +408,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
                 cell.payload = quint64(m_texts.size()) | (quint64(text.size()) << 32);
                 m_texts.append(text.data(), qsizetype(text.size()));
             };
-            const std::string_view v(scratch.constData(), size_t(scratch.size()));
+            const std::string_view v(scratch);
             if (sharedString) {
                 bool ok = false;
                 const int index = parseInt(v, &ok);
@@ -371,7 +419,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             } else if (t0 == 's') { // "str": a formula's text result
                 keepText(v, Kind::Str);
             } else if (t0 == 'i') {
-                keepText(std::string_view(inlineXml.constData(), size_t(inlineXml.size())), Kind::Inline);
+                keepText(inlineXml, Kind::Inline);
             } else if (t0 == 'b') {
                 cell.kind = Kind::Bool;
                 cell.payload = v == "1" ? 1 : 0;
@@ -390,6 +438,7 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             }
             if (row.count > 0 && column <= m_cells.back().column)
                 rowSorted = false;
+            mapCellsAhead();
             m_cells.push_back(cell);
             ++row.count;
             m_lastColumn = std::max(m_lastColumn, column);
@@ -557,15 +606,29 @@ bool XlsxSheet::content(int row, int column, Content& out) const
         }
         return true;
     }
-    const auto r = std::lower_bound(m_cellRows.begin(), m_cellRows.end(), row,
-                                    [](const Row& a, int value) { return a.row < value; });
-    if (r == m_cellRows.end() || r->row != row)
+    // Rows and cells without gaps (the usual sheet) are found where they would be without gaps; a
+    // binary search finds the others, and the first of two with the same number.
+    if (m_cellRows.empty())
         return false;
-    const auto rowEnd = m_cells.begin() + r->first + r->count;
-    const auto c = std::lower_bound(m_cells.begin() + r->first, rowEnd, column,
-                                    [](const Cell& a, int value) { return a.column < value; });
-    if (c == rowEnd || c->column != column)
+    const qint64 rowAt = qint64(row) - m_cellRows.front().row;
+    auto r = m_cellRows.begin() + std::clamp<qint64>(rowAt, 0, qint64(m_cellRows.size()) - 1);
+    if (rowAt != r - m_cellRows.begin() || r->row != row || (r != m_cellRows.begin() && (r - 1)->row == row)) {
+        r = std::lower_bound(m_cellRows.begin(), m_cellRows.end(), row,
+                             [](const Row& a, int value) { return a.row < value; });
+        if (r == m_cellRows.end() || r->row != row)
+            return false;
+    }
+    if (r->count == 0)
         return false;
+    const auto rowBegin = m_cells.begin() + r->first;
+    const auto rowEnd = rowBegin + r->count;
+    const qint64 columnAt = qint64(column) - rowBegin->column;
+    auto c = rowBegin + std::clamp<qint64>(columnAt, 0, qint64(r->count) - 1);
+    if (columnAt != c - rowBegin || c->column != column || (c != rowBegin && (c - 1)->column == column)) {
+        c = std::lower_bound(rowBegin, rowEnd, column, [](const Cell& a, int value) { return a.column < value; });
+        if (c == rowEnd || c->column != column)
+            return false;
+    }
     out.kind = c->kind;
     out.style = int(c->style);
     switch (c->kind) {

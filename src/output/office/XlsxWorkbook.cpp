@@ -53,14 +53,27 @@ QList<Relationship> readRelationships(const OoxmlPackage& package, const QString
     return out;
 }
 
-// The shared strings, streamed: the text of every <si> (its <t>, or the <t> of its runs joined;
+// Shared-string tables up to this size unpacked are read whole, larger ones streamed.
+constexpr qint64 SharedStringsWholeUpTo = qint64(16) << 20;
+
+// The shared strings: the text of every <si> (its <t>, or the <t> of its runs joined;
 // phonetic runs left out), and the XML of those with runs for their rich text.
 bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBookData& book, QString* error)
 {
     std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
     if (!reader)
         return false;
-    XmlPullParser p([&reader](char* buffer, qint64 max) { return reader->read(buffer, max); });
+    // A table of usual size is unpacked whole (in one call), a larger one streamed.
+    QByteArray whole;
+    if (reader->size() <= SharedStringsWholeUpTo) {
+        std::optional<QByteArray> bytes = package.readPart(part, error);
+        if (!bytes)
+            return false;
+        whole = std::move(*bytes);
+    }
+    XmlPullParser p = reader->size() <= SharedStringsWholeUpTo
+                          ? XmlPullParser(whole.constData(), whole.constData() + whole.size())
+                          : XmlPullParser([&reader](char* buffer, qint64 max) { return reader->read(buffer, max); });
     auto fail = [&] {
         if (error)
             *error = reader->error().isEmpty() ? p.errorText() : reader->error();
@@ -88,7 +101,7 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
             continue;
         }
         p.beginCapture();
-        text.clear();
+        text.resize(0); // keeps its memory (clear() would free it)
         bool runs = false;
         bool inText = false; // within a <t> of the item or of one of its runs
         while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 2) {
@@ -99,7 +112,11 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
                 if (p.depth() == 3 && name == "r") {
                     runs = true;
                 } else if (name == "t" && (p.depth() == 3 || p.depth() == 4)) {
-                    inText = true;
+                    std::string_view raw;
+                    if (p.readTextOnly(&raw)) // the usual <t>text</t>
+                        AppendXmlText(raw, text);
+                    else
+                        inText = true;
                 } else if (p.depth() == 4 && name == "rPr") {
                     if (!p.skipElement())
                         return fail();

@@ -371,12 +371,15 @@ XmlPullParser::Event XmlPullParser::readTag()
         if (*p != '"' && *p != '\'')
             return fail("属性值没有引号");
         const char quote = *p++;
-        const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
-        if (!close)
+        // Values are short: one pass for the quote and a stray '<'.
+        const char* close = p;
+        while (close < m_end && *close != quote && *close != '<')
+            ++close;
+        if (close >= m_end)
             return unfinished("属性值没有结束");
-        const std::string_view value(p, size_t(close - p));
-        if (value.find('<') != std::string_view::npos)
+        if (*close == '<')
             return fail("属性值中有 <");
+        const std::string_view value(p, size_t(close - p));
         m_attributes.push_back(Attribute{attrName, value});
         p = close + 1;
     }
@@ -388,6 +391,30 @@ XmlPullParser::Event XmlPullParser::readTag()
     m_seenRoot = true;
     m_pendingEnd = empty;
     return StartElement;
+}
+
+bool XmlPullParser::readTextOnly(std::string_view* text)
+{
+    if (m_failed || m_pendingEnd || m_depth == 0)
+        return false;
+    const char* lt = static_cast<const char*>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+    if (!lt || m_end - lt < 2 || lt[1] != '/')
+        return false;
+    const std::string& name = m_stack[m_depth - 1];
+    const char* p = lt + 2;
+    if (size_t(m_end - p) <= name.size() || std::memcmp(p, name.data(), name.size()) != 0)
+        return false;
+    p += name.size();
+    while (p < m_end && isSpace(*p))
+        ++p;
+    if (p >= m_end || *p != '>')
+        return false; // another name, or the tag goes on past the bytes at hand: next() sorts it out
+    *text = std::string_view(m_p, size_t(lt - m_p));
+    m_tagBegin = lt;
+    m_p = p + 1;
+    m_cdata = false;
+    m_name = m_stack[--m_depth];
+    return true;
 }
 
 bool XmlPullParser::skipElement()

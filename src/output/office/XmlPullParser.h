@@ -29,14 +29,25 @@ public:
     // After StartElement: reads the rest of the element up to and including its end tag.
     // False on an error (then errorText() says why).
     bool skipElement();
+    // After StartElement: when the element holds text only (no markup, not written <a/>) and its end
+    // tag is at hand, gives that raw text (valid until the next call of next()) and reads past the
+    // end tag, as next() would through Text and EndElement. Otherwise false, with nothing read.
+    bool readTextOnly(std::string_view* text);
 
     // StartElement and EndElement: the qualified name; localName() without the prefix.
     std::string_view name() const { return m_name; }
     std::string_view localName() const;
     // StartElement: whether the element was written <a/>. Its EndElement follows all the same.
     bool isEmptyElement() const { return m_pendingEnd; }
+    struct Attribute
+    {
+        std::string_view name;  // as written
+        std::string_view value; // raw
+    };
     // StartElement: an attribute's raw value by its name as written; empty when missing.
     std::string_view attribute(std::string_view name, bool* present = nullptr) const;
+    // StartElement: all its attributes in the order written (for readers that want several).
+    const std::vector<Attribute>& attributes() const { return m_attributes; }
     // Text: the raw text (CDATA sections without their markers and with isCData() set).
     std::string_view text() const { return m_text; }
     bool isCData() const { return m_cdata; }
@@ -49,11 +60,6 @@ public:
     const QString& errorText() const { return m_error; }
 
 private:
-    struct Attribute
-    {
-        std::string_view name;
-        std::string_view value;
-    };
     Event fail(const char* why);
     // An unfinished construct at the end of the bytes: more are asked for, or it is an error.
     Event unfinished(const char* why);

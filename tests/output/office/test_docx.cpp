@@ -531,6 +531,13 @@ TEST(DocxDocument, BadFilesGiveAClearError)
         package.save(dir.file(QStringLiteral("built.docx")));
         return dir.readBytes(QStringLiteral("built.docx"));
     };
+    auto withRelationships = [&](const QByteArray& xml, const QByteArray& rels) {
+        OoxmlPackage package = OoxmlPackage::create();
+        package.writePart(QStringLiteral("word/document.xml"), xml);
+        package.writePart(QStringLiteral("word/_rels/document.xml.rels"), rels);
+        package.save(dir.file(QStringLiteral("built.docx")));
+        return dir.readBytes(QStringLiteral("built.docx"));
+    };
     auto withoutDocument = [&] {
         OoxmlPackage package = OoxmlPackage::create();
         package.writePart(QStringLiteral("word/styles.xml"), "<w:styles/>");
@@ -556,6 +563,12 @@ TEST(DocxDocument, BadFilesGiveAClearError)
          "DOCTYPE"},
         {"malformed XML", withDocument("<w:document " + WordNs + "><w:body><w:p>"), "XML"},
         {"not a word document", withDocument("<html><body/></html>"), "w:body"},
+        {"malformed relationships",
+         withRelationships("<w:document " + WordNs + "><w:body><w:p/></w:body></w:document>", "<Relationships>"),
+         "关系表"},
+        // Both broken: the body's fault is the one reported.
+        {"malformed body and relationships",
+         withRelationships("<w:document " + WordNs + "><w:body><w:p>", "<Relationships>"), "正文"},
         // Packs into a small file but would unpack past the limit for a body.
         {"body too large",
          withDocument("<w:document " + WordNs + "><w:body><w:p><w:r><w:t>" +

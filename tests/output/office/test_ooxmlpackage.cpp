@@ -10,8 +10,9 @@
 namespace {
 
 // Writes a zip with the given entries using libzip directly (entries stored, not compressed,
-// so that tests can patch header fields at known places).
-QByteArray makeZip(const TempProgramFolder& dir, const QList<QPair<QByteArray, QByteArray>>& entries)
+// so that tests can patch header fields at known places; or deflated when asked for).
+QByteArray makeZip(const TempProgramFolder& dir, const QList<QPair<QByteArray, QByteArray>>& entries,
+                   zip_int32_t method = ZIP_CM_STORE)
 {
     const QByteArray path = QFile::encodeName(dir.file(QStringLiteral("raw.zip")));
     QFile::remove(QString::fromUtf8(path));
@@ -22,7 +23,7 @@ QByteArray makeZip(const TempProgramFolder& dir, const QList<QPair<QByteArray, Q
         zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
         const zip_int64_t index = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_UTF_8);
         EXPECT_GE(index, 0);
-        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        zip_set_file_compression(z, zip_uint64_t(index), method, 0);
     }
     EXPECT_EQ(zip_close(z), 0);
     return dir.readBytes(QStringLiteral("raw.zip"));
@@ -185,6 +186,53 @@ TEST(OoxmlPackage, StopsAtTheDeclaredSizeOfAnEntry)
             EXPECT_TRUE(error.contains(QStringLiteral("b.xml"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << error.toStdString();
         }
+    }
+}
+
+// Deflated parts are unpacked whole: the same guards hold, each failure names the part and its reason.
+TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
+{
+    TempProgramFolder dir;
+    QByteArray data;
+    for (int i = 0; data.size() < 100000; ++i)
+        data += "<c r=\"A" + QByteArray::number(i) + "\"><v>" + QByteArray::number(i * 7919) + "</v></c>";
+    const QByteArray good = makeZip(dir, {{"a.xml", data}}, ZIP_CM_DEFLATE);
+    dir.writeBytes(QStringLiteral("good.xlsx"), good);
+    std::optional<OoxmlPackage> package = OoxmlPackage::open(dir.file(QStringLiteral("good.xlsx")));
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->readPart(QStringLiteral("a.xml")), data);
+
+    struct Case
+    {
+        const char* what;
+        const char* signature;
+        int offset;
+        quint32 value;
+    };
+    const quint32 size = quint32(data.size());
+    const Case cases[] = {
+        {"declared smaller", CentralHeader, 24, size / 2},
+        {"declared larger", CentralHeader, 24, size + 100},
+        {"checksum changed", CentralHeader, 16, 0x12345678u},
+        {"compressed byte changed", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        if (c.signature) {
+            patchUint32(bytes, c.signature, c.offset, c.value);
+            patchUint32(bytes, LocalHeader, c.offset - 2, c.value); // the local copy sits 2 bytes earlier
+        } else {
+            bytes[bytes.size() / 3] = char(bytes[bytes.size() / 3] ^ 0x55);
+        }
+        dir.writeBytes(QStringLiteral("bad.xlsx"), bytes);
+        package = OoxmlPackage::open(dir.file(QStringLiteral("bad.xlsx")));
+        if (!package)
+            continue; // refused when opened: fine too
+        QString error;
+        const std::optional<QByteArray> part = package->readPart(QStringLiteral("a.xml"), &error);
+        EXPECT_FALSE(part) << c.what;
+        EXPECT_TRUE(error.contains(QStringLiteral("a.xml"))) << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << c.what << ": " << error.toStdString();
     }
 }
 

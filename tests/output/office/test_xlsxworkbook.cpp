@@ -383,6 +383,9 @@ TEST(XlsxSheet, StreamingReadSeesWhatTheSpreadsheetWrote)
          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>甲</t></r><r><t>乙</t></r></is></c></row>", 1, 1, "甲乙"},
         {"bool", "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>0</v></c></row>", 1, 1, "FALSE"},
         {"first of two equal cells", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c></row>", 1, 1, "1"},
+        {"blank in an end tag", "<row r=\"1\"><c r=\"A1\"><v>12</v\n></c></row>", 1, 1, "12"},
+        {"empty value", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v></v></c></row>", 1, 1, ""},
+        {"prefixed names", "<row r=\"1\"><x:c r=\"A1\"><x:v>5</x:v></x:c></row>", 1, 1, "5"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -435,6 +438,10 @@ TEST(XlsxSheet, RefusesWhatCannotBeACell)
         {"more cells than allowed", worksheet("<row><c/><c/><c/><c/><c/><c/></row>"), "单元格太多", 5},
         {"a DOCTYPE", "<!DOCTYPE worksheet [<!ENTITY a \"b\">]><worksheet><sheetData/></worksheet>", "DOCTYPE"},
         {"tags out of order", "<worksheet><sheetData><row></sheetData></row></worksheet>", "XML"},
+        {"a value closed by another tag", worksheet("<row r=\"1\"><c r=\"A1\"><v>1</vv></c></row>"), "XML"},
+        {"a value closed by a longer tag", worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v2></c></row>"), "XML"},
+        {"a value never closed", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</", "XML"},
+        {"an attribute holding <", worksheet("<row r=\"1\"><c r=\"A<1\"><v>1</v></c></row>"), "XML"},
         {"not closed", "<worksheet><sheetData><row>", "XML"},
         {"two roots", "<worksheet/><worksheet/>", "XML"},
         {"text outside", "<worksheet/>text", "XML"},
