@@ -481,6 +481,8 @@ QWidget* OptionsDialog::buildSpeechColumn()
         combo->setMinimumContentsLength(16);
         combo->view()->setTextElideMode(Qt::ElideNone);
         combo->setCurrentText(u16(designVoices[i]));
+        // An empty box means the default voice: say which.
+        combo->lineEdit()->setPlaceholderText(u16(designVoices[i]));
         ComboTTS语音引擎[std::size_t(i)] = combo;
         auto* row = new QHBoxLayout;
         row->addWidget(label);
