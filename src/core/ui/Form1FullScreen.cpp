@@ -8,6 +8,7 @@
 #include "core/ui/Form1DisplayState.h"
 #include "display/ui/FullScreenHost.h"
 #include "display/ui/FullScreenWindow.h"
+#include "display/ui/ResultLabelStyle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,11 +34,7 @@ public:
     QString resultText(int which) const override { return label(which)->text(); }
     // The main window is hidden meanwhile: what counts is whether the label itself is shown.
     bool resultVisible(int which) const override { return !label(which)->isHidden(); }
-    QFont resultFont() const override
-    {
-        const QVariant chosen = f->Label结果->property("chosenFont");
-        return chosen.isValid() ? chosen.value<QFont>() : f->Label结果->font();
-    }
+    QFont resultFont() const override { return ChosenResultFont(f->Label结果); }
     Qt::Alignment resultAlignment() const override { return f->Label结果->alignment(); }
     void setResultFontSize(double points) override
     {

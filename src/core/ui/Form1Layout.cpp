@@ -9,6 +9,7 @@
 #include "core/Dialogs.h"
 #include "settings/GeneralOptions.h"
 #include "display/ui/ResultDisplay.h"
+#include "display/ui/ResultLabelStyle.h"
 #include "core/SharedState.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
@@ -146,8 +147,7 @@ void Form1::showResultText(QLabel* label, const QString& text)
 
 void Form1::fitResultFont(QLabel* label)
 {
-    const QVariant chosen = label->property("chosenFont");
-    const QFont base = chosen.isValid() ? chosen.value<QFont>() : label->font();
+    const QFont base = ChosenResultFont(label);
     // A hidden label has no final width yet: it keeps the chosen font until it is shown and laid out.
     const QFont fitted = label->isVisible()
                              ? FitFontToWidth(base, label->text(), label->contentsRect().width() - 2 * label->margin())

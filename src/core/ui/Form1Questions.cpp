@@ -12,6 +12,7 @@
 #include "display/ui/FullScreenWindow.h"
 #include "display/ui/QuestionFullScreenWindow.h"
 #include "display/ui/QuestionScreenHost.h"
+#include "display/ui/ResultLabelStyle.h"
 #include "output/office/LibreOffice.h"
 #include "settings/GeneralOptions.h"
 #include "sources/QuestionBank.h"
@@ -72,11 +73,7 @@ public:
     QString resultText(int which) const override { return label(which)->text(); }
     // The main window is hidden meanwhile: what counts is whether the label itself is shown.
     bool resultVisible(int which) const override { return !label(which)->isHidden(); }
-    QFont resultFont() const override
-    {
-        const QVariant chosen = f->Label结果->property("chosenFont");
-        return chosen.isValid() ? chosen.value<QFont>() : f->Label结果->font();
-    }
+    QFont resultFont() const override { return ChosenResultFont(f->Label结果); }
     QString extraInfoText() const override { return f->Label抽题时的附加信息->text(); }
     bool extraInfoVisible() const override { return !f->Label抽题时的附加信息->isHidden(); }
     QPixmap logo() const override { return f->windowIcon().pixmap(96, 96); }

@@ -26,6 +26,12 @@ void setTextColor(QLabel* label, quint32 rgb)
 
 } // namespace
 
+QFont ChosenResultFont(const QLabel* label)
+{
+    const QVariant chosen = label->property("chosenFont");
+    return chosen.isValid() ? chosen.value<QFont>() : label->font();
+}
+
 ResultLabelStyle::ResultLabelStyle(QLabel* result, QLabel* result2) : m_result(result), m_result2(result2) {}
 
 void ResultLabelStyle::applyFont(const DisplayFont& font)

@@ -3,6 +3,7 @@
 #include "display/DisplayFont.h"
 #include "display/TextColorSetFile.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
@@ -54,3 +55,7 @@ private:
     QPointer<QLabel> m_result2;
     DisplayFont m_font;
 };
+
+// The font chosen for a result label, before a long result is shown smaller (see FitFontToWidth);
+// the label's own font when none was chosen.
+QFont ChosenResultFont(const QLabel* label);
