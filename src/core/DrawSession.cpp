@@ -102,6 +102,7 @@ bool DrawSession::start()
 {
     if (m_candidates->count() == 0)
         return false;
+    m_pickFresh = false;
     setStopped(false);
     emit started();
     return true;
@@ -118,6 +119,8 @@ std::optional<QString> DrawSession::pick() const
 std::optional<QString> DrawSession::tick()
 {
     std::optional<QString> p = pick();
+    if (p)
+        m_pickFresh = true;
     if (p && *p != m_pick) {
         m_pick = *p;
         emit pickChanged(m_pick);
@@ -254,6 +257,8 @@ void DrawSession::noteSettingsSaved()
 
 void DrawSession::candidatesChangedOutside()
 {
+    if (!m_inCycle)
+        m_pickFresh = false;
     if (!m_inCycle && m_round)
         endRound();
 }
@@ -318,7 +323,16 @@ QString DrawSession::endRound()
 
 const QString& DrawSession::settlePick()
 {
-    if (!m_verifiable || m_candidates->count() == 0)
+    if (!m_verifiable) {
+        // The pick on screen may be from an earlier draw, or from before the list changed.
+        if (!m_pickFresh && !m_stopped) {
+            if (const std::optional<QString> p = pick())
+                setFlashingPick(*p);
+            emit pickChanged(m_pick);
+        }
+        return m_pick;
+    }
+    if (m_candidates->count() == 0)
         return m_pick;
     if (!m_round || m_round->current() != m_candidates->items())
         beginRound(defaultRoundSettings());

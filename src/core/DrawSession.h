@@ -94,7 +94,11 @@ public:
     // A flashing tick: a new pick becomes the flashing pick.
     std::optional<QString> tick();
     // Sets the pick directly (an instant draw picks once without flashing).
-    void setFlashingPick(const QString& pick) { m_pick = pick; }
+    void setFlashingPick(const QString& pick)
+    {
+        m_pick = pick;
+        m_pickFresh = true;
+    }
     void setStopped(bool stopped);
     void stop() { setStopped(true); }
     // Fixes the flashing pick as the result: removes it from the candidates, excludes or blocks it as the
@@ -140,8 +144,9 @@ public:
     QString endRound();
     // The record file of the open round.
     const QString& roundRecordPath() const { return m_roundPath; }
-    // With verifiable draws on, makes the flashing pick the result the round gives (opening a round
-    // when none is open) and returns it; Confirm then records exactly that.
+    // Makes the flashing pick the result to confirm and returns it. With verifiable draws on, that is the
+    // result the round gives (opening a round when none is open). Otherwise it is the pick shown; a
+    // Confirm that comes before the first tick since Start gets a fresh pick instead of an old one.
     const QString& settlePick();
 
 signals:
@@ -181,6 +186,7 @@ private:
     QList<ConfirmEffects> m_effects;
     QString m_pick;
     bool m_stopped = true;
+    bool m_pickFresh = false; // m_pick was picked since the last start or change of the candidates
     ConfirmRules m_rules;
     std::optional<QString> m_batchLabel;
 

@@ -139,6 +139,41 @@ TEST_F(SessionFixture, BlockingACandidateKeepsTheOtherColours)
     EXPECT_TRUE(s.blockedText().endsWith(left));
 }
 
+TEST_F(SessionFixture, AConfirmBeforeTheFirstTickSettlesOnAFreshPick)
+{
+    // Start and Confirm in quick succession: no flashing tick came between them.
+    QStringList list;
+    for (int i = 1; i <= 100; ++i)
+        list.append(QString::number(i));
+    s.resetCandidates(list);
+    QStringList drawn;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(s.start());
+        const QString result = s.settlePick();
+        EXPECT_FALSE(result.isEmpty()) << i;
+        EXPECT_TRUE(items(s).contains(result)) << i;
+        drawn.append(s.confirm(at(i)).Item);
+    }
+    drawn.removeDuplicates();
+    EXPECT_EQ(drawn.size(), 30);
+    EXPECT_EQ(items(s).size(), 70);
+}
+
+TEST_F(SessionFixture, APickFromBeforeTheListChangedIsNotConfirmed)
+{
+    s.resetCandidates({QStringLiteral("甲"), QStringLiteral("乙")});
+    ASSERT_TRUE(s.start());
+    s.setFlashingPick(QStringLiteral("甲"));
+    s.resetCandidates({QStringLiteral("乙")});
+    ASSERT_TRUE(s.start());
+    EXPECT_EQ(s.settlePick(), QStringLiteral("乙"));
+    // A pick made after the start stands, however soon the Confirm comes.
+    s.resetCandidates({QStringLiteral("丙"), QStringLiteral("丁")});
+    ASSERT_TRUE(s.start());
+    s.setFlashingPick(QStringLiteral("丁"));
+    EXPECT_EQ(s.settlePick(), QStringLiteral("丁"));
+}
+
 TEST(DrawSessionPick, EveryCandidateHasTheSameChance)
 {
     for (int n : {2, 5, 7}) {

@@ -74,10 +74,15 @@ private slots:
         QCOMPARE(child<QLineEdit>(&f, "TextSet_2")->text(), QStringLiteral("1"));
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), QString());
         QCOMPARE(f.CandidateList()->count(), 0);
+        // The result box says what to do first; F11 fills the list and the box is ready to draw.
+        QCOMPARE(child<QLabel>(&f, "Label结果")->text(), QStringLiteral("请按F11重置候选列表"));
         QTRY_VERIFY(f.isVisible());
         QVERIFY(child<QRadioButton>(&f, "Option抽取方式_0")->isChecked());
         QVERIFY(child<QRadioButton>(&f, "Option列表显示_0")->isChecked());
         QVERIFY(!child<QFrame>(&f, "Frame批量抽取")->isVisible());
+        f.ResetCandidateList();
+        QCOMPARE(f.CandidateList()->count(), 60);
+        QCOMPARE(child<QLabel>(&f, "Label结果")->text(), QStringLiteral("----"));
         // The close box runs the exit sequence: the settings are written.
         f.close();
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
@@ -163,6 +168,37 @@ private slots:
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
         f.menu_撤消_Click();
         QCOMPARE(MessageBox::history().last(), QStringLiteral("本次抽取还没有记录可以被撤消。"));
+    }
+
+    void startAndConfirmInQuickSuccessionDrawAFreshResultEachTime()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        child<QLineEdit>(&f, "TextSet_0")->setText(QStringLiteral("1"));
+        child<QLineEdit>(&f, "TextSet_1")->setText(QStringLiteral("100"));
+        child<QPushButton>(&f, "CommandReset")->click();
+        QVERIFY(child<QCheckBox>(&f, "Check自动排除")->isChecked());
+        auto* start = child<QPushButton>(&f, "Command开始");
+        auto* confirm = child<QPushButton>(&f, "Command确定");
+        // A first draw, then thirty Start and Confirm pairs closer together than a flashing tick.
+        start->click();
+        QTRY_VERIFY(!f.FlashingPick().isEmpty());
+        confirm->click();
+        for (int i = 0; i < 30; ++i) {
+            start->click();
+            confirm->click();
+        }
+        QStringList drawn;
+        for (const DrawResult& r : f.RunRecords()) {
+            QVERIFY(!r.Item.isEmpty());
+            drawn.append(r.Item);
+        }
+        QCOMPARE(drawn.size(), 31);
+        drawn.removeDuplicates();
+        QCOMPARE(drawn.size(), 31);
+        QCOMPARE(listItems(f).size(), 100 - 31);
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text().split(u' ').size(), 31);
+        QCOMPARE(child<QLabel>(&f, "Label结果2")->text(), drawn.last());
     }
 
     void undoOfAnotherSourceDoesNothing()
@@ -395,7 +431,7 @@ private slots:
             {"menu_显示", "menu_窗口模式", u"窗口模式", {}},
             {"menu_窗口模式", "menu_窗口模式_sub_0", u"简洁", {}},
             {"menu_窗口模式", "menu_窗口模式_sub_1", u"高级", {}},
-            {"menu_窗口模式", "menu_全屏", u"全屏", QKeySequence(Qt::CTRL | Qt::Key_F)},
+            {"menu_显示", "menu_全屏", u"全屏", QKeySequence(Qt::CTRL | Qt::Key_F)},
             {"menu_显示", "menu_显示框大小", u"滚动框大小", {}},
             {"menu_显示框大小", "menu_显示框大小_sub_1", u"1X", {}},
             {"menu_显示框大小", "menu_显示框大小_sub_3", u"3X", {}},
@@ -411,6 +447,8 @@ private slots:
             {"menu_显示", "menu_文字对齐", u"文字对齐", {}},
             {"menu_文字对齐", "menu_文字对齐_sub_2", u"居中", {}},
             {"Menu工具", "menu选项设置", u"选项", QKeySequence(Qt::CTRL | Qt::Key_O)},
+            // The display menu is also the popup of the result labels: it offers the options too.
+            {"menu_显示", "menu选项设置", u"选项", QKeySequence(Qt::CTRL | Qt::Key_O)},
             {"", "menu_切换抽取模式", u"抽取模式(&A)", {}},
             {"menu_切换抽取模式", "menu_切换抽取模式_sub_0", u"抽数字", {}},
             {"menu_切换抽取模式", "menu_切换抽取模式_sub_1", u"抽名字(文本)", {}},
@@ -778,7 +816,9 @@ private slots:
         QCOMPARE(child<QLineEdit>(&g, "Text每抽完一个暂停多少秒")->text(), QStringLiteral("9"));
         QVERIFY(!child<QCheckBox>(&g, "Check抽中后执行动作_组合数据")->isChecked());
         QVERIFY(!child<QCheckBox>(&g, "Check自动排除")->isChecked());
-        QCOMPARE(child<QPushButton>(&g, "Command显示批量抽取")->property("Tag").toString(), QStringLiteral("1"));
+        // The advanced panel is open again.
+        QVERIFY(g.Shown()->advancedOpen());
+        QCOMPARE(child<QPushButton>(&g, "Command显示批量抽取")->text(), QStringLiteral("<<单步"));
         QCOMPARE(g.DrawMode(), 1);
         QCOMPARE(child<QComboBox>(&g, "Combo选择姓名文件")->currentText(), QStringLiteral("Names.txt"));
         QCOMPARE(g.BlockedText(), QStringLiteral("乙"));

@@ -4,17 +4,23 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "core/ui/Form1.h"
+#include "display/Countdown.h"
+#include "display/DisplayModel.h"
+#include "display/ui/CountdownDialog.h"
 #include "display/ui/FullScreenWindow.h"
 #include "sources/BatchRunner.h"
 #include "settings/GeneralOptions.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +50,30 @@ private:
     {
         QTest::keyClick(w, key);
         QCoreApplication::processEvents();
+    }
+
+    // Opens the picture grid (mode 1) or the scrolling record (mode 2) without unfolding the batch panel,
+    // with instant items.
+    static QPointer<FullScreenWindow> openBatchScreen(Form1& f, int mode)
+    {
+        BatchRunner::setSecondLength(std::chrono::milliseconds(10));
+        child<QRadioButton>(&f, "Option时间间隔_4")->setChecked(true);
+        MessageBox::setNextAnswer(MsgAnswer::No);
+        f.sub_menu_设置全屏模式_批量_Click(mode);
+        return f.FullScreen();
+    }
+
+    // Space runs one batch; returns once it has ended.
+    static void runBatchWithSpace(Form1& f, FullScreenWindow* w)
+    {
+        press(w, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.batchRunning(), 20000);
+        QTRY_VERIFY(!w->batchRunning());
+    }
+
+    static QString cellText(FullScreenWindow* w, int i)
+    {
+        return child<QLabel>(w, qPrintable(QStringLiteral("Label被抽中的文本_%1").arg(i)))->text();
     }
 
 private slots:
@@ -139,6 +169,100 @@ private slots:
             QCOMPARE(child<QLabel>(w, qPrintable(QStringLiteral("Label被抽中的文本_%1").arg(i)))->text(), QString());
         press(w, Qt::Key_Escape);
         QVERIFY(f->isVisible());
+    }
+
+    void gridShowsEveryResultOfSeveralSingleBatches()
+    {
+        auto f = mainWindow();
+        child<QLineEdit>(f.get(), "Text要出多少个号码")->setText(QStringLiteral("4"));
+        QPointer<FullScreenWindow> w = openBatchScreen(*f, 1);
+        QVERIFY(w);
+        QStringList drawn;
+        connect(f->Session(), &DrawSession::confirmed, w, [&drawn](const DrawResult& r) { drawn.append(r.Item); });
+        for (int batch = 0; batch < 3; ++batch)
+            runBatchWithSpace(*f, w);
+        // Each single batch starts the run's records afresh; the grid still holds all twelve, in order.
+        QCOMPARE(drawn.size(), 12);
+        QStringList shown;
+        for (int i = 0; i < ResultGrid::CellCount; ++i)
+            shown.append(cellText(w, i));
+        QCOMPARE(shown, drawn);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 12);
+
+        // A fourth batch scrolls the grid a row at a time; paging back shows the earlier results with their
+        // numbers.
+        runBatchWithSpace(*f, w);
+        QCOMPARE(drawn.size(), 16);
+        QCOMPARE(cellText(w, 0), drawn.at(6));
+        QCOMPARE(cellText(w, 9), drawn.at(15));
+        QCOMPARE(cellText(w, 10), QString());
+        child<QPushButton>(w, "Command上翻下翻页_0")->click();
+        QCOMPARE(cellText(w, 5), QString());
+        QCOMPARE(cellText(w, 6), drawn.at(0) + QStringLiteral("1"));
+        QCOMPARE(cellText(w, 11), drawn.at(5) + QStringLiteral("6"));
+        QCOMPARE(child<QPushButton>(w, "Command上翻下翻页_1")->text(), QStringLiteral("下一页"));
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        BatchRunner::setSecondLength(std::chrono::seconds(1));
+    }
+
+    void batchKeyRunsTheChosenKindOfBatch()
+    {
+        auto f = mainWindow();
+        // 单组多批次 with 第一批 (3) and 第二批 (5) ticked.
+        child<QRadioButton>(f.get(), "Option批量抽取的方式_0")->setChecked(true);
+        child<QCheckBox>(f.get(), "Check选取抽取批次_0")->setChecked(true);
+        child<QCheckBox>(f.get(), "Check选取抽取批次_1")->setChecked(true);
+        QPointer<FullScreenWindow> w = openBatchScreen(*f, 2);
+        QVERIFY(w);
+        runBatchWithSpace(*f, w);
+        QCOMPARE(f->RunRecords().size(), qsizetype(8));
+        QStringList labels;
+        for (const DrawResult& r : f->RunRecords())
+            labels.append(r.BatchLabel);
+        labels.removeDuplicates();
+        QCOMPARE(labels, (QStringList{QStringLiteral("(第一批)"), QStringLiteral("(第二批)")}));
+        // The scrolling record shows the results log of the run.
+        QCOMPARE(child<QTextEdit>(w, "Text高级结果")->toPlainText(), f->Shown()->resultsLog());
+        QVERIFY(!f->Shown()->resultsLog().isEmpty());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+
+        // 多组复合 runs the groups: with none set up, it refuses with its own message and draws nothing.
+        child<QRadioButton>(f.get(), "Option批量抽取的方式_1")->click();
+        w = openBatchScreen(*f, 2);
+        const qsizetype before = f->RunRecords().size();
+        MessageBox::clearHistory();
+        runBatchWithSpace(*f, w);
+        QCOMPARE(f->RunRecords().size(), before);
+        QVERIFY(!MessageBox::history().isEmpty());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        BatchRunner::setSecondLength(std::chrono::seconds(1));
+    }
+
+    void countdownStartedWithTShowsOnTheFullScreen()
+    {
+        auto f = mainWindow();
+        f->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(w);
+        press(w, Qt::Key_T);
+        auto* d = qobject_cast<CountdownDialog*>(f->CountdownTimeDialog());
+        QVERIFY(d);
+        d->Text手动倒计时器时间设定[0]->setText(QStringLiteral("0"));
+        d->Text手动倒计时器时间设定[1]->setText(QStringLiteral("1"));
+        d->Text手动倒计时器时间设定[2]->setText(QStringLiteral("30"));
+        d->Command确定->click();
+        QTRY_VERIFY(f->GeneralCountdownRunning());
+        auto* result = child<QLabel>(w, "Label结果");
+        QCOMPARE(result->text(), ::SecondToTimeStr(90));
+        QVERIFY(result->isVisible());
+        // Its seconds go on there as they do in the main window.
+        QTRY_VERIFY_WITH_TIMEOUT(result->text() != ::SecondToTimeStr(90), 5000);
+        QCOMPARE(result->text(), f->Shown()->resultText(DisplayModel::Rolling));
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
     }
 
     void windowManagerCloseDuringADrawBringsTheMainWindowBack()

@@ -71,6 +71,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
     m_session = new DrawSession(this);
+    m_shown = new DisplayModel(this);
+    m_shown->setObjectName(QStringLiteral("DisplayModel"));
     m_audio = new AudioControl(nullptr, this);
     buildControls();
     groupOptionButtons();
@@ -80,6 +82,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectSignals();
     connectOutputCommands();
     connectSession();
+    connectDisplayModel();
     buildBatchPanel();
     buildGroupPanel();
     buildCombinedControls();
@@ -169,7 +172,7 @@ void Form1::buildControls()
     Label批量本此剩余时间 = named(new QLabel(central), QStringLiteral("Label批量本此剩余时间"));
     Command显示批量抽取 = named(new QPushButton(QStringLiteral("<<单步"), central), QStringLiteral("Command显示批量抽取"));
     // Open by design: the first show presses the button once, which leaves the panel closed.
-    Command显示批量抽取->setProperty("Tag", QStringLiteral("1"));
+    m_shown->setAdvancedOpen(true);
     auto icon = [central](const QString& text, const QString& name, const QString& tip) {
         auto* l = named(new QLabel(text, central), name);
         l->setToolTip(tip);
@@ -910,6 +913,9 @@ void Form1::Load(const Startup& startup)
     showBlockedCounts();
     TimerShowTime_Timer();
     showCandidateCounts();
+    // Nothing to draw yet (a first start): the result box says what to do first.
+    if (CandidateList()->count() == 0)
+        m_shown->setResultTexts(QStringLiteral("请按F11重置候选列表"));
     startRunJournal();
 }
 
@@ -962,8 +968,8 @@ void Form1::TimerShowAdvance_Timer()
 
 void Form1::toggleAdvancedPanel()
 {
-    const bool open = Command显示批量抽取->property("Tag").toString() == u"1";
-    Command显示批量抽取->setProperty("Tag", open ? QStringLiteral("0") : QStringLiteral("1"));
+    const bool open = m_shown->advancedOpen();
+    m_shown->setAdvancedOpen(!open);
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
@@ -1003,8 +1009,7 @@ void Form1::CommandExit_Click()
     m_exiting = true;
     // A running batch ends first; what it drew is written with the rest.
     stopBatch();
-    showResultText(Label结果, QStringLiteral("正在退出..."));
-    showResultText(Label结果2, QStringLiteral("正在退出..."));
+    m_shown->setResultTexts(QStringLiteral("正在退出..."));
     // Shown now, before the history and settings are written; no other event runs meanwhile.
     Label结果->repaint();
     Label结果2->repaint();

@@ -7,6 +7,7 @@
 #include "core/DrawResult.h"
 #include "core/ProjectInfo.h"
 #include "core/ProjectList.h"
+#include "display/DisplayModel.h"
 #include "sources/BatchRunner.h"
 #include "sources/CombinedData.h"
 #include "sources/MultiGroup.h"
@@ -84,6 +85,8 @@ public:
     const QString& FlashingPick() const { return m_session->flashingPick(); }
     const ::RunRecords& RunRecords() const { return m_session->runRecords(); }
     CandidateModel* CandidateList() const { return m_session->candidates(); }
+    // What the screens show: every window paints the result, the results log and the countdown from it.
+    DisplayModel* Shown() const { return m_shown; }
 
     // ---- public procedures ----
     void Command开始_Click();
@@ -104,7 +107,6 @@ public:
     // One flashing tick: a new pick shown in the result label.
     void TimerCreating_Timer();
     QString InstantDraw(int seconds);
-    void Delay(int s);
     void SwitchDrawMode(int index);
     void SelectDrawModeFromMenu(int index);
 
@@ -276,6 +278,8 @@ public:
 
 private:
     void connectOutputCommands();
+    // Starts further window i (1 to 9), placed i steps further down and to the right of the origin.
+    bool startClone(int i, QPoint originTwips);
     class QuestionDesk;
     QuestionDesk* m_questions = nullptr;
     void buildQuestionControls();
@@ -322,6 +326,9 @@ private:
     void showAnswerSeconds(qint32 seconds);
 
 private:
+    // The main window's side of a full-screen window, shared by both kinds.
+    template <class Host>
+    class ScreenLink;
     class FullScreenLink;
     FullScreenLink* m_fullScreen = nullptr;
     void connectFullScreen();
@@ -384,6 +391,11 @@ private:
     // A result label shows the text whole: a long text in a smaller size than the chosen font.
     void showResultText(QLabel* label, const QString& text);
     void fitResultFont(QLabel* label);
+    // The result labels, their blink and the results log follow the display model.
+    void connectDisplayModel();
+    void paintResults();
+    void paintResultsLog(const QString& text);
+    bool m_paintingLog = false;
 
     // The lock: tags the controls it disables, disables them, and takes back any enabling while locked.
     void tagLockControls();
@@ -498,6 +510,7 @@ private:
 
 private:
     DrawSession* m_session = nullptr;
+    DisplayModel* m_shown = nullptr;
     QList<QPointer<QWidget>> m_lockedControls;
     QList<QPointer<QAction>> m_lockedActions;
     QTimer* m_confirmCountdown = nullptr;
@@ -515,7 +528,6 @@ private:
     ProjectList::EntryMemory m_entryMemory;
     bool m_loadedOk = true;
     bool m_exiting = false;
-    bool m_blinkState = false;
     bool m_updatingBlocked = false;
     BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm

@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "core/History.h"
+#include "display/DisplayModel.h"
 #include "sources/BatchPlan.h"
 #include "sources/MultiBatchSettings.h"
 
@@ -186,7 +187,7 @@ void Form1::menu_批量抽取_Click()
     // The panel opens first, so that the rows and the results are in sight. Opening it selects the
     // multi-batch, so the kind is read before.
     const bool groups = Option批量抽取的方式[1]->isChecked();
-    if (Command显示批量抽取->property("Tag").toString() != u"1")
+    if (!m_shown->advancedOpen())
         toggleAdvancedPanel();
     if (groups) {
         Option批量抽取的方式[1]->setChecked(true);
@@ -305,8 +306,7 @@ std::optional<QString> Form1::drawAtOnce()
         return std::nullopt;
     m_session->setFlashingPick(*pick);
     pick = m_session->settlePick();
-    showResultText(Label结果, *pick);
-    showResultText(Label结果2, *pick);
+    m_shown->setResultTexts(*pick);
     Command确定_Click();
     return *pick;
 }
@@ -332,17 +332,12 @@ std::optional<QString> Form1::confirmFlashing()
 
 void Form1::replaceText(const QString& text)
 {
-    Text高级结果->setPlainText(plainText(text));
-    Text高级结果->moveCursor(QTextCursor::End);
+    m_shown->setResultsLog(plainText(text));
 }
 
 void Form1::appendText(const QString& text)
 {
-    QTextCursor cursor(Text高级结果->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(plainText(text));
-    Text高级结果->setTextCursor(cursor);
-    Text高级结果->ensureCursorVisible();
+    m_shown->appendResultsText(plainText(text));
 }
 
 void Form1::showCountdown(int secondsLeft)

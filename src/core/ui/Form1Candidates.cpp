@@ -32,8 +32,7 @@ void Form1::ResetCandidateList()
     m_session->stop();
 
     showResultText(Label结果, QStringLiteral("----"));
-    Label结果->show();
-    Label结果2->hide();
+    m_shown->showResult(DisplayModel::Rolling);
     Image图片->clear();
 
     QStringList items = buildCandidates(Val(TextSet[0]->text()), Val(TextSet[1]->text()), Val(TextSet[2]->text()),

@@ -7,6 +7,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "display/AudioControl.h"
 #include "display/Countdown.h"
+#include "display/DisplayModel.h"
 #include "display/SoundFiles.h"
 #include "display/ui/CountdownDialog.h"
 #include "settings/GeneralOptions.h"
@@ -141,10 +142,9 @@ void Form1::menu_倒计时器_Click()
 
 void Form1::startGeneralCountdown(qint32 seconds)
 {
-    Label结果2->hide();
-    Label结果->show();
-    showResultText(Label结果, ::SecondToTimeStr(seconds));
-    Label结果2->setText(Label结果->text());
+    m_shown->showResult(DisplayModel::Rolling);
+    m_shown->setResultTexts(::SecondToTimeStr(seconds));
+    m_shown->setCountdownRunning(true);
     m_audio->PlaySound(SoundFile::Countdown);
     m_countdown->general.start(seconds, GeneralLeadInMs);
     menu_倒计时器->setEnabled(false);
@@ -176,14 +176,14 @@ void Form1::Timer专门的倒计时器_Timer()
     if (const std::optional<Countdown::Step> step = c.advance()) {
         playCountdownCue(int(step->cue));
         const QString text = step->remaining < 1 ? QStringLiteral("时间到！") : ::SecondToTimeStr(step->remaining);
-        showResultText(Label结果, text);
-        showResultText(Label结果2, text);
+        m_shown->setResultTexts(text);
     }
     if (c.isRunning()) {
         Timer专门的倒计时器->start(int(c.msToNextStep()));
     } else {
         Timer专门的倒计时器->stop();
         menu_倒计时器->setEnabled(true);
+        m_shown->setCountdownRunning(false);
     }
 }
 

@@ -9,11 +9,11 @@
 #include "core/PathHelpers.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
+#include "display/DisplayModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,8 +41,7 @@ void Form1::Command开始_Click()
     Command确定->setEnabled(true);
     Command确定->setFocus();
 
-    Label结果2->hide();
-    Label结果->show();
+    m_shown->showResult(DisplayModel::Rolling);
 
     // The working sound starts on the next turn of the event loop and then loops.
     Timer播放抽取中声音->setInterval(1);
@@ -98,8 +97,8 @@ void Form1::clearQuestionDisplay()
 {
     for (QLineEdit* t : Text题目信息)
         t->setText(QStringLiteral("待定"));
-    for (QTextEdit* r : RichTextBox题目信息)
-        r->clear();
+    for (int i = 0; i < DisplayModel::QuestionPaneCount; ++i)
+        m_shown->setQuestionPane(i, QString());
     RichTextBox题目信息[2]->hide();
     Frame正确答案及解析->hide();
     Label答题剩余时间->setText(QStringLiteral("-1"));
@@ -114,7 +113,7 @@ void Form1::TimerCreating_Timer()
         return;
     const GeneralOptions& o = opts();
     const QString shown = o.RandomFlashing ? HideChars(*pick, o) : *pick;
-    if (Label结果->text() != shown) {
+    if (m_shown->resultText(DisplayModel::Rolling) != shown) {
         showResultText(Label结果, shown);
         showPictureFor(*pick);
     }
@@ -137,10 +136,8 @@ void Form1::Command确定_Click()
 
     // With verifiable draws the round decides the result, not the moment of this click.
     const QString result = m_session->settlePick();
-    showResultText(Label结果, result);
-    showResultText(Label结果2, result);
-    Label结果2->show();
-    Label结果->hide();
+    m_shown->setResultTexts(result);
+    m_shown->showResult(DisplayModel::Confirmed);
 
     const int mode = DrawMode();
     const DrawResult record = m_session->confirm(Clock::now(), pictureFor(result));
@@ -153,15 +150,15 @@ void Form1::Command确定_Click()
         playSound(QStringLiteral("OK.wav"));
 
     if (mode == ModeQuestions)
-        showDrawnQuestion(Label结果->text());
+        showDrawnQuestion(result);
 
     if (!menu锁定->isChecked()) {
         Command开始->setEnabled(true);
         Command开始->setFocus();
     }
 
-    if (Command开始->hasFocus() && Command显示批量抽取->property("Tag").toString() == u"1")
-        Text高级结果->append(DrawRecords::resultsLine(record));
+    if (Command开始->hasFocus() && m_shown->advancedOpen())
+        m_shown->appendResultsLine(DrawRecords::resultsLine(record));
 
     if (mode != ModeQuestions && o.ReadafterChou_NotTiMu)
         speakResult(result);
@@ -205,32 +202,12 @@ QString Form1::InstantDraw(int seconds)
     if (const std::optional<QString> pick = m_session->pick())
         m_session->setFlashingPick(*pick);
     m_session->settlePick();
-    showResultText(Label结果, FlashingPick());
-    showResultText(Label结果2, FlashingPick());
+    m_shown->setResultTexts(FlashingPick());
     Command确定_Click();
-    return Label结果2->text();
-}
-
-void Form1::Delay(int s)
-{
-    // Kept for callers that must wait in place; the draw cycle itself waits with timers. Nothing waits once
-    // the program is leaving: a nested loop would return at once and spin until the deadline.
-    if (m_exiting || QCoreApplication::closingDown())
-        return;
-    QEventLoop loop; // waiting in place is this procedure's whole job
-    QTimer::singleShot(std::chrono::seconds(s), &loop, &QEventLoop::quit);
-    connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-    loop.exec();
+    return m_shown->resultText(DisplayModel::Confirmed);
 }
 
 void Form1::Timer闪_Timer()
 {
-    m_blinkState = !m_blinkState;
-    const quint32 rgb = m_blinkState ? Module公共变量::ScrollColor : Module公共变量::FlashColor;
-    QPalette p = Label结果2->palette();
-    const QColor color{QRgb(rgb)};
-    if (p.color(QPalette::WindowText) != color) {
-        p.setColor(QPalette::WindowText, color);
-        Label结果2->setPalette(p);
-    }
+    m_shown->setBlinkOn(!m_shown->blinkOn());
 }

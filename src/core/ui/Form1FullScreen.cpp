@@ -3,9 +3,11 @@
 #include "core/ui/Form1.h"
 
 #include "sources/BatchRunner.h"
+#include "sources/MultiBatchSettings.h"
 
 #include "core/Dialogs.h"
 #include "core/ui/Form1DisplayState.h"
+#include "core/ui/Form1ScreenLink.h"
 #include "display/ui/FullScreenHost.h"
 #include "display/ui/FullScreenWindow.h"
 #include "display/ui/ResultLabelStyle.h"
@@ -21,20 +23,14 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-class Form1::FullScreenLink : public QObject, public FullScreenHost
+#include <algorithm>
+
+class Form1::FullScreenLink : public QObject, public ScreenLink<FullScreenHost>
 {
 public:
-    explicit FullScreenLink(Form1* form) : QObject(form), f(form) {}
+    explicit FullScreenLink(Form1* form) : QObject(form), ScreenLink(form) {}
     ~FullScreenLink() override { delete window.data(); }
 
-    QWidget* mainWindow() const override { return f; }
-    DrawSession* session() const override { return f->Session(); }
-    const GeneralOptions& options() const override { return f->opts(); }
-
-    QString resultText(int which) const override { return label(which)->text(); }
-    // The main window is hidden meanwhile: what counts is whether the label itself is shown.
-    bool resultVisible(int which) const override { return !label(which)->isHidden(); }
-    QFont resultFont() const override { return ChosenResultFont(f->Label结果); }
     Qt::Alignment resultAlignment() const override { return f->Label结果->alignment(); }
     void setResultFontSize(double points) override
     {
@@ -43,14 +39,8 @@ public:
         f->fitResultFont(f->Label结果2);
     }
 
-    QString detailedText() const override { return f->Text高级结果->toPlainText(); }
     QColor detailedTextColor() const override { return f->Text高级结果->palette().color(QPalette::Text); }
     bool detailedTextBold() const override { return f->Text高级结果->font().bold(); }
-    void setDetailedText(const QString& text) override { f->Text高级结果->setPlainText(text); }
-    void watchDetailedText(QObject* context, std::function<void()> onChange) override
-    {
-        connect(f->Text高级结果, &QTextEdit::textChanged, context, std::move(onChange));
-    }
 
     QPixmap pictureOfName(const QString& name) const override { return QPixmap::fromImage(f->pictureImage(name)); }
     QPixmap pictureOfRecord(const QString& picture) const override
@@ -58,16 +48,18 @@ public:
         return QPixmap::fromImage(f->recordPicture(picture));
     }
 
-    bool canStart() const override { return f->Command开始->isEnabled(); }
-    bool canConfirm() const override { return f->Command确定->isEnabled(); }
-    void start() override { f->Command开始_Click(); }
-    void confirm() override { f->Command确定_Click(); }
-    void undo() override { f->menu_撤消_Click(); }
-    // The single batch of the main window's panel; it runs on the batch runner's timer and reports its end.
+    // The batch the main window's panel is set up for; it runs on the batch runner's timer and reports
+    // its end.
     void runBatch() override
     {
-        if (f->Command开始批量抽取->isEnabled())
-            f->Command开始批量抽取->click();
+        QPushButton* command = f->Command开始批量抽取;
+        if (f->Option批量抽取的方式[1]->isChecked())
+            command = f->Command多组复合抽取;
+        else if (std::ranges::any_of(f->batchRows(), [](const BatchRow& row) { return row.ticked; }))
+            command = f->Command开始多次批量抽取;
+        // The batch buttons are disabled while the program is locked.
+        if (command->isEnabled())
+            command->click();
         if (f->batchRunning() && window)
             window->batchStarted(0);
     }
@@ -75,8 +67,6 @@ public:
 
     // T opens the countdown whatever the state of its menu item.
     void countdown() override { f->menu_倒计时器_Click(); }
-    void stepFontSize(int index) override { f->menu字号增减_Click(index); }
-    void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
     void copyResults() override { f->CopyResults(); }
     void saveResults() override { f->SaveResultsAs(); }
     bool canPrint() const override { return true; }
@@ -98,10 +88,6 @@ public:
     }
 
     QPointer<FullScreenWindow> window;
-
-private:
-    QLabel* label(int which) const { return which == 0 ? f->Label结果 : f->Label结果2; }
-    Form1* f;
 };
 
 void Form1::connectFullScreen()
@@ -156,7 +142,7 @@ void Form1::sub_menu_设置全屏模式_批量_Click(int index)
             ShowQuestionFullScreen();
         return;
     }
-    if (Command显示批量抽取->property("Tag").toString() == u"0" && !isMaximized()) {
+    if (!m_shown->advancedOpen() && !isMaximized()) {
         const MsgAnswer a =
             MessageBox::show(QStringLiteral("现在就进入全屏批量抽取？您要先展开批量抽取的设置，先作确认吗？"),
                              MsgIcon::Warning, MsgButtons::YesNoCancel, MsgAnswer::Yes);

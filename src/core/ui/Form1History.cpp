@@ -57,7 +57,7 @@ void Form1::ViewAdvancedRecord()
 
 QString Form1::ResultsLogText() const
 {
-    QString text = Text高级结果->toPlainText();
+    QString text = m_shown->resultsLog();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }
@@ -81,5 +81,5 @@ void Form1::SaveResultsAs()
 void Form1::ClearScreen()
 {
     ClearHistory(false);
-    Text高级结果->clear();
+    m_shown->setResultsLog(QString());
 }

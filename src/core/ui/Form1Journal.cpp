@@ -68,7 +68,7 @@ void Form1::connectRunSafety()
     connect(m_session, &DrawSession::roundEnded, this, [this](const QString& path, const QByteArray& seed) {
         if (path.isEmpty() || m_exiting)
             return;
-        Text高级结果->append(QStringLiteral("可验证抽取：本轮结束，种子 ") + QString::fromLatin1(seed.toHex()) +
+        m_shown->appendResultsLine(QStringLiteral("可验证抽取：本轮结束，种子 ") + QString::fromLatin1(seed.toHex()) +
                              QStringLiteral("，记录文件：") + QDir::toNativeSeparators(path));
     });
 }
@@ -105,7 +105,7 @@ void Form1::prepareVerifiableRound()
                       QStringLiteral("可验证抽取"));
     if (value && !value->trimmed().isEmpty())
         m_session->setRoundPublicValue(value->trimmed());
-    Text高级结果->append(QStringLiteral("可验证抽取：承诺值 ") + commitment + QStringLiteral("，名单哈希 ") + listHash +
+    m_shown->appendResultsLine(QStringLiteral("可验证抽取：承诺值 ") + commitment + QStringLiteral("，名单哈希 ") + listHash +
                          QStringLiteral("，公开值“") + round.publicValue() + QStringLiteral("”，记录文件：") +
                          QDir::toNativeSeparators(m_session->roundRecordPath()));
 }

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -60,12 +61,12 @@ void Form1::buildDisplayMenu()
     for (int i = 0; i < 2; ++i) {
         QAction* a = add(mode, QString::fromUtf16(modes[i]), QStringLiteral("menu_窗口模式_sub_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] {
-            const bool open = Command显示批量抽取->property("Tag").toString() == u"1";
+            const bool open = m_shown->advancedOpen();
             if (open != (i == 1))
                 toggleAdvancedPanel();
         });
     }
-    menu_全屏 = add(mode, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_全屏 = add(menu_显示, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
     menu_全屏->setEnabled(false); // the full-screen window comes later
 
     QMenu* size = menu_显示->addMenu(QStringLiteral("滚动框大小"));
@@ -102,6 +103,10 @@ void Form1::buildDisplayMenu()
         QAction* a = add(align, QString::fromUtf16(alignments[i]), QStringLiteral("menu_文字对齐_sub_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { applyResultAlignment(i); });
     }
+
+    // The menu is also the popup of the result labels, where the options are one click away.
+    menu_显示->addSeparator();
+    menu_显示->addAction(menu选项设置);
 
     // The shortcuts work while the menu is closed too.
     for (QAction* a : menu_显示->findChildren<QAction*>()) {
@@ -141,8 +146,65 @@ void Form1::buildDisplayMenu()
 
 void Form1::showResultText(QLabel* label, const QString& text)
 {
-    label->setText(text);
-    fitResultFont(label);
+    m_shown->setResultText(label == Label结果2 ? DisplayModel::Confirmed : DisplayModel::Rolling, text);
+}
+
+void Form1::connectDisplayModel()
+{
+    m_shown->follow(m_session);
+    connect(m_shown, &DisplayModel::resultChanged, this, &Form1::paintResults);
+    connect(m_shown, &DisplayModel::blinkChanged, this, [this](bool on) {
+        const QColor color{QRgb(on ? Module公共变量::ScrollColor : Module公共变量::FlashColor)};
+        QPalette p = Label结果2->palette();
+        if (p.color(QPalette::WindowText) != color) {
+            p.setColor(QPalette::WindowText, color);
+            Label结果2->setPalette(p);
+        }
+    });
+    connect(m_shown, &DisplayModel::resultsLogChanged, this, &Form1::paintResultsLog);
+    // What the user types into the results log is the log.
+    connect(Text高级结果, &QTextEdit::textChanged, this, [this] {
+        if (!m_paintingLog)
+            m_shown->setResultsLog(Text高级结果->toPlainText());
+    });
+    paintResults();
+}
+
+void Form1::paintResults()
+{
+    QLabel* labels[] = {Label结果, Label结果2};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* l = labels[i];
+        const QString& text = m_shown->resultText(i);
+        const bool visible = m_shown->resultVisible(i);
+        if (l->text() != text) {
+            l->setText(text);
+            fitResultFont(l);
+        }
+        // Shown after its text is set: the show event fits the font to the width it now has.
+        if (l->isHidden() == visible)
+            l->setVisible(visible);
+    }
+}
+
+void Form1::paintResultsLog(const QString& text)
+{
+    const QString shown = Text高级结果->toPlainText();
+    if (shown == text)
+        return;
+    m_paintingLog = true;
+    QTextCursor cursor(Text高级结果->document());
+    if (!shown.isEmpty() && text.startsWith(shown)) {
+        // The usual change is a line added at the end: only that is inserted.
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text.mid(shown.size()));
+    } else {
+        Text高级结果->setPlainText(text);
+        cursor.movePosition(QTextCursor::End);
+    }
+    Text高级结果->setTextCursor(cursor);
+    Text高级结果->ensureCursorVisible();
+    m_paintingLog = false;
 }
 
 void Form1::fitResultFont(QLabel* label)
@@ -210,7 +272,7 @@ void Form1::fitToScreen()
         return std::max(minimumSizeHint().height(), minimumHeight());
     };
     // A window that no longer fits the screen folds its advanced panel, then lowers its display.
-    if (needed() > available && Command显示批量抽取->property("Tag").toString() == u"1")
+    if (needed() > available && m_shown->advancedOpen())
         toggleAdvancedPanel();
     const int over = needed() - available;
     if (over > 0)
@@ -260,7 +322,7 @@ void Form1::DockAtEdge(int index)
 void Form1::MoveToLowerRightCorner()
 {
     // The advanced panel folds first so that the window is as small as it gets.
-    if (Command显示批量抽取->property("Tag").toString() == u"1")
+    if (m_shown->advancedOpen())
         toggleAdvancedPanel();
     if (QScreen* s = screen())
         move(m_displayState->docking.lowerRightPosition(frameGeometry(), s->geometry()));

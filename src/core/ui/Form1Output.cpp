@@ -15,9 +15,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,7 +65,7 @@ void Form1::OpenPrintDialog(int source)
     // The run's records go into a history file first, so that the dialog lists them.
     WriteHistoryFile();
     PrintResultsDialog::Services services;
-    services.batchResults = [this] { return Text高级结果->toPlainText(); };
+    services.batchResults = [this] { return m_shown->resultsLog(); };
     services.openFile = [](const QString& path) { return ShellOpen(path); };
     PrintResultsDialog::ShowPrintDialog(this, source, std::move(services));
 }
@@ -91,18 +94,33 @@ void Form1::StartClones()
     // The new windows read the settings as they are now.
     SaveSettings();
     const int n = std::min(roundedCount(Text分身个数->text()), MaxClones);
-    const QString program = QCoreApplication::applicationFilePath();
-    for (int i = 1; i <= n; ++i) {
-        const int left = x() * TwipsPerPixel + 800 * i;
-        const int top = y() * TwipsPerPixel + 600 * i;
-        const QStringList arguments = {QString::number(left), QString::number(top)};
-        // Started directly, never through a shell; the new window is a process of its own.
-        const bool started =
-            cloneLauncher() ? cloneLauncher()(program, arguments) : QProcess::startDetached(program, arguments);
-        if (!started) {
-            MessageBox::show(QStringLiteral("无法启动新的抽取器：") + program, MsgIcon::Error);
-            return;
+    const QPoint origin(x() * TwipsPerPixel, y() * TwipsPerPixel);
+    if (cloneLauncher()) {
+        // Tests start them at once: only real windows need a second each to read the settings.
+        for (int i = 1; i <= n && startClone(i, origin); ++i) {
         }
-        Delay(1);
+        return;
     }
+    // One a second, each a second after the one before, while the window goes on working.
+    auto next = std::make_shared<std::function<void(int)>>();
+    *next = [this, n, origin, weak = std::weak_ptr<std::function<void(int)>>(next)](int i) {
+        if (i > n || m_exiting || !startClone(i, origin))
+            return;
+        if (const auto step = weak.lock())
+            QTimer::singleShot(std::chrono::seconds(1), this, [step, i] { (*step)(i + 1); });
+    };
+    (*next)(1);
+}
+
+bool Form1::startClone(int i, QPoint originTwips)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments = {QString::number(originTwips.x() + 800 * i),
+                                   QString::number(originTwips.y() + 600 * i)};
+    // Started directly, never through a shell; the new window is a process of its own.
+    const bool started =
+        cloneLauncher() ? cloneLauncher()(program, arguments) : QProcess::startDetached(program, arguments);
+    if (!started)
+        MessageBox::show(QStringLiteral("无法启动新的抽取器：") + program, MsgIcon::Error);
+    return started;
 }

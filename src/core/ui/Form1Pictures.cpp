@@ -282,7 +282,6 @@ void Form1::Command查看图片列表_Click()
     }
     const int needed = CandidateList()->count();
     MoveToLowerRightCorner();
-    QCoreApplication::processEvents();
 
     QString text = QStringLiteral("★共需") + QString::number(needed) +
                    QStringLiteral("张图片(不包括已被屏蔽了的名单)，目前已有") + QString::number(found) +

@@ -109,7 +109,7 @@ void Form1::SwitchDrawMode(int index)
     Frame抽取数字->setVisible(index == ModeNumbers);
     Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
     Frame抽组合数据->setVisible(index == ModeCombined);
-    Frame批量抽取->setVisible(index <= ModeCombined && Command显示批量抽取->property("Tag").toString() == u"1");
+    Frame批量抽取->setVisible(index <= ModeCombined && m_shown->advancedOpen());
     Frame抽题后的答案解析等公布->setVisible(index == ModeQuestions);
     // The question, its answer and analysis need room to be read: two fifths of the lower part at least.
     if (index == ModeQuestions)
@@ -143,7 +143,7 @@ void Form1::SaveSettings()
         if (Option时间间隔[i]->isChecked())
             s.batchInterval = i;
     }
-    s.advancedPanelOpen = Command显示批量抽取->property("Tag").toString() == u"1";
+    s.advancedPanelOpen = m_shown->advancedOpen();
     s.projectIndex = Combo项目->currentIndex();
     if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
         s.projectIndex = -1;
@@ -206,7 +206,7 @@ void Form1::LoadSettings()
     if (s.batchInterval >= 0 && s.batchInterval < int(Option时间间隔.size()))
         Option时间间隔[s.batchInterval]->setChecked(true);
     // The first show presses the panel button once, which brings the saved state back.
-    Command显示批量抽取->setProperty("Tag", s.advancedPanelOpen ? QStringLiteral("0") : QStringLiteral("1"));
+    m_shown->setAdvancedOpen(!s.advancedPanelOpen);
     if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
         Combo项目->setCurrentIndex(s.projectIndex);
         ProjectChosen();

@@ -11,6 +11,7 @@
 #include "display/ui/BusyStatus.h"
 #include "display/ui/FullScreenWindow.h"
 #include "display/ui/QuestionFullScreenWindow.h"
+#include "core/ui/Form1ScreenLink.h"
 #include "display/ui/QuestionScreenHost.h"
 #include "display/ui/ResultLabelStyle.h"
 #include "output/office/LibreOffice.h"
@@ -52,10 +53,10 @@ QString plainText(const QTextEdit* pane)
 // The bank read last, the state of a read (one read at a time, including the conversion of a legacy bank,
 // which runs in LibreOffice without blocking the window), and the main window's side of the full-screen
 // question window.
-class Form1::QuestionDesk : public QObject, public QuestionScreenHost
+class Form1::QuestionDesk : public QObject, public ScreenLink<QuestionScreenHost>
 {
 public:
-    explicit QuestionDesk(Form1* form) : QObject(form), f(form) {}
+    explicit QuestionDesk(Form1* form) : QObject(form), ScreenLink(form) {}
     // A window that has closed but not yet gone goes with the main window: it never outlives its host.
     ~QuestionDesk() override { delete lastWindow.data(); }
 
@@ -67,13 +68,6 @@ public:
     QPointer<QuestionFullScreenWindow> lastWindow; // until it is gone
 
     // ---- QuestionScreenHost
-    QWidget* mainWindow() const override { return f; }
-    DrawSession* session() const override { return f->Session(); }
-    const GeneralOptions& options() const override { return f->opts(); }
-    QString resultText(int which) const override { return label(which)->text(); }
-    // The main window is hidden meanwhile: what counts is whether the label itself is shown.
-    bool resultVisible(int which) const override { return !label(which)->isHidden(); }
-    QFont resultFont() const override { return ChosenResultFont(f->Label结果); }
     QString extraInfoText() const override { return f->Label抽题时的附加信息->text(); }
     bool extraInfoVisible() const override { return !f->Label抽题时的附加信息->isHidden(); }
     QPixmap logo() const override { return f->windowIcon().pixmap(96, 96); }
@@ -81,13 +75,8 @@ public:
     void copyQuestionPane(int index, QTextEdit* target) const override
     {
         if (index >= 0 && index < 3)
-            f->showQuestionPane(target, f->RichTextBox题目信息[index]->toHtml());
+            f->showQuestionPane(target, f->Shown()->questionPane(index));
     }
-    bool canStart() const override { return f->Command开始->isEnabled(); }
-    bool canConfirm() const override { return f->Command确定->isEnabled(); }
-    void start() override { f->Command开始_Click(); }
-    void confirm() override { f->Command确定_Click(); }
-    void undo() override { f->menu_撤消_Click(); }
     void publishAnswer() override { f->Command公布答案_Click(); }
     void scoreButton(int index) override { f->Command题目分数处理_Click(index); }
     bool canStartAnswerCountdown() const override { return f->Command抽题倒计时开始->isEnabled(); }
@@ -104,13 +93,7 @@ public:
         const GeneralOptions& o = f->opts();
         f->SpeakWord(text, o.TTS_CnVoice, o.TTS_EnVoice, o.ReadafterChou_TiMu_Style, 100, 0, o.TTS_Speed, true);
     }
-    void stepFontSize(int index) override { f->menu字号增减_Click(index); }
-    void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
     void questionScreenClosed() override { f->questionScreenClosed(); }
-
-private:
-    QLabel* label(int which) const { return which == 0 ? f->Label结果 : f->Label结果2; }
-    Form1* f;
 };
 
 void Form1::buildQuestionControls()
@@ -142,6 +125,9 @@ void Form1::buildQuestionControls()
         answers->insertWidget(0, new QLabel(QStringLiteral("正确答案："), Frame正确答案及解析));
 
     connect(Command公布答案, &QPushButton::clicked, this, &Form1::Command公布答案_Click);
+    // The panes show the question of the display model; the full-screen question window copies it too.
+    connect(m_shown, &DisplayModel::questionPaneChanged, this,
+            [this](int index) { showQuestionPane(RichTextBox题目信息[index], m_shown->questionPane(index)); });
     connect(Text题目信息[1], &QLineEdit::textChanged, this, [this] { Text题目信息_Change(1); });
 }
 
@@ -273,9 +259,9 @@ void Form1::showDrawnQuestion(const QString& key)
         MessageBox::show(QStringLiteral("没找到：") + key, MsgIcon::Error);
     const QuestionRecord empty;
     const QuestionRecord& shown = q ? *q : empty;
-    showQuestionPane(RichTextBox题目信息[2], shown.QuestionText);
-    showQuestionPane(RichTextBox题目信息[0], shown.AnswerText);
-    showQuestionPane(RichTextBox题目信息[1], shown.AnalysisText);
+    m_shown->setQuestionPane(2, shown.QuestionText);
+    m_shown->setQuestionPane(0, shown.AnswerText);
+    m_shown->setQuestionPane(1, shown.AnalysisText);
     Text题目信息[0]->setText(key);
     Text题目信息[1]->setText(QString::number(shown.Score));
     Text题目信息[2]->setText(QString::number(shown.TimeLimit));

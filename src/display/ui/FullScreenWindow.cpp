@@ -6,6 +6,7 @@
 #include "core/DrawRecords.h"
 #include "core/DrawSession.h"
 #include "core/SharedState.h"
+#include "display/DisplayModel.h"
 #include "display/FullScreenLayout.h"
 #include "display/PictureList.h"
 #include "display/TextFit.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString BatchRunningTag = QStringLiteral("已经按过空格了");
 const QString SingleStepHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定  Ctrl+T-倒计时  ESC-退出全屏");
 const QString BatchHint = QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定 ESC-退出全屏");
 const QString BatchWaitHint = QStringLiteral("操作提示： 等待批量抽取结束后，按 ESC 退出全屏");
@@ -47,7 +47,7 @@ using FullScreenParts::sized;
 
 FullScreenWindow::FullScreenWindow(FullScreenHost* host, int mode, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_host(host), m_session(host->session()),
-      m_main(host->mainWindow()), m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
+      m_display(host->display()), m_main(host->mainWindow()), m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
 {
     setObjectName(QStringLiteral("Form全屏"));
     setWindowTitle(QStringLiteral("全屏"));
@@ -95,7 +95,7 @@ void FullScreenWindow::buildControls()
 
     for (int i = 0; i < ResultGrid::CellCount; ++i) {
         Image被抽中的图片[i] = label(this, IndexedName(QStringLiteral("Image被抽中的图片"), i));
-        Image被抽中的图片[i]->setScaledContents(true);
+        Image被抽中的图片[i]->setAlignment(Qt::AlignCenter);
         Label被抽中的文本[i] = label(this, IndexedName(QStringLiteral("Label被抽中的文本"), i));
         Label被抽中的文本[i]->setFont(sized(base, 28, true));
         Label被抽中的备注[i] = label(this, IndexedName(QStringLiteral("Label被抽中的备注"), i));
@@ -145,7 +145,7 @@ void FullScreenWindow::buildControls()
         return b;
     };
     Command上翻下翻页[0] = button(QStringLiteral("上一页"), IndexedName(QStringLiteral("Command上翻下翻页"), 0));
-    Command上翻下翻页[1] = button(QStringLiteral("上一页"), IndexedName(QStringLiteral("Command上翻下翻页"), 1));
+    Command上翻下翻页[1] = button(QStringLiteral("下一页"), IndexedName(QStringLiteral("Command上翻下翻页"), 1));
     Command复制结果 = button(QStringLiteral("复制进剪贴板"), QStringLiteral("Command复制结果"));
     Command另存 = button(QStringLiteral("保存为一个文件"), QStringLiteral("Command另存"));
     Command打印批量抽取结果 = button(QStringLiteral("即时打印"), QStringLiteral("Command打印批量抽取结果"));
@@ -233,8 +233,13 @@ void FullScreenWindow::connectSession()
     });
     if (m_main)
         connect(m_main, &QWidget::windowTitleChanged, this, &FullScreenWindow::refreshTitle);
+    // A countdown or anything else the main window shows reaches this window through the display model.
+    connect(m_display, &DisplayModel::resultChanged, this, &FullScreenWindow::refreshResult);
+    connect(m_display, &DisplayModel::blinkChanged, this, &FullScreenWindow::showBlink);
+    connect(m_display, &DisplayModel::resultAdded, this, &FullScreenWindow::onResultShown);
+    connect(m_display, &DisplayModel::resultRemoved, this, &FullScreenWindow::onResultTakenBack);
     if (m_mode == BatchText)
-        m_host->watchDetailedText(this, [this] { refreshDetailedText(); });
+        connect(m_display, &DisplayModel::resultsLogChanged, this, &FullScreenWindow::refreshDetailedText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,6 +307,8 @@ void FullScreenWindow::layoutControls()
     }
     if (!Image图片->isHidden())
         showNamePicture(m_pictureName);
+    if (m_mode == BatchGrid)
+        showGrid();
     refreshResult();
 }
 
@@ -378,7 +385,7 @@ void FullScreenWindow::refreshResult()
     QLabel* labels[] = {Label结果, Label结果2};
     for (int i = 0; i < 2; ++i) {
         QLabel* l = labels[i];
-        const QString text = m_host->resultText(i);
+        const QString& text = m_display->resultText(i);
         if (l->text() != text)
             l->setText(text);
         if (l->alignment() != align)
@@ -386,7 +393,7 @@ void FullScreenWindow::refreshResult()
         const QFont fitted = FitFontToWidth(m_hostFont, text, l->width());
         if (l->font() != fitted)
             l->setFont(fitted);
-        l->setVisible(m_host->resultVisible(i));
+        l->setVisible(m_display->resultVisible(i));
     }
     setTextColor(Label结果, QColor::fromRgb(Module公共变量::ScrollColor | 0xFF000000u));
     // In text mode the rolling name brings its picture.
@@ -399,7 +406,9 @@ void FullScreenWindow::showNamePicture(const QString& name)
     m_pictureName = name;
     const QPixmap picture = name.isEmpty() ? QPixmap() : m_host->pictureOfName(name);
     const QSize fitted = FullScreenLayout::fitPicture(picture.size(), NamePictureBox);
-    if (fitted.isEmpty() || m_mode == BatchGrid) {
+    // The batch modes show no picture of the rolling name: the grid has its own, and in the scrolling
+    // record it would cover the text.
+    if (fitted.isEmpty() || m_mode != SingleStep) {
         Image图片->clear();
         Image图片->hide();
         return;
@@ -414,12 +423,16 @@ void FullScreenWindow::refreshDetailedText()
 {
     if (m_mode != BatchText)
         return;
-    const QString text = m_host->detailedText();
+    const QString& text = m_display->resultsLog();
     if (text == Text高级结果->toPlainText())
         return;
     Text高级结果->setPlainText(text);
     QTextCharFormat format;
-    format.setForeground(m_host->detailedTextColor());
+    // The main window's colour, unless it would vanish on the dark background (black on navy).
+    QColor color = m_host->detailedTextColor();
+    if (!hasBackgroundPicture() && color.lightness() < 128)
+        color = Qt::white;
+    format.setForeground(color);
     format.setFontWeight(m_host->detailedTextBold() ? QFont::Bold : QFont::Normal);
     QTextCursor cursor(Text高级结果->document());
     cursor.select(QTextCursor::Document);
@@ -452,18 +465,16 @@ void FullScreenWindow::Timer闪_Timer()
         setFocus();
     if (m_mode == BatchGrid)
         return;
-    m_flashPhase = !m_flashPhase;
-    const quint32 rgb = m_flashPhase ? Module公共变量::ScrollColor : Module公共变量::FlashColor;
-    setTextColor(Label结果2, QColor::fromRgb(rgb | 0xFF000000u));
     // A font chosen from the display menu reaches this window here.
     if (m_host->resultFont() != m_hostFont)
         refreshResult();
-    for (int i = 0; i < 2; ++i) {
-        QLabel* l = i == 0 ? Label结果 : Label结果2;
-        const bool visible = m_host->resultVisible(i);
-        if (l->isVisible() != visible)
-            l->setVisible(visible);
-    }
+}
+
+void FullScreenWindow::showBlink(bool on)
+{
+    // A confirmed result blinks with the main window's, between the scrolling and the flashing colour.
+    const quint32 rgb = on ? Module公共变量::ScrollColor : Module公共变量::FlashColor;
+    setTextColor(Label结果2, QColor::fromRgb(rgb | 0xFF000000u));
 }
 
 void FullScreenWindow::Timer闪动标题_Timer()
@@ -485,7 +496,6 @@ void FullScreenWindow::setTextColor(QLabel* label, const QColor& color)
 void FullScreenWindow::setHint(const QString& text)
 {
     label操作提示->setText(text);
-    label操作提示->setProperty("Tag", m_batch == BatchState::Idle ? QString() : BatchRunningTag);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,27 +506,38 @@ void FullScreenWindow::onConfirmed(const DrawResult& record)
     scheduleRefresh();
     if (m_mode == SingleStep) {
         prependHistory(DrawRecords::resultsLine(record) + QStringLiteral("\r\n"));
-        m_host->setDetailedText(Label历史记录->text());
-    } else if (m_mode == BatchGrid && record.InBatch) {
-        // Only batch results fill the grid; a single draw made meanwhile is passed over.
-        const int before = m_grid.cursor();
-        const int cell = m_grid.place(record.Number);
-        if (before == ResultGrid::CellCount - 1)
-            showGrid();
-        else
-            showGridCell(cell);
+        m_display->setResultsLog(Label历史记录->text());
     }
 }
 
 void FullScreenWindow::onUndone(const DrawResult& record)
 {
     scheduleRefresh();
-    if (m_mode == SingleStep) {
+    if (m_mode == SingleStep)
         prependHistory(QStringLiteral("撤消: ") + DrawRecords::resultsLine(record) + QStringLiteral("\r\n"));
-    } else if (m_mode == BatchGrid) {
-        m_grid.remove(record.Number);
+}
+
+void FullScreenWindow::onResultShown(int serial)
+{
+    // Only batch results fill the grid; a single draw made meanwhile is passed over. The grid holds the
+    // results' serial numbers, which go on over every batch of the run.
+    const DisplayModel::ShownResult* r = m_display->result(serial);
+    if (m_mode != BatchGrid || !r || !r->inBatch)
+        return;
+    const int before = m_grid.cursor();
+    const int cell = m_grid.place(serial);
+    if (before == ResultGrid::CellCount - 1)
         showGrid();
-    }
+    else
+        showGridCell(cell);
+}
+
+void FullScreenWindow::onResultTakenBack(int serial)
+{
+    if (m_mode != BatchGrid)
+        return;
+    m_grid.remove(serial);
+    showGrid();
 }
 
 void FullScreenWindow::prependHistory(const QString& line)
@@ -530,22 +551,31 @@ void FullScreenWindow::showGridCell(int index)
     if (index < 0 || index >= ResultGrid::CellCount)
         return;
     const ResultGrid::Cell& cell = m_grid.cell(index);
-    const ::RunRecords& records = m_session->runRecords();
-    // A cell may name a record that was taken back: it shows empty.
-    if (cell.record < 1 || cell.record > records.size()) {
+    // A cell may name a result that was taken back: it shows empty.
+    const DisplayModel::ShownResult* r = m_display->result(cell.record);
+    if (!r) {
         Image被抽中的图片[index]->clear();
         Label被抽中的文本[index]->clear();
         Label被抽中的备注[index]->clear();
         return;
     }
-    const DrawResult& r = records[cell.record - 1];
-    const QPixmap picture = m_host->pictureOfRecord(r.Picture);
-    if (picture.isNull())
-        Image被抽中的图片[index]->clear();
-    else
-        Image被抽中的图片[index]->setPixmap(picture);
-    Label被抽中的文本[index]->setText(cell.numbered ? r.Item + QString::number(cell.record) : r.Item);
-    Label被抽中的备注[index]->setText(r.BatchLabel);
+    showGridPicture(index, m_host->pictureOfRecord(r->picture));
+    Label被抽中的文本[index]->setText(cell.numbered ? r->item + QString::number(cell.record) : r->item);
+    Label被抽中的备注[index]->setText(r->batchLabel);
+}
+
+void FullScreenWindow::showGridPicture(int index, const QPixmap& picture)
+{
+    QLabel* box = Image被抽中的图片[index];
+    if (picture.isNull()) {
+        box->clear();
+        return;
+    }
+    // The photo keeps its proportions inside its box.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap fitted = picture.scaled(box->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    box->setPixmap(fitted);
 }
 
 void FullScreenWindow::showGrid()
@@ -556,7 +586,7 @@ void FullScreenWindow::showGrid()
 
 void FullScreenWindow::Command上翻下翻页_Click(int index)
 {
-    const int count = int(m_session->runRecords().size());
+    const int count = int(m_display->results().size());
     if (index == 0)
         m_grid.previousPage(count);
     else if (!m_grid.nextPage(count))

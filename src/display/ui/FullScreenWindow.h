@@ -11,6 +11,7 @@
 
 #include <array>
 
+class DisplayModel;
 class DrawSession;
 class FullScreenHost;
 class QKeyEvent;
@@ -98,6 +99,10 @@ private:
     void refreshSourceCaption();
     void refreshTitle();
     void showGridCell(int index);
+    void showGridPicture(int index, const QPixmap& picture);
+    void showBlink(bool on);
+    void onResultShown(int serial);
+    void onResultTakenBack(int serial);
     void showGrid();
     void onConfirmed(const DrawResult& record);
     void onUndone(const DrawResult& record);
@@ -110,13 +115,13 @@ private:
 
     FullScreenHost* m_host;
     QPointer<DrawSession> m_session;
+    QPointer<DisplayModel> m_display;
     QPointer<QWidget> m_main;
     int m_mode;
     ResultGrid m_grid;
     MarkerPulse m_titleFade;
     BatchState m_batch = BatchState::Idle;
     bool m_refreshQueued = false;
-    bool m_flashPhase = false;
     bool m_closing = false;
     int m_busy = 0; // key handlers running (a batch lets events run inside one)
     QFont m_hostFont;

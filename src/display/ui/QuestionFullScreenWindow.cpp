@@ -4,6 +4,7 @@
 
 #include "core/DrawRecords.h"
 #include "core/DrawSession.h"
+#include "display/DisplayModel.h"
 #include "display/TextFit.h"
 #include "display/ui/QuestionScreenHost.h"
 #include "settings/GeneralOptions.h"
@@ -117,7 +118,7 @@ void QuestionFullScreenWindow::buildControls()
     Command提交答案->setObjectName(QStringLiteral("Command提交答案"));
     Command提交答案->setFocusPolicy(Qt::NoFocus);
     Command提交答案->setFont(sized(base, 18, true));
-    Command提交答案->setProperty("Tag", QString());
+    m_chosenAnswer.clear();
     Command提交答案->setEnabled(false);
     Command提交答案->hide();
     connect(Command提交答案, &QPushButton::clicked, this, &QuestionFullScreenWindow::Command提交答案_Click);
@@ -164,7 +165,7 @@ void QuestionFullScreenWindow::Load()
     label操作提示->setText(QStringLiteral("操作提示： 空格,或↓或Page Down-开始/确定 ") +
                            (o.ChouTiShouDongStartTime ? QStringLiteral("Ctrl+T-开始计时 ") : QString()) +
                            QStringLiteral("Ctrl+A-显示答案 ESC-退出全屏"));
-    Label结果->setVisible(m_host->resultVisible(0));
+    Label结果->setVisible(m_host->display()->resultVisible(0));
 
     if (m_session) {
         connect(m_session, &DrawSession::confirmed, this, &QuestionFullScreenWindow::onConfirmed);
@@ -271,7 +272,7 @@ void QuestionFullScreenWindow::refreshLabels()
     QLabel* labels[] = {Label结果, Label结果2};
     for (int i = 0; i < 2; ++i) {
         QLabel* l = labels[i];
-        const QString text = m_host->resultText(i);
+        const QString& text = m_host->display()->resultText(i);
         if (l->text() != text)
             l->setText(text);
         const QFont fitted = FitFontToWidth(font, text, l->width());
@@ -314,7 +315,7 @@ void QuestionFullScreenWindow::Timer更新标题题_Timer()
 void QuestionFullScreenWindow::Timer一次性衔接_Timer()
 {
     Timer一次性衔接->stop();
-    const bool rolling = m_host->resultVisible(0);
+    const bool rolling = m_host->display()->resultVisible(0);
     Label结果->setVisible(rolling);
     copyPane(2);
     copyPane(0);
@@ -363,7 +364,7 @@ void QuestionFullScreenWindow::ShowAnswerButtons(bool show)
     for (QPushButton* b : Command答题选择)
         setButtonColor(b, std::nullopt);
     Command提交答案->setText(SubmitCaption);
-    Command提交答案->setProperty("Tag", QString());
+    m_chosenAnswer.clear();
     Command提交答案->setEnabled(false);
 }
 
@@ -386,7 +387,7 @@ void QuestionFullScreenWindow::Command答题选择_Click(int index)
     }
     Command提交答案->setText(SubmitCaption + chosen);
     Command提交答案->setEnabled(!chosen.isEmpty());
-    Command提交答案->setProperty("Tag", chosen);
+    m_chosenAnswer = chosen;
 }
 
 bool QuestionFullScreenWindow::isRightAnswer(const QString& chosen, const QString& answer)
@@ -399,7 +400,7 @@ void QuestionFullScreenWindow::Command提交答案_Click()
     m_host->stopAnswerCountdown();
     m_host->showAnswerFrame();
     const QString answer = plainText(RichTextBox题目信息[0]);
-    const bool right = isRightAnswer(Command提交答案->property("Tag").toString(), answer);
+    const bool right = isRightAnswer(m_chosenAnswer, answer);
     m_host->scoreButton(right ? 0 : 2);
     setPaneText(0, QStringLiteral("正确答案是：") + answer + (right ? RightVerdict : WrongVerdict));
     RichTextBox题目信息[0]->show();

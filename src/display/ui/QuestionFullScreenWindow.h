@@ -83,6 +83,7 @@ private:
     void refreshLabels();
 
     QuestionScreenHost* m_host;
+    QString m_chosenAnswer; // the letters of the answer buttons chosen, as Command提交答案 submits them
     QPointer<DrawSession> m_session;
     QPointer<QWidget> m_main;
     QPixmap m_background;

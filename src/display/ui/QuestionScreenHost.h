@@ -1,38 +1,20 @@
 #pragma once
 
-#include <QFont>
+#include "display/ui/ScreenHost.h"
+
 #include <QPixmap>
-#include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
-class DrawSession;
-struct GeneralOptions;
 class QObject;
 class QTextEdit;
-class QWidget;
 
-#include <functional>
-
-// What the full-screen question window reads from the main window and asks of it. The main window
-// implements it with its public procedures; the question window keeps no draw state of its own.
-class QuestionScreenHost
+// What the full-screen question window asks of the main window beyond what every full-screen window does.
+class QuestionScreenHost : public ScreenHost
 {
 public:
-    virtual ~QuestionScreenHost() = default;
-
-    // The main window: hidden while the question window is shown; its screen is the one covered and its
-    // caption the title shown.
-    virtual QWidget* mainWindow() const = 0;
-    virtual DrawSession* session() const = 0;
-    // The options the main window runs with.
-    virtual const GeneralOptions& options() const = 0;
-
-    // The main window's result labels: 0 the rolling one (Label结果), 1 the confirmed one (Label结果2).
-    virtual QString resultText(int which) const = 0;
-    virtual bool resultVisible(int which) const = 0;
-    virtual QFont resultFont() const = 0;
     // The extra information line of question mode (Label抽题时的附加信息).
     virtual QString extraInfoText() const = 0;
     virtual bool extraInfoVisible() const = 0;
@@ -45,13 +27,6 @@ public:
     // Copies the formatted content of the main window's question pane (0 the answer, 2 the question),
     // pictures included.
     virtual void copyQuestionPane(int index, QTextEdit* target) const = 0;
-
-    // The draw cycle: Start and Confirm act only while their buttons are enabled.
-    virtual bool canStart() const = 0;
-    virtual bool canConfirm() const = 0;
-    virtual void start() = 0;
-    virtual void confirm() = 0;
-    virtual void undo() = 0;
 
     // Question mode of the main window: publishing the answer (Command公布答案), the score buttons
     // (0 adds the question's points, 2 takes them off), the answer countdown and its button, the answer
@@ -66,10 +41,6 @@ public:
     // Reads the text aloud and calls done (from the event loop) once it has been spoken; done is dropped
     // when context is gone by then.
     virtual void speakQuestion(const QString& text, QObject* context, std::function<void()> done) = 0;
-
-    // "字号+5" (0) and "字号-5" (1).
-    virtual void stepFontSize(int index) = 0;
-    virtual void popupDisplayMenu(const QPoint& globalPos) = 0;
 
     // The window has closed: the main window (or the window it was opened over) comes back. Called from
     // the event loop after the close, never from inside it.
