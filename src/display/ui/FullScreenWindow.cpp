@@ -46,15 +46,9 @@ using FullScreenParts::sized;
 } // namespace
 
 FullScreenWindow::FullScreenWindow(FullScreenHost* host, int mode, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_host(host), m_session(host->session()),
-      m_display(host->display()), m_main(host->mainWindow()), m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
+    : FullScreenBase(host, QStringLiteral("Form全屏"), QStringLiteral("全屏"), parent), m_host(host),
+      m_mode(mode >= SingleStep && mode <= BatchText ? mode : SingleStep)
 {
-    setObjectName(QStringLiteral("Form全屏"));
-    setWindowTitle(QStringLiteral("全屏"));
-    // Closing this window never ends the program, whatever other windows are open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
     buildControls();
 }
 
@@ -63,20 +57,9 @@ FullScreenWindow::~FullScreenWindow() = default;
 void FullScreenWindow::buildControls()
 {
     const QFont base = font();
-    Label标题 = label(this, QStringLiteral("Label标题"));
-    Label标题->setAlignment(Qt::AlignCenter);
-    Label标题->setFont(sized(base, 20, true));
     Label项目名称 = label(this, QStringLiteral("Label项目名称"), QStringLiteral("项目"));
     Label项目名称->setFont(sized(base, 16, true));
 
-    Label结果 = label(this, QStringLiteral("Label结果"), QStringLiteral("----"));
-    Label结果2 = label(this, QStringLiteral("Label结果2"), QStringLiteral("----"));
-    for (QLabel* l : {Label结果, Label结果2}) {
-        l->setToolTip(QStringLiteral("右击有菜单哦！"));
-        l->setAlignment(Qt::AlignCenter);
-        l->installEventFilter(this);
-    }
-    Label结果2->hide();
     Image图片 = label(this, QStringLiteral("Image图片"));
     Image图片->setScaledContents(true);
     Image图片->hide();
@@ -199,22 +182,14 @@ void FullScreenWindow::Load()
     Command打印批量抽取结果->setEnabled(m_host->canPrint());
 
     loadBackground();
-    // The screen that holds the main window, covered whole.
-    QScreen* screen = m_main ? m_main->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+    coverMainWindowScreen();
     connectSession();
     refreshCandidates();
     refreshSourceCaption();
     refreshTitle();
     refreshResult();
     refreshDetailedText();
-    showFullScreen();
-    raise();
-    activateWindow();
-    setFocus();
+    showOnTop();
     Timer闪->start();
     Timer闪动标题->start();
 }
@@ -249,7 +224,6 @@ void FullScreenWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
-    renderBackground();
 }
 
 void FullScreenWindow::layoutControls()
@@ -322,40 +296,12 @@ void FullScreenWindow::loadBackground()
         const QSize box = s ? s->size() * s->devicePixelRatio() : QSize(3840, 2160);
         m_customPicture = PictureDecoder::decode(o.FullScreenPic_Path, box).image;
     }
-    renderBackground();
-}
-
-void FullScreenWindow::renderBackground()
-{
-    if (size().isEmpty())
-        return;
-    // Drawn once per size: a repaint only copies it.
-    QPixmap pixmap(size());
-    QPainter p(&pixmap);
-    if (hasBackgroundPicture()) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), m_customPicture);
-    } else {
-        QLinearGradient g(0, 0, 0, height());
-        if (m_mode == BatchGrid) {
-            g.setColorAt(0, QColor(0x10, 0x30, 0x28));
-            g.setColorAt(1, QColor(0x04, 0x12, 0x10));
-        } else {
-            g.setColorAt(0, QColor(0x12, 0x24, 0x4a));
-            g.setColorAt(1, QColor(0x04, 0x08, 0x18));
-        }
-        p.fillRect(rect(), g);
-    }
-    p.end();
-    m_background = pixmap;
-    update();
-}
-
-void FullScreenWindow::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    for (const QRect& r : event->region())
-        p.drawPixmap(r, m_background, r);
+    if (hasBackgroundPicture())
+        setBackground(m_customPicture);
+    else if (m_mode == BatchGrid)
+        setBackground(QColor(0x10, 0x30, 0x28), QColor(0x04, 0x12, 0x10));
+    else
+        setBackground(QColor(0x12, 0x24, 0x4a), QColor(0x04, 0x08, 0x18));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -378,23 +324,16 @@ void FullScreenWindow::scheduleRefresh()
 
 void FullScreenWindow::refreshResult()
 {
-    if (m_closing || m_mode == BatchGrid)
+    if (closing() || m_mode == BatchGrid)
         return;
     m_hostFont = m_host->resultFont();
     const Qt::Alignment align = (m_host->resultAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-    QLabel* labels[] = {Label结果, Label结果2};
-    for (int i = 0; i < 2; ++i) {
-        QLabel* l = labels[i];
-        const QString& text = m_display->resultText(i);
-        if (l->text() != text)
-            l->setText(text);
+    for (QLabel* l : {Label结果, Label结果2}) {
         if (l->alignment() != align)
             l->setAlignment(align);
-        const QFont fitted = FitFontToWidth(m_hostFont, text, l->width());
-        if (l->font() != fitted)
-            l->setFont(fitted);
-        l->setVisible(m_display->resultVisible(i));
     }
+    paintResultTexts(m_hostFont);
+    showResultLabels();
     setTextColor(Label结果, QColor::fromRgb(Module公共变量::ScrollColor | 0xFF000000u));
     // In text mode the rolling name brings its picture.
     if (m_session && m_session->mode() == DrawSession::Text && m_session->flashingPick() != m_pictureName)
@@ -451,18 +390,9 @@ void FullScreenWindow::refreshSourceCaption()
     Label项目名称->setText(m_session->sourceName());
 }
 
-void FullScreenWindow::refreshTitle()
-{
-    if (m_main)
-        Label标题->setText(m_main->windowTitle());
-}
-
 void FullScreenWindow::Timer闪_Timer()
 {
-    // Keys land here even after a click elsewhere, unless a dialog is open on top.
-    if (isActiveWindow() && !QApplication::activeModalWidget() && QApplication::activePopupWidget() == nullptr &&
-        !hasFocus())
-        setFocus();
+    keepFocus();
     if (m_mode == BatchGrid)
         return;
     // A font chosen from the display menu reaches this window here.
@@ -482,15 +412,6 @@ void FullScreenWindow::Timer闪动标题_Timer()
     const MarkerPulse::Tick t = m_titleFade.next();
     setTextColor(Label标题, t.color);
     Timer闪动标题->setInterval(t.intervalMs);
-}
-
-void FullScreenWindow::setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette p = label->palette();
-    if (p.color(QPalette::WindowText) == color)
-        return;
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
 }
 
 void FullScreenWindow::setHint(const QString& text)
@@ -601,55 +522,42 @@ void FullScreenWindow::keyPressEvent(QKeyEvent* event)
 {
     // The procedures a key runs may let other events run, this window's close among them: the window
     // then stays in memory until the key is handled.
-    ++m_busy;
+    keyHandlerBegins();
     handleKey(event);
-    --m_busy;
-    if (m_closing) {
-        if (m_busy == 0)
-            deleteLater();
+    keyHandlerEnds();
+    if (closing())
         return;
-    }
     if (CloseFullScreenOnNextKey)
         close();
 }
 
 void FullScreenWindow::handleKey(QKeyEvent* event)
 {
-    const bool repeat = event->isAutoRepeat();
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    if (isAdvanceKey(event->key())) {
         // A held key does not start and stop a draw over and over.
-        if (!repeat) {
+        if (!event->isAutoRepeat()) {
             if (m_mode == SingleStep)
                 startOrConfirm();
             else
                 runBatch();
         }
-        break;
+        refreshResult();
+        return;
+    }
+    switch (event->key()) {
     case Qt::Key_T:
         m_host->countdown();
-        break;
-    case Qt::Key_Z:
-        if (!repeat && m_session && !m_session->runRecords().isEmpty())
-            m_host->undo();
         break;
     case Qt::Key_Escape:
         Exit_Mode = 0;
         close();
         return;
-    case Qt::Key_Clear:
-        m_host->stepFontSize(0);
-        break;
-    case Qt::Key_Pause:
-        m_host->stepFontSize(1);
-        break;
     default:
-        return;
+        if (!handleSharedKey(event))
+            return;
+        break;
     }
-    if (!m_closing)
+    if (!closing())
         refreshResult();
 }
 
@@ -683,36 +591,21 @@ void FullScreenWindow::batchStarted(int /*count*/)
 void FullScreenWindow::batchFinished()
 {
     m_batch = BatchState::Idle;
-    if (!m_closing)
+    if (!closing())
         setHint(BatchDoneHint);
-}
-
-bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            m_host->popupDisplayMenu(mouse->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FullScreenWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
+    if (!beginClose()) {
         event->accept();
         return;
     }
-    m_closing = true;
     Timer闪->stop();
     Timer闪动标题->stop();
     // Nothing of the draw reaches this window any more; a running batch is asked to stop.
-    if (m_session) {
-        m_session->disconnect(this);
+    if (m_session)
         m_session->candidates()->disconnect(this);
-    }
     if (m_main)
         m_main->disconnect(this);
     if (m_batch != BatchState::Idle) {
@@ -727,7 +620,5 @@ void FullScreenWindow::closeEvent(QCloseEvent* event)
         m_main->activateWindow();
     }
     event->accept();
-    emit closed();
-    if (m_busy == 0)
-        deleteLater();
+    closeFinished();
 }

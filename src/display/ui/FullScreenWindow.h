@@ -2,6 +2,7 @@
 
 #include "display/MarkerPulse.h"
 #include "display/ResultGrid.h"
+#include "display/ui/FullScreenBase.h"
 
 #include <QFont>
 #include <QImage>
@@ -35,7 +36,7 @@ struct DrawResult;
 // A batch run by the main window reports to batchStarted and batchFinished (a batch that runs to its
 // end inside runBatch needs neither). Results drawn by a batch (DrawResult::InBatch) fill the picture
 // grid of display mode 1 as the session confirms them; other results are skipped there.
-class FullScreenWindow : public QWidget
+class FullScreenWindow : public FullScreenBase
 {
     Q_OBJECT
 public:
@@ -72,16 +73,11 @@ public slots:
     void batchStarted(int count);
     void batchFinished();
 
-signals:
-    // The window has closed (the main window is shown again when Exit_Mode is 0).
-    void closed();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // However it closes, closed() follows; the main window is shown again when Exit_Mode is 0.
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class BatchState { Idle, Requested, Running };
@@ -90,14 +86,12 @@ private:
     void connectSession();
     void layoutControls();
     void loadBackground();
-    void renderBackground();
     void scheduleRefresh();
     void refreshResult();
     void showNamePicture(const QString& name);
     void refreshDetailedText();
     void refreshCandidates();
     void refreshSourceCaption();
-    void refreshTitle();
     void showGridCell(int index);
     void showGridPicture(int index, const QPixmap& picture);
     void showBlink(bool on);
@@ -111,26 +105,17 @@ private:
     void startOrConfirm();
     void runBatch();
     void setHint(const QString& text);
-    void setTextColor(QLabel* label, const QColor& color);
 
     FullScreenHost* m_host;
-    QPointer<DrawSession> m_session;
-    QPointer<DisplayModel> m_display;
-    QPointer<QWidget> m_main;
     int m_mode;
     ResultGrid m_grid;
     MarkerPulse m_titleFade;
     BatchState m_batch = BatchState::Idle;
     bool m_refreshQueued = false;
-    bool m_closing = false;
-    int m_busy = 0; // key handlers running (a batch lets events run inside one)
     QFont m_hostFont;
     QString m_pictureName;
     QImage m_customPicture;
-    QPixmap m_background;
 
-    QLabel* Label结果 = nullptr;
-    QLabel* Label结果2 = nullptr;
     QLabel* Image图片 = nullptr;
     QLabel* Label历史记录 = nullptr;
     QTextEdit* Text高级结果 = nullptr;
@@ -140,7 +125,6 @@ private:
     QLabel* Label项目名称 = nullptr;
     QLabel* Label候选列表 = nullptr;
     QListView* RichTextBox候选列表 = nullptr;
-    QLabel* Label标题 = nullptr;
     QLabel* label操作提示 = nullptr;
     std::array<QPushButton*, 2> Command上翻下翻页{};
     QPushButton* Command复制结果 = nullptr;

@@ -63,15 +63,9 @@ void setButtonColor(QPushButton* button, const std::optional<QColor>& color)
 } // namespace
 
 QuestionFullScreenWindow::QuestionFullScreenWindow(QuestionScreenHost* host, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_host(host), m_session(host->session()),
-      m_main(host->mainWindow())
+    : FullScreenBase(host, QStringLiteral("Form抽题时全屏"), QStringLiteral("全屏抽题"), parent), m_host(host)
 {
-    setObjectName(QStringLiteral("Form抽题时全屏"));
-    setWindowTitle(QStringLiteral("全屏抽题"));
-    // Closing this window never ends the program, whatever other windows are open.
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    setBackground(QColor(0x14, 0x2a, 0x52), QColor(0x05, 0x0a, 0x1c));
     buildControls();
 }
 
@@ -80,18 +74,7 @@ QuestionFullScreenWindow::~QuestionFullScreenWindow() = default;
 void QuestionFullScreenWindow::buildControls()
 {
     const QFont base = font();
-    Label标题 = label(this, QStringLiteral("Label标题"));
-    Label标题->setAlignment(Qt::AlignCenter);
-    Label标题->setFont(sized(base, 20, true));
 
-    Label结果 = label(this, QStringLiteral("Label结果"), QStringLiteral("----"));
-    Label结果2 = label(this, QStringLiteral("Label结果2"), QStringLiteral("----"));
-    for (QLabel* l : {Label结果, Label结果2}) {
-        l->setToolTip(QStringLiteral("右击有菜单哦！"));
-        l->setAlignment(Qt::AlignCenter);
-        l->installEventFilter(this);
-    }
-    Label结果2->hide();
 
     for (int i : {0, 2}) {
         auto* pane = new QTextEdit(this);
@@ -171,18 +154,10 @@ void QuestionFullScreenWindow::Load()
         connect(m_session, &DrawSession::confirmed, this, &QuestionFullScreenWindow::onConfirmed);
         connect(m_session, &DrawSession::undone, this, &QuestionFullScreenWindow::onUndone);
     }
-    // The screen that holds the main window, covered whole.
-    QScreen* screen = m_main ? m_main->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+    coverMainWindowScreen();
     refreshLabels();
     Timer更新标题题_Timer();
-    showFullScreen();
-    raise();
-    activateWindow();
-    setFocus();
+    showOnTop();
     Timer刷新->start();
     Timer更新标题题->start();
     Timer一次性衔接->start();
@@ -195,7 +170,6 @@ void QuestionFullScreenWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
-    renderBackground();
 }
 
 void QuestionFullScreenWindow::layoutControls()
@@ -239,46 +213,12 @@ void QuestionFullScreenWindow::layoutAnswerButtons()
     Command提交答案->setGeometry(left + 4 * (gap + bw), top, 2 * bw, bh);
 }
 
-void QuestionFullScreenWindow::renderBackground()
-{
-    if (size().isEmpty())
-        return;
-    QPixmap pixmap(size());
-    QPainter p(&pixmap);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x14, 0x2a, 0x52));
-    g.setColorAt(1, QColor(0x05, 0x0a, 0x1c));
-    p.fillRect(rect(), g);
-    p.end();
-    m_background = pixmap;
-    update();
-}
-
-void QuestionFullScreenWindow::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    for (const QRect& r : event->region())
-        p.drawPixmap(r, m_background, r);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Following the main window
 
 void QuestionFullScreenWindow::refreshLabels()
 {
-    if (m_closing)
-        return;
-    const QFont font = m_host->resultFont();
-    QLabel* labels[] = {Label结果, Label结果2};
-    for (int i = 0; i < 2; ++i) {
-        QLabel* l = labels[i];
-        const QString& text = m_host->display()->resultText(i);
-        if (l->text() != text)
-            l->setText(text);
-        const QFont fitted = FitFontToWidth(font, text, l->width());
-        if (l->font() != fitted)
-            l->setFont(fitted);
-    }
+    paintResultTexts(m_host->resultFont());
 }
 
 QString QuestionFullScreenWindow::timeText(std::optional<int> seconds)
@@ -291,7 +231,7 @@ QString QuestionFullScreenWindow::timeText(std::optional<int> seconds)
 
 void QuestionFullScreenWindow::Timer刷新_Timer()
 {
-    if (m_closing)
+    if (closing())
         return;
     refreshLabels();
     const std::optional<int> left = m_host->answerSecondsLeft();
@@ -305,11 +245,9 @@ void QuestionFullScreenWindow::Timer刷新_Timer()
 
 void QuestionFullScreenWindow::Timer更新标题题_Timer()
 {
-    if (m_main && Label标题->text() != m_main->windowTitle())
-        Label标题->setText(m_main->windowTitle());
+    refreshTitle();
     // Keys land here even after a click on a button, unless a dialog is open on top.
-    if (isActiveWindow() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && !hasFocus())
-        setFocus();
+    keepFocus();
 }
 
 void QuestionFullScreenWindow::Timer一次性衔接_Timer()
@@ -425,7 +363,7 @@ void QuestionFullScreenWindow::startOrConfirm()
     if (!m_host->canConfirm())
         return;
     m_host->confirm();
-    if (m_closing)
+    if (closing())
         return;
     refreshLabels();
     Label结果->hide();
@@ -451,13 +389,13 @@ void QuestionFullScreenWindow::afterConfirm()
 
 void QuestionFullScreenWindow::readQuestionAloud(quint64 serial)
 {
-    if (m_closing || m_readingSerial != serial)
+    if (closing() || m_readingSerial != serial)
         return;
     const GeneralOptions& o = m_host->options();
     const bool manualStart = o.ChouTiShouDongStartTime;
     m_host->speakQuestion(plainText(RichTextBox题目信息[2]), this, [this, serial, manualStart] {
         // Esc, a new draw or an undo meanwhile: nothing starts.
-        if (m_closing || m_readingSerial != serial)
+        if (closing() || m_readingSerial != serial)
             return;
         m_readingSerial = 0;
         if (!manualStart)
@@ -488,17 +426,20 @@ void QuestionFullScreenWindow::keyPressEvent(QKeyEvent* event)
 {
     // The procedures a key runs may let other events run, this window's close among them: the window
     // then stays in memory until the key is handled.
-    ++m_busy;
-    const bool repeat = event->isAutoRepeat();
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_PageDown:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    keyHandlerBegins();
+    handleKey(event);
+    keyHandlerEnds();
+}
+
+void QuestionFullScreenWindow::handleKey(QKeyEvent* event)
+{
+    if (isAdvanceKey(event->key())) {
         // A held key does not start and stop a draw over and over.
-        if (!repeat)
+        if (!event->isAutoRepeat())
             startOrConfirm();
-        break;
+        return;
+    }
+    switch (event->key()) {
     case Qt::Key_A:
         RichTextBox题目信息[0]->show();
         ShowAnswerButtons(false);
@@ -508,60 +449,32 @@ void QuestionFullScreenWindow::keyPressEvent(QKeyEvent* event)
         if (m_host->canStartAnswerCountdown())
             m_host->startAnswerCountdown();
         break;
-    case Qt::Key_Z:
-        if (!repeat && m_session && !m_session->runRecords().isEmpty())
-            m_host->undo();
-        break;
     case Qt::Key_Escape:
         close();
         break;
-    case Qt::Key_Clear:
-        m_host->stepFontSize(0);
-        break;
-    case Qt::Key_Pause:
-        m_host->stepFontSize(1);
-        break;
     default:
-        QWidget::keyPressEvent(event);
+        if (!handleSharedKey(event))
+            QWidget::keyPressEvent(event);
         break;
     }
-    --m_busy;
-    if (m_closing && m_busy == 0)
-        deleteLater();
-}
-
-bool QuestionFullScreenWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            m_host->popupDisplayMenu(mouse->globalPosition().toPoint());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    keyHandlerEnds();
 }
 
 void QuestionFullScreenWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
+    if (!beginClose()) {
         event->accept();
         return;
     }
-    m_closing = true;
     m_readingSerial = 0; // a question being read starts no countdown any more
     Timer刷新->stop();
     Timer更新标题题->stop();
     Timer一次性衔接->stop();
-    if (m_session)
-        m_session->disconnect(this);
     event->accept();
-    emit closed();
     // The window that comes back is shown from the event loop, once this close is over.
     if (m_main) {
         QuestionScreenHost* host = m_host;
         QTimer::singleShot(0, m_main.data(), [host] { host->questionScreenClosed(); });
     }
-    if (m_busy == 0)
-        deleteLater();
+    closeFinished();
 }

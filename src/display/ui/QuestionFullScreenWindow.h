@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPixmap>
-#include <QPointer>
+#include "display/ui/FullScreenBase.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -30,7 +29,7 @@ struct DrawResult;
 //
 // However it closes, the main window (or the window it was opened over) comes back through the host,
 // called from the event loop after the close.
-class QuestionFullScreenWindow : public QWidget
+class QuestionFullScreenWindow : public FullScreenBase
 {
     Q_OBJECT
 public:
@@ -56,21 +55,16 @@ public:
     // Singled out for tests: true while a question is being read aloud after a confirm.
     bool isReadingQuestion() const { return m_readingSerial != 0; }
 
-signals:
-    void closed();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void layoutControls();
     void layoutAnswerButtons();
-    void renderBackground();
+    void handleKey(QKeyEvent* event);
     void startOrConfirm();
     void afterConfirm();
     void readQuestionAloud(quint64 serial);
@@ -84,24 +78,16 @@ private:
 
     QuestionScreenHost* m_host;
     QString m_chosenAnswer; // the letters of the answer buttons chosen, as Command提交答案 submits them
-    QPointer<DrawSession> m_session;
-    QPointer<QWidget> m_main;
-    QPixmap m_background;
-    bool m_closing = false;
     bool m_confirming = false;   // our own Confirm is running: its record is written by startOrConfirm
     quint64 m_confirmSerial = 0; // counts confirms, so a late reading or countdown knows it is stale
     quint64 m_readingSerial = 0;
-    int m_busy = 0;
 
-    QLabel* Label结果 = nullptr;
-    QLabel* Label结果2 = nullptr;
     std::array<QTextEdit*, 3> RichTextBox题目信息{}; // elements 0 and 2 are used
     std::array<QPushButton*, 4> Command答题选择{};
     QPushButton* Command提交答案 = nullptr;
     QLabel* Label剩余时间 = nullptr;
     QLabel* Label抽题时的附加信息 = nullptr;
     QLabel* Label历史记录 = nullptr;
-    QLabel* Label标题 = nullptr;
     QLabel* label操作提示 = nullptr;
     QLabel* Image公司logo = nullptr;
     QTimer* Timer刷新 = nullptr;
