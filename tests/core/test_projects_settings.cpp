@@ -239,7 +239,8 @@ TEST_F(SettingsTest, LockStateFile)
 TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
 {
     const QList<DrawProject> projects = {{s(u"高二(01)班"), 1, 45, 1, QStringLiteral("13")}};
-    LockPassword password;
+    // A password still in the clear (an old file's) is written: hashed.
+    LockPassword password = LockPassword::fromFileText(s(u"老师Pw"));
     QStringList presentWhenBlockedListSaved;
     SettingsFiles::SaveInput in;
     in.projects = &projects;
@@ -262,7 +263,7 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     EXPECT_EQ(WindowSettingsFile::read(WindowSettingsFile::filePath())->projectIndex, 0);
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
     EXPECT_TRUE(QFileInfo::exists(SettingsFiles::blockedListPath()));
-    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QString()));
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(s(u"老师Pw")));
     EXPECT_FALSE(password.needsRewrite());
     EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), 1);
     EXPECT_TRUE(MessageBox::history().isEmpty());
