@@ -94,10 +94,26 @@ private:
     bool m_ok = false;
 };
 
+// Time the main thread of a process has run on a processor, in ms: on a busy machine the steadier
+// figure beside the wall-clock one.
+double mainThreadCpuMs(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+    FILE* f = std::fopen(path.c_str(), "r");
+    unsigned long long ns = 0;
+    if (f) {
+        if (std::fscanf(f, "%llu", &ns) != 1)
+            ns = 0;
+        std::fclose(f);
+    }
+    return double(ns) / 1e6;
+}
+
 struct Run
 {
-    double startMs = 0; // spawn to the first window on the screen
-    double exitMs = 0;  // SIGTERM to the end of the process
+    double startMs = 0;    // spawn to the first window on the screen
+    double startCpuMs = 0; // processor time of the main thread until then
+    double exitMs = 0;     // SIGTERM to the end of the process
     std::string error;
 };
 
@@ -134,9 +150,10 @@ Run runOnce(Screen& screen, const std::string& program, double settleMs)
         return run;
     }
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (screen.waitForMap(pidfd, 30000))
+    if (screen.waitForMap(pidfd, 30000)) {
         run.startMs = nowMs() - spawned;
-    else
+        run.startCpuMs = mainThreadCpuMs(pid);
+    } else
         run.error = program + " showed no window";
     // A user looks at the window before closing it: the start-up's deferred work is done by then.
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(settleMs));
@@ -201,6 +218,8 @@ void BM_WholeProcessStartAndExit(benchmark::State& state)
         state.counters["start_ms"] = app.startMs;
         state.counters["start_plain_ms"] = anchor.startMs;
         state.counters["start_x_plain"] = app.startMs / anchor.startMs;
+        state.counters["start_cpu_ms"] = app.startCpuMs;
+        state.counters["start_cpu_plain_ms"] = anchor.startCpuMs;
         state.counters["exit_ms"] = app.exitMs;
         state.counters["exit_plain_ms"] = anchor.exitMs;
         state.counters["exit_minus_plain_ms"] = app.exitMs - anchor.exitMs;
