@@ -197,12 +197,16 @@ void BM_WholeProcessStartAndExit(benchmark::State& state)
     const std::string plain = SORTILO_PLAIN_WINDOW;
     constexpr double SettleMs = 1500;
     if (program.empty()) {
+        // Another build of the program (one from before a change) when SORTILO_BENCH_PROGRAM names it.
+        const QString built = qEnvironmentVariableIsEmpty("SORTILO_BENCH_PROGRAM")
+                                  ? QStringLiteral(SORTILO_PROGRAM)
+                                  : qEnvironmentVariable("SORTILO_BENCH_PROGRAM");
         const QString copy = folder.filePath(QStringLiteral("app"));
-        if (!folder.isValid() || !copyFolder(QFileInfo(QStringLiteral(SORTILO_PROGRAM)).absolutePath(), copy)) {
+        if (!folder.isValid() || !copyFolder(QFileInfo(built).absolutePath(), copy)) {
             state.SkipWithError("cannot copy the program's folder");
             return;
         }
-        program = QDir(copy).filePath(QFileInfo(QStringLiteral(SORTILO_PROGRAM)).fileName()).toStdString();
+        program = QDir(copy).filePath(QFileInfo(built).fileName()).toStdString();
         // First runs: the program fills its data folder; both fill the page cache.
         runOnce(screen, plain, SettleMs);
         runOnce(screen, program, SettleMs);
