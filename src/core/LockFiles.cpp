@@ -35,7 +35,10 @@ bool writePassword(const QString& path, LockPassword& password, QString* error)
             *error = FileNotSavedText(path, QStringLiteral("无法生成密码的散列值，原来的文件保持不变"));
         return false;
     }
-    return SaveTextFile(*line, path, error);
+    if (!SaveTextFile(*line, path, error))
+        return false;
+    password.markSaved();
+    return true;
 }
 
 int readLockState(const QString& path)

@@ -20,7 +20,7 @@ QString lockStatePath();
 LockPassword readPassword(const QString& path);
 // Hashes a password still held in the clear, then writes the hash. Never writes the password
 // itself: when no hash can be made the file is left as it is and false returned. A failure is described
-// in *error, naming the file.
+// in *error, naming the file. Once written, the password no longer needsSaving().
 bool writePassword(const QString& path, LockPassword& password, QString* error = nullptr);
 
 // The integer value of the text, rounded to a whole number; 0 (unlocked) when the file is missing,

@@ -42,6 +42,7 @@ LockPassword LockPassword::fromPlainText(const QString& password)
 {
     LockPassword p;
     p.m_plain = password;
+    p.m_unsaved = true;
     p.seal();
     return p;
 }
@@ -54,6 +55,7 @@ LockPassword LockPassword::fromFileText(const QString& text)
         p.m_inClear = false;
     } else {
         p.m_plain = text;
+        p.m_unsaved = true;
     }
     return p;
 }

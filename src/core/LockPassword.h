@@ -24,6 +24,12 @@ public:
     // True while the password is held in the clear (an old file, or hashing failed).
     bool needsRewrite() const { return m_inClear; }
 
+    // True while zmkm.dat does not hold this password's hash yet: a newly chosen password, or an old
+    // file's password in the clear. The empty password of a missing file is not written (nor hashed)
+    // until a password is chosen.
+    bool needsSaving() const { return m_unsaved; }
+    void markSaved() { m_unsaved = false; }
+
     // Replaces a password held in the clear by its hash; false when hashing is not possible.
     bool seal();
 
@@ -34,4 +40,5 @@ private:
     QString m_hash;  // crypto_pwhash_str form, empty when not hashed yet
     QString m_plain; // the password while held in the clear
     bool m_inClear = true;
+    bool m_unsaved = false;
 };

@@ -33,7 +33,7 @@ FileFailures saveAll(const SaveInput& input)
             step(ProgramPath(u"SoundSet.dat"), input.saveSoundSet);
         if (input.saveBlockedList)
             step(blockedListPath(), input.saveBlockedList);
-        if (input.password)
+        if (input.password && input.password->needsSaving())
             step(LockFiles::passwordPath(), [&](QString* error) {
                 return LockFiles::writePassword(LockFiles::passwordPath(), *input.password, error);
             });

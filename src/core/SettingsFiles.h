@@ -13,8 +13,9 @@
 // The settings files saved at exit and loaded at start-up, and the order they go in.
 //
 // Saving: Setting.lu (the projects; a failure stops the save), then, each step on its own whatever
-// the others did, SettingA.lu, SoundSet.dat, pingbi.dat, zmkm.dat, LockState.dat. One message at the
-// end names every file that could not be written.
+// the others did, SettingA.lu, SoundSet.dat, pingbi.dat, zmkm.dat (only while the password is not
+// saved yet: a changed password whose file could not be written, an old password in the clear),
+// LockState.dat. One message at the end names every file that could not be written.
 //
 // Loading: no Setting.lu, nothing is loaded. Otherwise the projects; a fault in the file is
 // reported and the load ends with the projects read so far. No SettingA.lu, the load ends.

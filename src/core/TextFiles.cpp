@@ -253,6 +253,11 @@ QString FileNotSavedText(const QString& path, const QString& reason)
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // A file that holds these bytes already stays as it is: nothing to write and nothing to wait for
+    // at the disk (most settings files saved at exit have not changed since the start).
+    if (QFile existing(path); !bytes.isEmpty() && existing.size() == bytes.size() &&
+                              existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+        return true;
     QSaveFile f(path);
     auto fail = [&] {
         if (error)

@@ -33,7 +33,8 @@ bool SaveTextFile(const QString& text, const QString& path, QString* error = nul
 bool WriteTXTFile(const QString& text, const QString& path);
 
 // Writes raw bytes whole or not at all (temporary file, then rename). A full disk or any other
-// write error leaves the old file as it was. *error gets a Chinese message naming the file.
+// write error leaves the old file as it was. *error gets a Chinese message naming the file. A file
+// that holds these bytes already is not written again.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Creates a file that does not exist yet and writes the bytes into it, whole or not at all (a file

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "display/EspeakSpeechBackend.h"
+#include "display/EspeakSynthesizer.h"
 #include "core/ProgramFolder.h"
 #include "display/QtSoundBackend.h"
 #include "display/SoundFiles.h"
@@ -63,6 +64,13 @@ bool AudioControl::CreateSpeechEngine()
                                     "稍后可以下载一个TTS语音修复程序，请留意后续的提示。"),
                      MsgIcon::Warning);
     return false;
+}
+
+void AudioControl::PrepareSpeechEngine()
+{
+    if (m_speechFactory || m_preparing.valid())
+        return;
+    m_preparing = std::async(std::launch::async, [] { EspeakSynthesizer::initialize(); });
 }
 
 void AudioControl::setSpeechBackend(std::unique_ptr<SpeechBackend> backend)

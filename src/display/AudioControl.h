@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 // The main window's speech and sound effects: the speech engine and SpeakWord, the mute switch with its
@@ -34,6 +35,9 @@ public:
     // Start-up: releases the engine and creates it again. When that fails the user is warned and the
     // result is false: the caller then starts the speech repair tool and ends the program.
     bool CreateSpeechEngine();
+    // Start-up: sets the engine up (its data and the list of voices) on another thread, so that
+    // CreateSpeechEngine, called once the window shows, finds that done. Nothing with a factory set.
+    void PrepareSpeechEngine();
     // Puts an engine in place directly (null releases it).
     void setSpeechBackend(std::unique_ptr<SpeechBackend> backend);
     bool SpeechEngineReady() const { return m_speech != nullptr; }
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<SoundBackend> m_sounds;
     std::unique_ptr<SpeechBackend> m_speech;
     SpeechFactory m_speechFactory;
+    std::future<void> m_preparing; // the engine's set-up on another thread; waited for at destruction
     QString m_muteTag;
     bool m_workingRun = false;      // ticks have come since the last StopWorkingSound
     bool m_workingSilenced = false; // muted during this draw

@@ -6,7 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
-VersionCheck::VersionCheck(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+VersionCheck::VersionCheck(QObject* parent) : QObject(parent) {}
 
 VersionCheck::~VersionCheck()
 {
@@ -41,6 +41,8 @@ void VersionCheck::start(const QString& baseAddress, const QString& manifestName
     const QUrl manifestUrl = base.resolved(QUrl(manifestName));
     const QUrl signatureUrl = base.resolved(QUrl(manifestName + QStringLiteral(".sig")));
     m_pending = 2;
+    if (!m_network) // made at the first check: a start that checks nothing sets up no network
+        m_network = new QNetworkAccessManager(this);
     auto arrived = [this](QByteArray* target, const SmallFetch::Result& r) {
         if (r.ok)
             *target = r.body;

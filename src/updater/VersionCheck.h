@@ -46,7 +46,7 @@ signals:
 private:
     void evaluate();
     void finishWith(Result result);
-    QNetworkAccessManager* m_network;
+    QNetworkAccessManager* m_network = nullptr;
     SmallFetch* m_manifestFetch = nullptr;
     SmallFetch* m_signatureFetch = nullptr;
     QByteArray m_manifest, m_signature;

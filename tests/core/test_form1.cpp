@@ -32,6 +32,8 @@
 #include <QSet>
 #include <QAction>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -65,7 +67,7 @@ private slots:
         startup.officeProbe = [] { return QString(); };
         Form1 f;
         f.Load(startup);
-        QCOMPARE(MessageBox::history().size(), 1);
+        QTRY_COMPARE(MessageBox::history().size(), 1);
         QVERIFY(MessageBox::history().first().startsWith(QStringLiteral("经检测")));
         for (const char* folder : {"历史记录", "aqr", "文本[姓名]文件", "题目文件", "模板", "图片列表/Public", "Sounds"})
             QVERIFY2(QDir(m_dir->file(QString::fromUtf8(folder))).exists(), folder);
@@ -87,6 +89,33 @@ private slots:
         f.close();
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Setting.lu"))));
         QVERIFY(QFile::exists(m_dir->file(QStringLiteral("SettingA.lu"))));
+    }
+
+    // The office probe and the speech engine keep the first window waiting for nothing: it shows
+    // while they still run, their results and messages follow.
+    void windowShowsBeforeTheOfficeProbeAndTheSpeechEngine()
+    {
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        Form1::Startup startup = quietStartup();
+        startup.officeProbe = [released] {
+            released.wait_for(std::chrono::seconds(10));
+            return QString();
+        };
+        Form1 f;
+        bool visibleAtSpeechSetUp = false;
+        f.Audio()->setSpeechFactory([&] {
+            visibleAtSpeechSetUp = f.isVisible();
+            return std::unique_ptr<SpeechBackend>();
+        });
+        f.Load(startup);
+        QTRY_VERIFY(f.isVisible());
+        QTRY_VERIFY(!MessageBox::history().isEmpty());
+        QVERIFY(visibleAtSpeechSetUp);
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("创建语音引擎失败")));
+        QVERIFY(!MessageBox::history().join(QString()).contains(QStringLiteral("经检测")));
+        release.set_value();
+        QTRY_VERIFY(MessageBox::history().last().startsWith(QStringLiteral("经检测")));
     }
 
     void nameFileWithBlockedLines()

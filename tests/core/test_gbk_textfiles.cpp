@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/stat.h>
 
 TEST(Gbk, RoundTripsChineseAndAscii)
 {
@@ -108,6 +109,22 @@ TEST_F(TextFilesTest, SaveAndWriteGiveTheSameGbkBytes)
     EXPECT_EQ(dir.readBytes(QStringLiteral("a.txt")), expected);
     EXPECT_EQ(dir.readBytes(QStringLiteral("b.txt")), expected);
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("a.txt"))), text);
+}
+
+TEST_F(TextFilesTest, SavingTheSameTextLeavesTheFileAsItIs)
+{
+    const QString path = dir.file(QStringLiteral("Setting.lu"));
+    auto inode = [&path] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("张三"), path));
+    const ino_t first = inode();
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("张三"), path));
+    EXPECT_EQ(inode(), first); // not replaced
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("李四"), path));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(ReadTextFile(path), QStringLiteral("李四"));
 }
 
 TEST_F(TextFilesTest, SaveIntoMissingFolderFailsWithReason)

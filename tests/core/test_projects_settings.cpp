@@ -239,7 +239,8 @@ TEST_F(SettingsTest, LockStateFile)
 TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
 {
     const QList<DrawProject> projects = {{s(u"高二(01)班"), 1, 45, 1, QStringLiteral("13")}};
-    LockPassword password;
+    // A password still in the clear (an old file's) is written: hashed.
+    LockPassword password = LockPassword::fromFileText(s(u"老师Pw"));
     QStringList presentWhenBlockedListSaved;
     SettingsFiles::SaveInput in;
     in.projects = &projects;
@@ -262,10 +263,48 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     EXPECT_EQ(WindowSettingsFile::read(WindowSettingsFile::filePath())->projectIndex, 0);
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
     EXPECT_TRUE(QFileInfo::exists(SettingsFiles::blockedListPath()));
-    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(QString()));
+    EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(s(u"老师Pw")));
     EXPECT_FALSE(password.needsRewrite());
     EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), 1);
     EXPECT_TRUE(MessageBox::history().isEmpty());
+}
+
+TEST_F(SettingsTest, SaveAllWritesThePasswordOnlyUntilItIsSaved)
+{
+    const QList<DrawProject> projects = {{s(u"高二(01)班"), 1, 45, 1, QString()}};
+    auto saveWith = [&](LockPassword& password) {
+        SettingsFiles::SaveInput in;
+        in.projects = &projects;
+        in.password = &password;
+        ASSERT_TRUE(SettingsFiles::saveAll(in).isEmpty());
+    };
+    const QString file = LockFiles::passwordPath();
+
+    // No password was ever chosen: nothing to hash, nothing to write.
+    LockPassword none = LockFiles::readPassword(file);
+    EXPECT_FALSE(none.needsSaving());
+    saveWith(none);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // A chosen password is written once; later saves leave the file alone.
+    LockPassword chosen = LockPassword::fromPlainText(QStringLiteral("Secret1"));
+    EXPECT_TRUE(chosen.needsSaving());
+    saveWith(chosen);
+    EXPECT_FALSE(chosen.needsSaving());
+    EXPECT_TRUE(LockFiles::readPassword(file).matches(QStringLiteral("Secret1")));
+    LockPassword loaded = LockFiles::readPassword(file);
+    EXPECT_FALSE(loaded.needsSaving());
+    ASSERT_TRUE(QFile::remove(file));
+    saveWith(chosen);
+    saveWith(loaded);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // An old file's password in the clear is hashed at the next save.
+    dir.writeGbk(QStringLiteral("zmkm.dat"), s(u"老师Pw\r\n"));
+    LockPassword old = LockFiles::readPassword(file);
+    EXPECT_TRUE(old.needsSaving());
+    saveWith(old);
+    EXPECT_TRUE(dir.readBytes(QStringLiteral("zmkm.dat")).startsWith("$argon2id$"));
 }
 
 TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
@@ -292,7 +331,7 @@ TEST_F(SettingsTest, SaveAllRunsEveryStepAndNamesEveryFileThatFailed)
     for (const char* f : {"SettingA.lu", "pingbi.dat", "zmkm.dat", "LockState.dat"})
         QDir().mkpath(dir.file(QString::fromLatin1(f)));
     const QList<DrawProject> projects = {{s(u"刘䶮的班"), 1, 45, 1, QString()}};
-    LockPassword password;
+    LockPassword password = LockPassword::fromPlainText(QStringLiteral("Secret1"));
     SettingsFiles::SaveInput in;
     in.projects = &projects;
     in.password = &password;

@@ -861,11 +861,8 @@ void Form1::showMode(int mode)
 
 void Form1::Load(const Startup& startup)
 {
-    // Office suite.
-    Module公共变量::OfficeVersionText = startup.officeProbe ? startup.officeProbe() : QString();
-    if (Module公共变量::OfficeVersionText.isEmpty())
-        MessageBox::show(QStringLiteral("经检测，您的计算系统还未安装Office(含Wrod、Excel软件)。在导入名单及导入题库时将会出现问题！"),
-                         MsgIcon::Error);
+    // Office suite: probed on another thread, reported once the window shows.
+    startOfficeProbe(startup.officeProbe);
     menu_清除高级抽取记录文本文件->setProperty("Tag", QStringLiteral("lock"));
 
     // Program folder and its data folders; what a killed save left behind goes.
@@ -876,7 +873,7 @@ void Form1::Load(const Startup& startup)
     if (!IsFolderWritable(ProgramFolder()))
         MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 
-    createSpeechEngine();
+    m_audio->PrepareSpeechEngine();
     loadGeneralOptions();
     checkRecordFolders();
 
@@ -895,6 +892,7 @@ void Form1::Load(const Startup& startup)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     if (startup.checkScreen && screenTooSmall()) {
+        takeOfficeProbe(true);
         MessageBox::show(QStringLiteral("屏幕分辨率必须在1024*768以上才能正常运行本软件！"), MsgIcon::Error);
         m_loadedOk = false;
         m_exiting = true;
@@ -964,6 +962,7 @@ void Form1::TimerShowAdvance_Timer()
     TimerShowAdvance->stop();
     Command显示批量抽取->click();
     show();
+    QTimer::singleShot(0, this, &Form1::afterFirstShow);
 }
 
 void Form1::toggleAdvancedPanel()

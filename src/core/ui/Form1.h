@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -404,6 +405,11 @@ private:
     bool lockFilter(QObject* watched, QEvent* event);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
+    // The office probe and the speech engine's set-up run on other threads while the window is made;
+    // what they found, and their messages when they fail, come once the window shows.
+    void startOfficeProbe(const std::function<QString()>& probe);
+    void takeOfficeProbe(bool wait);
+    void afterFirstShow();
     void createSpeechEngine();
     void loadGeneralOptions();
     void checkRecordFolders();
@@ -526,6 +532,7 @@ private:
     QList<DrawProject> m_projects;
     ProjectInfo m_projectInfo;
     ProjectList::EntryMemory m_entryMemory;
+    std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;
     bool m_updatingBlocked = false;

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
+#include <chrono>
+
 const GeneralOptions& Form1::opts() const { return m_options->values(); }
 
 void Form1::loadGeneralOptions() { m_options->reload(); }
@@ -25,6 +27,33 @@ void Form1::loadGeneralOptions() { m_options->reload(); }
 bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
 
 bool Form1::deleteHistoryOnExitOption() const { return opts().DeleteHistoryWhenExit; }
+
+void Form1::startOfficeProbe(const std::function<QString()>& probe)
+{
+    m_officeProbe = std::async(std::launch::async, [probe] { return probe ? probe() : QString(); });
+}
+
+void Form1::takeOfficeProbe(bool wait)
+{
+    if (!m_officeProbe.valid())
+        return;
+    if (!wait && m_officeProbe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QTimer::singleShot(20, this, [this] { takeOfficeProbe(false); });
+        return;
+    }
+    Module公共变量::OfficeVersionText = m_officeProbe.get();
+    if (Module公共变量::OfficeVersionText.isEmpty())
+        MessageBox::show(QStringLiteral("经检测，您的计算系统还未安装Office(含Wrod、Excel软件)。在导入名单及导入题库时将会出现问题！"),
+                         MsgIcon::Error);
+}
+
+void Form1::afterFirstShow()
+{
+    takeOfficeProbe(false);
+    // An engine put in place meanwhile (a test's) stays.
+    if (!m_audio->SpeechEngineReady())
+        createSpeechEngine();
+}
 
 void Form1::createSpeechEngine()
 {

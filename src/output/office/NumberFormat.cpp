@@ -72,6 +72,34 @@ bool shortDecimal(double value, char* digits, int* count, int* exponent)
     return false;
 }
 
+// The 15 significant digits of a positive finite value and the decimal exponent of the first. When
+// the shortest text that reads back as the value has no more than 15 digits, those are the ones (the
+// value lies within half a unit of its last place of them); only longer ones need the slower
+// rounding to 15. Works on the digits alone, so the smallest subnormal values keep theirs.
+int significantDigits(double value, char* digits, int* exponent)
+{
+    int n = 0;
+    if (shortDecimal(value, digits, &n, exponent))
+        return n;
+    char buf[48];
+    auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
+    *written.ptr = 0;
+    if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
+        written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
+        *written.ptr = 0;
+    }
+    // buf: d[.ddd]e[+-]XX
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits[n++] = *p;
+    }
+    *exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    return n;
+}
+
 void roundDecimal(double value, int decimals, RoundedDigits& out)
 {
     value = std::fabs(value);
@@ -81,28 +109,9 @@ void roundDecimal(double value, int decimals, RoundedDigits& out)
     std::memset(out.fraction, '0', size_t(decimals));
     if (value == 0 || !std::isfinite(value))
         return;
-    // The 15 significant digits. When the shortest text that reads back as the value has no more
-    // than 15 digits, those are the ones (the value lies within half a unit of its last place of
-    // them); only longer ones need the slower rounding to 15.
     char digits[64];
-    int n = 0;
     int exponent = 0;
-    if (!shortDecimal(value, digits, &n, &exponent)) {
-        char buf[48];
-        auto written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific);
-        *written.ptr = 0;
-        if (std::strchr(buf, 'e') - buf > 16) { // d.dddddddddddddd: more than 15 digits
-            written = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
-            *written.ptr = 0;
-        }
-        // buf: d[.ddd]e[+-]XX
-        const char* p = buf;
-        for (; *p && *p != 'e'; ++p) {
-            if (*p >= '0' && *p <= '9')
-                digits[n++] = *p;
-        }
-        exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
-    }
+    int n = significantDigits(value, digits, &exponent);
     int pointAt = exponent + 1; // digits before the decimal point
     const int keep = pointAt + decimals;
     if (keep < 0)
@@ -173,17 +182,39 @@ int decimalExponent(double a)
     return e ? std::atoi(e + 1) : 0;
 }
 
+// d.ddddE+XX of a positive finite value: its 15 significant digits rounded to `significant`, halves
+// away from zero, trailing zeros dropped. Rounds the digits, not a quotient by a power of ten, which
+// is no number at all below 1e-308.
 QString scientific(double a, int significant, int minExponentDigits)
 {
-    int e = decimalExponent(a);
-    double mantissa = a / std::pow(10.0, e);
-    RoundedDigits d;
-    roundDecimal(mantissa, significant - 1, d);
-    if (d.integerLength > 1) { // 9.99999 rounded up to 10
-        ++e;
-        roundDecimal(a / std::pow(10.0, e), significant - 1, d);
+    char digits[64];
+    int e = 0;
+    int n = significantDigits(a, digits, &e);
+    if (n > significant) {
+        const bool up = digits[significant] >= '5';
+        n = significant;
+        if (up) {
+            int i = n - 1;
+            while (i >= 0 && digits[i] == '9')
+                --i;
+            if (i >= 0) {
+                ++digits[i];
+                n = i + 1;
+            } else { // 9.99999 rounded up to 10
+                digits[0] = '1';
+                n = 1;
+                ++e;
+            }
+        }
     }
-    QString s = stripZeros(d);
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+    QString s;
+    s += QLatin1Char(digits[0]);
+    if (n > 1) {
+        s += u'.';
+        s += QLatin1StringView(digits + 1, n - 1);
+    }
     s += e < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
     s += QString::number(std::abs(e)).rightJustified(minExponentDigits, u'0');
     return s;
@@ -272,9 +303,16 @@ void findSimpleNumber(Section& sec)
             last = k;
         }
     }
-    // Inside the run: #...#0...0 [. 0...0], and the empty literals grouping commas leave.
+    // Inside the run: #...#0...0 [. 0...0], and the empty literals grouping commas leave. A point
+    // right before the run (".00") starts it with no integer placeholder: the integer digits show
+    // when there are any, 0.5 is ".50".
+    const bool pointBefore = first > 0 && sec.tokens.at(first - 1).kind == Token::Point;
+    for (int k = 0; k < first; ++k) {
+        if (sec.tokens.at(k).kind == Token::Point && k != first - 1)
+            return;
+    }
     bool seenZero = false;
-    bool seenPoint = false;
+    bool seenPoint = pointBefore;
     int zeros = 0;
     for (int k = first; k <= last; ++k) {
         const Token& t = sec.tokens.at(k);
@@ -296,7 +334,7 @@ void findSimpleNumber(Section& sec)
             return;
         }
     }
-    if (!seenZero)
+    if (!seenZero && !pointBefore)
         return;
     auto outside = [&sec](int from, int to, QString& out) {
         for (int k = from; k < to; ++k) {
@@ -313,7 +351,8 @@ void findSimpleNumber(Section& sec)
         return true;
     };
     const bool pointAfter = last + 1 < sec.tokens.size() && sec.tokens.at(last + 1).kind == Token::Point;
-    if (!outside(0, first, sec.prefix) || !outside(last + 1 + (pointAfter ? 1 : 0), int(sec.tokens.size()), sec.suffix))
+    if (!outside(0, pointBefore ? first - 1 : first, sec.prefix) ||
+        !outside(last + 1 + (pointAfter ? 1 : 0), int(sec.tokens.size()), sec.suffix))
         return;
     sec.point = seenPoint || pointAfter;
     sec.integerZeros = zeros;
@@ -976,7 +1015,11 @@ QString NumberFormat::format(double value, bool date1904) const
     // Choose the section.
     const Section* s = &m_sections.first();
     bool sign = value < 0;
-    const int count = int(m_sections.size());
+    // A last section with "@" is for text: "yyyy/m/d;@" shows negative numbers through its first
+    // section, "0.00;(0.00);@" shows zero through its first.
+    int count = int(m_sections.size());
+    if (count > 1 && m_sections.last().hasText)
+        --count;
     const bool conditional =
         m_sections.first().compare != Compare::None || (count > 1 && m_sections.at(1).compare != Compare::None);
     if (conditional) {

@@ -29,6 +29,9 @@ TEST(NumberFormat, GeneralShowsWhatTheSpreadsheetShows)
         {0.0000123456789, "1.23457E-05"},
         {1e-20, "1E-20"},
         {2.5e15, "2.5E+15"},
+        // The smallest subnormal number: no power of ten divides it down to a mantissa.
+        {5e-324, "5E-324"},
+        {-5e-324, "-5E-324"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NumberFormat::general(c.value), QString::fromUtf8(c.expected)) << c.value;
@@ -63,6 +66,12 @@ TEST(NumberFormat, FormatsNumbersDatesAndTimes)
         {"#,##0,", 1234567, "1,235"},
         {"#.##", 0.5, ".5"},
         {"#.##", 3, "3."},
+        // No placeholder before the point: the integer digits still show, zero shows none.
+        {".00", 1234.5678, "1234.57"},
+        {".00", 0.5, ".50"},
+        {".00", -0.5, "-.50"},
+        {"\"约\".00\"元\"", 0.5, "约.50元"},
+        {".00%", 0.5, "50.00%"},
         {"0%", 0.256, "26%"},
         {"0.00%", 0.12345, "12.35%"},
         {"0.00%", 1, "100.00%"},
@@ -114,6 +123,14 @@ TEST(NumberFormat, FormatsNumbersDatesAndTimes)
         {"yyyy/m/d", 61, "1900/3/1"},
         {"yyyy/m/d", 1, "1900/1/1"},
         {"yyyy/m/d", -1, "########"},
+        // A text section takes no numbers: negative ones go through the date like the others
+        // (LibreOffice shows the dates before 1900 here: 1896/8/12).
+        {"yyyy/m/d;@", -1234.5678, "########"},
+        {"yyyy\"年\"m\"月\"d\"日\";@", -1234.5678, "########"},
+        {"yyyy\"年\"m\"月\"d\"日\";@", 45306, "2024年1月15日"},
+        {"0.00;@", -1, "-1.00"},
+        {"0.00;(0.00);@", 0, "0.00"},
+        {"0.00;(0.00);@", -1, "(1.00)"},
         // Fixed denominators with zeros in them ("以 10 为分母", "以 100 为分母").
         {"# ?/10", 0.5, " 5/10"},
         {"# ?\?/100", 1234.5678, "1234 57/100"},
