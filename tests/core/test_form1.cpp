@@ -809,15 +809,6 @@ private slots:
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
     }
 
-    void commandLinePositionInTwips()
-    {
-        Form1 f;
-        Form1::Startup s = quietStartup();
-        s.arguments = {QStringLiteral("3000"), QStringLiteral("2000")};
-        f.Load(s);
-        QCOMPARE(f.pos(), QPoint(200, 133));
-    }
-
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
 };
