@@ -657,7 +657,7 @@ void Form1::ShowInstructions()
     if (ShellOpen(path))
         return;
     // Without a program to open it, the text itself is shown.
-    MessageBox::show(ReadTextFile(path), MsgIcon::Information);
+    MessageBox::show(ReadListFile(path), MsgIcon::Information);
 }
 
 void Form1::ShowAbout()
