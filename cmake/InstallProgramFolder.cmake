@@ -36,6 +36,19 @@ foreach(entry IN LISTS entries)
     endif()
     message(STATUS "Installing: ${to}")
 endforeach()
-# On the PATH for a terminal (sortilo --version); the menu entry starts it the same way.
+# The marker that makes this an installed copy: the program never writes into its own folder, whoever
+# runs it, and keeps each user's data in ~/.local/share/sortilo (src/core/ProgramFolder.h).
+file(WRITE "${dest}/installed-by-package"
+     "这份程序由软件包安装：程序文件夹由软件包管理器维护，程序不写入；每个用户的数据在 ~/.local/share/sortilo/。\n"
+     "Installed by a package: the program never writes into this folder; each user's data live in ~/.local/share/sortilo/.\n")
+file(CHMOD "${dest}/installed-by-package" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+message(STATUS "Installing: ${dest}/installed-by-package")
+# On the PATH for a terminal (sortilo --version, sortilo-verify FILE); the menu entry starts sortilo the
+# same way.
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin")
-file(CREATE_LINK /opt/sortilo/sortilo "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin/sortilo" SYMBOLIC)
+foreach(program sortilo sortilo-verify)
+    if(NOT EXISTS "${dest}/${program}")
+        message(FATAL_ERROR "${program} is missing from the program folder: build it first")
+    endif()
+    file(CREATE_LINK /opt/sortilo/${program} "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin/${program}" SYMBOLIC)
+endforeach()

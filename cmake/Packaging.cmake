@@ -2,7 +2,17 @@
 # menu entry with the icon, AppStream metainfo, the manual page and the Debian documents.
 # Every destination is relative to the package root ("/").
 
-set(SORTILO_MAINTAINER "sortilo 开发组 <sortilo@example.org>")
+# The Maintainer field names whoever builds and hands out the package, with a mail address (Debian
+# requires one): -DSORTILO_PACKAGE_MAINTAINER="Name <address>", or DEBFULLNAME and DEBEMAIL as dch reads
+# them. The project itself takes problems through its issue tracker and has no mail address of its own;
+# without either setting the field says so with an address that cannot be delivered (RFC 2606).
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+    set(default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+    set(default_maintainer "sortilo developers <nobody@sortilo.invalid>")
+endif()
+set(SORTILO_PACKAGE_MAINTAINER "${default_maintainer}" CACHE STRING "Maintainer field of the Debian package")
+set(SORTILO_MAINTAINER "${SORTILO_PACKAGE_MAINTAINER}")
 string(TIMESTAMP SORTILO_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP SORTILO_RELEASE_DATE_RFC2822 "%a, %d %b %Y 00:00:00 +0000" UTC)
 set(pkg_dir ${CMAKE_BINARY_DIR}/packaging)
@@ -10,11 +20,12 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/org.sortilo.Sortilo.metainfo.xml.
                ${pkg_dir}/org.sortilo.Sortilo.metainfo.xml @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${pkg_dir}/changelog @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/sortilo.1.in ${pkg_dir}/sortilo.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/sortilo-verify.1.in ${pkg_dir}/sortilo-verify.1 @ONLY)
 
 # Debian wants these compressed at the strongest level, without a time stamp.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(gz_outputs)
-foreach(doc changelog sortilo.1)
+foreach(doc changelog sortilo.1 sortilo-verify.1)
     add_custom_command(OUTPUT ${pkg_dir}/${doc}.gz
         COMMAND ${GZIP_PROGRAM} -9nkf ${pkg_dir}/${doc}
         DEPENDS ${pkg_dir}/${doc})
@@ -34,7 +45,7 @@ foreach(size IN LISTS SORTILO_ICON_SIZES)
             DESTINATION ${share}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${pkg_dir}/org.sortilo.Sortilo.metainfo.xml DESTINATION ${share}/metainfo)
-install(FILES ${pkg_dir}/sortilo.1.gz DESTINATION ${share}/man/man1)
+install(FILES ${pkg_dir}/sortilo.1.gz ${pkg_dir}/sortilo-verify.1.gz DESTINATION ${share}/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${pkg_dir}/changelog.gz DESTINATION ${share}/doc/sortilo)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/sortilo.lintian-overrides
         DESTINATION ${share}/lintian/overrides RENAME sortilo)
@@ -62,9 +73,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORTILO_MAINTAINER}")
 # The libraries the programs link (Qt 6, libzip, libdeflate, pugixml, espeak-ng, libsodium, the C and C++ runtime)
 # come from dpkg-shlibdeps; what is loaded at run time by name is listed here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "espeak-ng-data")
+# The voice data of the speech engine; the Chinese texts of Qt's own dialogs (file, colour, font and input
+# dialogs: "查找范围", "文件名", "打开", "取消"); a font with Chinese characters; xdg-open, through which
+# the help text (F1), "编辑文件" and the history folder are opened.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "espeak-ng-data, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, xdg-utils")
 # Office files are converted and printed through LibreOffice and CUPS; the program runs without them.
 # Pictures of names in .webp are read through Qt's extra image format plug-ins.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libreoffice-writer | libreoffice-writer-nogui, libreoffice-calc | libreoffice-calc-nogui, cups, fonts-wqy-microhei | fonts-noto-cjk, qt6-image-formats-plugins")
+    "libreoffice-writer | libreoffice-writer-nogui, libreoffice-calc | libreoffice-calc-nogui, cups, qt6-image-formats-plugins")
 include(CPack)

@@ -12,10 +12,11 @@
 
 int main(int argc, char** argv)
 {
-    // Answered before any window or display is needed.
-    if (const CommandLineAnswer answer = AnswerCommandLine(argc, argv); answer.exitNow) {
-        std::fputs(answer.text.toUtf8().constData(), stdout);
-        return 0;
+    // Answered, or refused, before any window or display is needed.
+    const CommandLineAnswer answer = AnswerCommandLine(argc, argv);
+    if (answer.exitNow) {
+        std::fputs(answer.text.toUtf8().constData(), answer.toStandardError ? stderr : stdout);
+        return answer.exitStatus;
     }
 
     QApplication app(argc, argv);
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
         MessageBox::show(problem, MsgIcon::Warning);
 
     Form1::Startup startup;
-    startup.arguments = QApplication::arguments().mid(1);
+    startup.arguments = answer.position;
     startup.officeProbe = ProbeOfficeVersion;
     Form1 w;
     ExitSignals exitSignals;

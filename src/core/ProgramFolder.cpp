@@ -90,9 +90,21 @@ QString UserDataFolder()
            QStringLiteral("sortilo/");
 }
 
+bool IsInstalledCopy(const QString& installFolder)
+{
+    return QFileInfo(withSlash(installFolder) + QString::fromUtf16(InstalledMarkerFile)).isFile();
+}
+
+QString InstalledCopyText(const QString& installFolder)
+{
+    return QStringLiteral("这份程序由软件包安装，程序文件夹“") + QDir::toNativeSeparators(installFolder) +
+           QStringLiteral("”归软件包管理，程序不会改动它：请用系统的软件包管理器（如 apt）升级或修复。");
+}
+
 QString ChooseProgramFolder(const QString& installFolder, const QString& userFolder)
 {
-    if (IsFolderWritable(installFolder))
+    // Decided by the package's marker, not by write permission: root can write everywhere.
+    if (!IsInstalledCopy(installFolder) && IsFolderWritable(installFolder))
         return withSlash(installFolder);
     QDir().mkpath(userFolder);
     return withSlash(userFolder);

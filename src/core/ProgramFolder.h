@@ -17,9 +17,18 @@ void SetInstallFolder(const QString& folder);
 // ($XDG_DATA_HOME, by default ~/.local/share), with a trailing '/'.
 QString UserDataFolder();
 
-// Where the data lives: the install folder when a file can be created in it (a portable folder, which
-// keeps working as before), otherwise the user's data folder, created when missing. Both with a
-// trailing '/'.
+// The file a package puts beside the installed program. Where it is, the program folder belongs to the
+// package: nothing is ever written into it, whoever runs the program (root included), and the data live
+// in the user's data folder.
+inline constexpr char16_t InstalledMarkerFile[] = u"installed-by-package";
+// True when the folder holds InstalledMarkerFile.
+bool IsInstalledCopy(const QString& installFolder);
+// The message for a step that would change an installed copy's program folder, naming it.
+QString InstalledCopyText(const QString& installFolder);
+
+// Where the data lives: the user's data folder (created when missing) for an installed copy; otherwise
+// the install folder when a file can be created in it (a portable folder, which keeps working as
+// before), else the user's data folder too. Both with a trailing '/'.
 QString ChooseProgramFolder(const QString& installFolder, const QString& userFolder);
 // The entries a user's data folder starts with, copied from the install folder.
 QStringList SeededEntries();

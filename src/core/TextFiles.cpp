@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 
@@ -43,7 +44,7 @@ QString joinLines(const QString& text)
     return result;
 }
 
-enum class UserEncoding { Utf8Bom, Utf16LeBom, Utf16BeBom, Utf8, CodePage };
+enum class UserEncoding { Utf8Bom, Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be, Utf8, CodePage };
 
 bool isChineseText(char32_t u)
 {
@@ -67,11 +68,29 @@ bool readsBetterInCodePage(const QString& asUtf8, QByteArrayView bytes)
     return std::all_of(gbk.begin(), gbk.end(), [](uint u) { return u < 0x80 || isChineseText(u); });
 }
 
-// Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF); stops at the first fault.
-bool isValidUtf8(QByteArrayView bytes)
+// Where a UTF-8 reading of the bytes goes wrong: the count of well-formed sequences of more than one
+// byte, the count of malformed ones and where the first of them start. A malformed sequence is passed
+// one byte at a time. Well-formed means shortest forms, no surrogates, at most U+10FFFF.
+struct Utf8Scan
 {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    qsizetype multiByte = 0;
+    qsizetype faults = 0;
+    QList<qsizetype> faultOffsets; // the first MaxFaultOffsets of them
+    static constexpr qsizetype MaxFaultOffsets = 1000;
+};
+
+Utf8Scan scanUtf8(QByteArrayView bytes, bool stopAtFirstFault)
+{
+    Utf8Scan scan;
+    const auto* begin = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* p = begin;
     const auto* end = p + bytes.size();
+    auto fault = [&] {
+        ++scan.faults;
+        if (scan.faultOffsets.size() < Utf8Scan::MaxFaultOffsets)
+            scan.faultOffsets.append(p - begin);
+        ++p;
+    };
     while (p < end) {
         const uchar c = *p;
         if (c < 0x80) {
@@ -89,21 +108,90 @@ bool isValidUtf8(QByteArrayView bytes)
         } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3;
             u = c & 0x07;
-        } else {
-            return false;
         }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+        bool good = extra > 0 && end - p > extra;
+        for (int i = 1; good && i <= extra; ++i) {
+            good = (p[i] & 0xC0) == 0x80;
             u = (u << 6) | (p[i] & 0x3F);
         }
-        if ((extra == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) || (extra == 3 && (u < 0x10000 || u > 0x10FFFF)))
-            return false;
+        if (good && ((extra == 2 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) ||
+                     (extra == 3 && (u < 0x10000 || u > 0x10FFFF))))
+            good = false;
+        if (!good) {
+            fault();
+            if (stopAtFirstFault)
+                return scan;
+            continue;
+        }
+        ++scan.multiByte;
         p += extra + 1;
     }
-    return true;
+    return scan;
+}
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    return scanUtf8(bytes, true).faults == 0;
+}
+
+// UTF-8 with a few bytes that do not belong (a name pasted from elsewhere, a cut-off character): at least
+// ten well-formed characters beyond ASCII for every fault. Text in the code page fails far more often.
+bool isMostlyUtf8(const Utf8Scan& scan)
+{
+    return scan.faults > 0 && scan.faults * 10 <= scan.multiByte;
+}
+
+// Characters a list of names or questions is made of.
+bool isUsualTextChar(uint u)
+{
+    return u == u'\t' || u == u'\r' || u == u'\n' || (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250) ||
+           (u >= 0x2000 && u <= 0x206F) || isChineseText(u);
+}
+
+// UTF-16 without a byte-order mark, as some editors save it. Text with NUL bytes is never UTF-8 or the
+// code page: the half of the pairs that holds more NULs is the high byte (line ends and ASCII have one).
+// Without NULs (Chinese only), the bytes count as UTF-16 only when the caller found them to be neither
+// UTF-8 nor the code page and nearly every character reads as usual text, Chinese among it.
+std::optional<UserEncoding> utf16WithoutMark(QByteArrayView bytes, bool withNulOnly)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype nulEven = 0;
+    qsizetype nulOdd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0)
+            ++(i % 2 == 0 ? nulEven : nulOdd);
+    }
+    const bool withNul = nulEven + nulOdd > 0;
+    if (withNulOnly != withNul)
+        return std::nullopt;
+    // How well the bytes read in one byte order: -1 when they do not read at all.
+    auto score = [&](QStringDecoder::Encoding e) {
+        QStringDecoder d(e, QStringDecoder::Flag::Stateless);
+        const QString text = d.decode(bytes);
+        if (d.hasError())
+            return -1.0;
+        const QList<uint> chars = text.toUcs4();
+        if (chars.isEmpty())
+            return -1.0;
+        const auto usual = std::count_if(chars.begin(), chars.end(), isUsualTextChar);
+        const bool chinese = std::any_of(chars.begin(), chars.end(), [](uint u) { return isChineseText(u); });
+        if (!withNul && !chinese)
+            return -1.0;
+        return double(usual) / double(chars.size());
+    };
+    const double needed = withNul ? 0.9 : 0.98;
+    if (withNul) {
+        const bool little = nulOdd >= nulEven;
+        if (score(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE) >= needed)
+            return little ? UserEncoding::Utf16Le : UserEncoding::Utf16Be;
+        return std::nullopt;
+    }
+    const double le = score(QStringDecoder::Utf16LE);
+    const double be = score(QStringDecoder::Utf16BE);
+    if (std::max(le, be) < needed)
+        return std::nullopt;
+    return le >= be ? UserEncoding::Utf16Le : UserEncoding::Utf16Be;
 }
 
 UserEncoding detectEncoding(QByteArrayView bytes)
@@ -114,16 +202,24 @@ UserEncoding detectEncoding(QByteArrayView bytes)
         return UserEncoding::Utf16LeBom;
     if (bytes.startsWith("\xFE\xFF"))
         return UserEncoding::Utf16BeBom;
+    if (const auto utf16 = utf16WithoutMark(bytes, true))
+        return *utf16;
     // Text in the code page is almost never valid UTF-8, while UTF-8 text often passes as GBK.
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-    if (!ascii) {
-        // Code-page text usually fails within its first characters: check before decoding the whole file.
-        if (isValidUtf8(bytes)) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString probe = utf8.decode(bytes);
-            if (!readsBetterInCodePage(probe, bytes))
-                return UserEncoding::Utf8;
-        }
+    if (ascii)
+        return UserEncoding::CodePage;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Code-page text usually fails within its first characters: check before decoding the whole file.
+    if (isValidUtf8(bytes)) {
+        if (!readsBetterInCodePage(utf8.decode(bytes), bytes))
+            return UserEncoding::Utf8;
+        return UserEncoding::CodePage;
+    }
+    if (isMostlyUtf8(scanUtf8(bytes, false)) && !readsBetterInCodePage(utf8.decode(bytes), bytes))
+        return UserEncoding::Utf8;
+    if (!isValidGbk(bytes)) {
+        if (const auto utf16 = utf16WithoutMark(bytes, false))
+            return *utf16;
     }
     return UserEncoding::CodePage;
 }
@@ -145,6 +241,10 @@ QString decodeAs(UserEncoding encoding, QByteArrayView bytes, bool* clean)
         return withDecoder(QStringDecoder::Utf16LE, 2);
     case UserEncoding::Utf16BeBom:
         return withDecoder(QStringDecoder::Utf16BE, 2);
+    case UserEncoding::Utf16Le:
+        return withDecoder(QStringDecoder::Utf16LE, 0);
+    case UserEncoding::Utf16Be:
+        return withDecoder(QStringDecoder::Utf16BE, 0);
     case UserEncoding::Utf8:
         return withDecoder(QStringDecoder::Utf8, 0);
     case UserEncoding::CodePage:
@@ -221,17 +321,52 @@ QString ReadTextFile(const QString& path)
     return joinLines(fromGbk(bytes));
 }
 
-QString DecodeUserText(QByteArrayView bytes)
+QString DecodeUserText(QByteArrayView bytes, QList<int>* faultyLines)
 {
-    return decodeAs(detectEncoding(bytes), bytes, nullptr);
+    const UserEncoding encoding = detectEncoding(bytes);
+    if (faultyLines) {
+        faultyLines->clear();
+        if (encoding == UserEncoding::Utf8 || encoding == UserEncoding::Utf8Bom) {
+            const qsizetype skip = encoding == UserEncoding::Utf8Bom ? 3 : 0;
+            const Utf8Scan scan = scanUtf8(bytes.sliced(skip), false);
+            // Lines counted as an editor shows them: CR LF, a lone CR and a lone LF each end one.
+            int line = 1;
+            qsizetype at = skip;
+            for (const qsizetype offset : scan.faultOffsets) {
+                for (; at < skip + offset; ++at) {
+                    if (bytes[at] == '\n' || (bytes[at] == '\r' && (at + 1 >= bytes.size() || bytes[at + 1] != '\n')))
+                        ++line;
+                }
+                if (faultyLines->isEmpty() || faultyLines->last() != line)
+                    faultyLines->append(line);
+            }
+        }
+    }
+    return decodeAs(encoding, bytes, nullptr);
 }
 
-QString ReadListFile(const QString& path)
+QString ReadListFile(const QString& path, QList<int>* faultyLines)
 {
+    if (faultyLines)
+        faultyLines->clear();
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes))
         return {};
-    return joinLines(DecodeUserText(bytes));
+    return joinLines(DecodeUserText(bytes, faultyLines));
+}
+
+QString FaultyLinesText(const QString& path, const QList<int>& lines)
+{
+    constexpr qsizetype Named = 10;
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min(lines.size(), Named); ++i)
+        numbers.append(QString::number(lines[i]));
+    QString where = numbers.join(u'、');
+    if (lines.size() > Named)
+        where += QStringLiteral(" 等");
+    return QStringLiteral("文件“") + nativePath(path) + QStringLiteral("”按 UTF-8 编码读入，但第 ") + where +
+           QStringLiteral(" 行有不属于 UTF-8 的字节，这些字节显示为“\uFFFD”。其余内容照常读入；"
+                          "请用文本编辑器改正这几行并以 UTF-8 编码保存。");
 }
 
 bool LooksLikeText(QByteArrayView bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,13 +13,21 @@
 // CR LF, a lone CR and a lone LF all end a line.
 QString ReadTextFile(const QString& path);
 
-// The same for a file the user made (a name list): its encoding is recognised by DecodeUserText.
-QString ReadListFile(const QString& path);
+// The same for a file the user made (a name list): its encoding is recognised by DecodeUserText, and
+// *faultyLines gets the lines DecodeUserText names.
+QString ReadListFile(const QString& path, QList<int>* faultyLines = nullptr);
 
-// Text of a file the user made: UTF-8 with or without a byte-order mark, UTF-16 with a byte-order
-// mark, everything else the program's own code page. Text without a mark counts as UTF-8 only when it
-// holds a non-ASCII character and is valid UTF-8 throughout.
-QString DecodeUserText(QByteArrayView bytes);
+// Text of a file the user made: UTF-8 with or without a byte-order mark, UTF-16 with or without one,
+// everything else the program's own code page. Text without a mark counts as UTF-8 when it holds a
+// non-ASCII character and is valid UTF-8 throughout, or when only a few bytes in it are not (at least ten
+// well-formed characters beyond ASCII for each such byte): those bytes read as U+FFFD and *faultyLines
+// gets the numbers of their lines (counted from 1 as an editor shows them; empty otherwise). UTF-16
+// without a mark is recognised by its NUL bytes, or, for Chinese text without any, when the bytes are
+// neither UTF-8 nor the code page and read as Chinese text in one byte order.
+QString DecodeUserText(QByteArrayView bytes, QList<int>* faultyLines = nullptr);
+
+// The message for a UTF-8 file read with bytes that do not belong to it, naming the file and the lines.
+QString FaultyLinesText(const QString& path, const QList<int>& lines);
 
 // True when the bytes read as text under DecodeUserText: no NUL or other control characters than
 // tab, line ends and form feed, and no byte sequence the encoding does not know.

@@ -80,6 +80,10 @@ void UpdateJob::start()
         QTimer::singleShot(0, this, [this] { finish(Outcome::Failed, UpdateSettings::NotConfiguredText()); });
         return;
     }
+    if (IsInstalledCopy(m_config.programFolder)) {
+        QTimer::singleShot(0, this, [this] { finish(Outcome::Failed, InstalledCopyText(m_config.programFolder)); });
+        return;
+    }
     if (!IsFolderWritable(m_config.programFolder)) {
         QTimer::singleShot(0, this, [this] {
             finish(Outcome::Failed, QStringLiteral("程序文件夹“%1”不能写入，无法升级。请用有写入权限的账户运行。")

@@ -86,6 +86,33 @@ private slots:
         QVERIFY(out.endsWith(u'\n'));
     }
 
+    // Anything else is refused before a window or a display is needed: a short usage text on standard
+    // error, nothing on standard output, status 2.
+    void unknownArgumentsAreRefusedWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--bogus") << QStringList{QStringLiteral("--bogus")};
+        QTest::newRow("--versio") << QStringList{QStringLiteral("--versio")};
+        QTest::newRow("-V") << QStringList{QStringLiteral("-V")};
+        QTest::newRow("one number") << QStringList{QStringLiteral("3000")};
+    }
+    void unknownArgumentsAreRefusedWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(SORTILO_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(err.contains(arguments.first()) && err.contains(QStringLiteral("用法：sortilo")), qPrintable(err));
+    }
+
     // As main sets it up: closing a dialog while the main window is hidden does not end the program; a
     // SIGTERM then runs the exit sequence (the run's draws reach the history) and ends it.
     void closingADialogKeepsRunningAndSigtermRunsTheExitSequence()

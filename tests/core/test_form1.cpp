@@ -246,6 +246,31 @@ private slots:
         QCOMPARE(f.RunRecords().size(), qsizetype(1));
     }
 
+    // A UTF-8 list with a stray byte keeps its names; the message names the file and the line, once for the
+    // file as it is, not at every rebuild of the list.
+    void utf8ListWithABadByteNamesTheLineOnce()
+    {
+        QByteArray bytes;
+        const char* names[] = {"欧阳娜娜", "諸葛亮", "喆堃", "张三", "李四", "王五", "赵六", "孙七"};
+        for (const char* name : names)
+            bytes += QByteArray(name) + (qstrcmp(name, "李四") == 0 ? "\xff" : "") + "\r\n";
+        m_dir->writeBytes(QStringLiteral("文本[姓名]文件/名单.txt"), bytes);
+        Form1 f;
+        f.Load(quietStartup());
+        MessageBox::clearHistory();
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(0);
+        emit files->activated(0);
+        QCOMPARE(listItems(f).first(), QStringLiteral("欧阳娜娜"));
+        QCOMPARE(listItems(f)[4], QStringLiteral("李四") + QChar(0xFFFD));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY2(MessageBox::history().first().contains(QStringLiteral("第 5 行")), qPrintable(MessageBox::history().first()));
+        QVERIFY(MessageBox::history().first().contains(QStringLiteral("名单.txt")));
+        f.ResetCandidateList();
+        QCOMPARE(MessageBox::history().size(), 1);
+    }
+
     void textModeConfirmBlocksInRed()
     {
         m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), QStringLiteral("甲\r\n甲\r\n乙\r\n"));
@@ -876,15 +901,6 @@ private slots:
         f.menu字号增减_Click(0);
         QCOMPARE(child<QLabel>(&f, "Label结果")->font().pointSizeF(), 45.0);
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
-    }
-
-    void commandLinePositionInTwips()
-    {
-        Form1 f;
-        Form1::Startup s = quietStartup();
-        s.arguments = {QStringLiteral("3000"), QStringLiteral("2000")};
-        f.Load(s);
-        QCOMPARE(f.pos(), QPoint(200, 133));
     }
 
 private:

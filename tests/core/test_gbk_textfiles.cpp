@@ -144,8 +144,8 @@ TEST_F(TextFilesTest, RareNameInASavedListSurvivesAReload)
 
 TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
 {
-    auto utf16 = [](const QString& text, bool bigEndian) {
-        QByteArray out = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+    auto utf16 = [](const QString& text, bool bigEndian, bool mark = true) {
+        QByteArray out = !mark ? QByteArray() : bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
         for (QChar c : text) {
             const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
             out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
@@ -154,6 +154,7 @@ TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
     };
     const QString names = QStringLiteral("张三\r\n李四\r\nZhang San");
     const QString rare = QStringLiteral("刘䶮\r\n王𠀾");
+    const QString uncommon = QStringLiteral("欧阳娜娜\r\n諸葛亮\r\n喆堃");
     struct Case
     {
         const char* what;
@@ -168,6 +169,14 @@ TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
         {"UTF-8 rare names", rare.toUtf8(), rare},
         {"UTF-16LE with BOM", utf16(names, false), names},
         {"UTF-16BE with BOM", utf16(rare, true), rare},
+        // Saved without a mark by some editors: never read as GBK.
+        {"UTF-16LE without BOM", utf16(uncommon + QStringLiteral("\r\n"), false, false), uncommon},
+        {"UTF-16BE without BOM", utf16(uncommon + QStringLiteral("\r\n"), true, false), uncommon},
+        {"UTF-16LE without BOM, Latin", utf16(names, false, false), names},
+        {"UTF-16LE without BOM, one line of Chinese", utf16(QStringLiteral("欧阳娜娜諸葛亮喆堃"), false, false),
+         QStringLiteral("欧阳娜娜諸葛亮喆堃")},
+        {"UTF-16BE without BOM, one line of Chinese", utf16(QStringLiteral("欧阳娜娜諸葛亮喆堃"), true, false),
+         QStringLiteral("欧阳娜娜諸葛亮喆堃")},
         {"ASCII", "a\r\nb", QStringLiteral("a\r\nb")},
         // GBK bytes that happen to be valid UTF-8 (CD AC D1 A7 would read as two Cyrillic-range letters).
         {"GBK passing as UTF-8", toGbk(QStringLiteral("同学\r\n张三")), QStringLiteral("同学\r\n张三")},
@@ -181,6 +190,70 @@ TEST_F(TextFilesTest, UserListEncodingsAreRecognised)
     // The program's own files keep their code page, even where the bytes would pass as UTF-8.
     dir.writeBytes(QStringLiteral("own.dat"), "\xc2\xa9\r\n");
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("own.dat"))), fromGbk("\xc2\xa9"));
+}
+
+// A UTF-8 list with a few bytes that do not belong stays UTF-8: only those bytes read as U+FFFD, and the
+// lines that hold them are named (as an editor counts them). Text in the code page is not taken for it.
+TEST_F(TextFilesTest, Utf8WithAFewBadBytesStaysUtf8AndNamesTheLines)
+{
+    QStringList names;
+    for (const char* name : {"欧阳娜娜", "諸葛亮", "喆堃", "张三", "李四", "王五", "赵六", "孙七", "周八", "吴九"})
+        names.append(QString::fromUtf8(name));
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString expected;
+        QList<int> lines;
+    };
+    auto join = [](const QList<QByteArray>& lines, const char* end) {
+        QByteArray out;
+        for (const QByteArray& line : lines)
+            out += line + end;
+        return out;
+    };
+    QList<QByteArray> utf8;
+    for (const QString& n : names)
+        utf8.append(n.toUtf8());
+    QList<QByteArray> broken = utf8;
+    broken[2] += "\xff";                   // a stray byte after 喆堃 (line 3)
+    broken[6] = broken[6].left(4);         // 孙七 cut inside its second character (line 7)
+    QStringList shown = names;
+    shown[2] += QChar(0xFFFD);
+    shown[6] = shown[6].left(1) + QChar(0xFFFD);
+    const Case cases[] = {
+        {"CR LF", join(broken, "\r\n"), shown.join(QStringLiteral("\r\n")), {3, 7}},
+        {"LF, after an empty first line", "\n" + join(broken, "\n"), shown.join(QStringLiteral("\r\n")), {4, 8}},
+        {"with a byte-order mark", "\xef\xbb\xbf" + join(broken, "\r\n"), shown.join(QStringLiteral("\r\n")), {3, 7}},
+        {"clean UTF-8", join(utf8, "\r\n"), names.join(QStringLiteral("\r\n")), {}},
+        {"GBK", toGbk(names.join(QStringLiteral("\r\n"))), names.join(QStringLiteral("\r\n")), {}},
+    };
+    for (const Case& c : cases) {
+        dir.writeBytes(QStringLiteral("list.txt"), c.bytes);
+        QList<int> lines{99};
+        EXPECT_EQ(ReadListFile(dir.file(QStringLiteral("list.txt")), &lines), c.expected) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+    const QString message = FaultyLinesText(dir.file(QStringLiteral("list.txt")), {3, 7});
+    EXPECT_TRUE(message.contains(QStringLiteral("第 3、7 行"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("list.txt"))) << message.toStdString();
+}
+
+// A long list in the code page holds many byte pairs that pass as UTF-8 characters; it still reads as
+// the code page, however many such pairs there are.
+TEST_F(TextFilesTest, LongCodePageListIsNotTakenForBrokenUtf8)
+{
+    QString text;
+    const QString surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤");
+    const QString given = QStringLiteral("伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕");
+    for (int i = 0; i < 2000; ++i)
+        text += QString(surnames[i % surnames.size()]) + given[(i * 7) % given.size()] + given[(i * 13) % given.size()] +
+                QStringLiteral("\r\n");
+    text.chop(2);
+    dir.writeBytes(QStringLiteral("list.txt"), toGbk(text));
+    QList<int> lines;
+    EXPECT_EQ(ReadListFile(dir.file(QStringLiteral("list.txt")), &lines), text);
+    EXPECT_TRUE(lines.isEmpty());
 }
 
 TEST(TextDetection, BinaryIsNotText)

@@ -3,10 +3,12 @@
 #include "TestSupport.h"
 #include "core/ProgramFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -116,6 +118,29 @@ TEST(ProgramFolderChoice, AReadOnlyInstallFolderMovesTheDataToTheUserFolder)
     const QString chosen = ChooseProgramFolder(installed.path(), userFolder);
     EXPECT_EQ(chosen, userFolder);
     EXPECT_TRUE(IsFolderWritable(chosen)) << "made with its missing parents";
+}
+
+// An installed copy is told by the package's marker, not by write permission: run by root, whose
+// writes nothing stops, the data still go to the user folder and the program folder is not touched,
+// not even by a writing probe.
+TEST(ProgramFolderChoice, AnInstalledCopyNeverUsesItsOwnFolderEvenWhenWritable)
+{
+    QTemporaryDir installDir, home;
+    const QString installFolder = installDir.path() + u'/';
+    const QString userFolder = home.path() + QStringLiteral("/.local/share/sortilo/");
+    install(installFolder);
+    EXPECT_FALSE(IsInstalledCopy(installFolder));
+    QFile marker(installFolder + QString::fromUtf16(InstalledMarkerFile));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(IsFolderWritable(installFolder));
+    const QDateTime before = QFileInfo(installFolder).lastModified();
+    QThread::msleep(30); // beyond the file system's clock step, so that a probe would show
+    EXPECT_TRUE(IsInstalledCopy(installDir.path()));
+    EXPECT_EQ(ChooseProgramFolder(installDir.path(), userFolder), userFolder);
+    EXPECT_TRUE(QFileInfo(userFolder).isDir());
+    EXPECT_EQ(QFileInfo(installFolder).lastModified(), before) << "no probe file was made and removed";
+    EXPECT_TRUE(InstalledCopyText(installFolder).contains(QDir::toNativeSeparators(installFolder)));
 }
 
 TEST(ProgramFolderChoice, TheUserFolderFollowsXdgDataHome)

@@ -355,3 +355,19 @@ TEST_F(UpdateJobTest, NotConfiguredOrReadOnlyMakesNoRequest)
     EXPECT_TRUE(run.text.contains(u"不能写入")) << run.text.toStdString();
     EXPECT_EQ(server.connections(), 0);
 }
+
+// A copy installed by a package is updated by the package manager: the job refuses at once, even where
+// the folder can be written (root), and changes nothing.
+TEST_F(UpdateJobTest, AnInstalledCopyIsNotUpdatedInPlace)
+{
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
+    Publish(server, release, manifest);
+    folder.writeBytes(QString::fromUtf16(InstalledMarkerFile), "");
+    const QByteArray before = folder.readBytes(QStringLiteral("操作说明.txt"));
+    const JobRun run = runJob(configFor(folder, server, release));
+    EXPECT_EQ(run.outcome, UpdateJob::Outcome::Failed);
+    EXPECT_TRUE(run.text.contains(QStringLiteral("软件包"))) << run.text.toStdString();
+    EXPECT_EQ(folder.readBytes(QStringLiteral("操作说明.txt")), before);
+    EXPECT_EQ(server.connections(), 0);
+}

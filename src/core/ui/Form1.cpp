@@ -4,6 +4,7 @@
 #include "core/ui/Form1DisplayState.h"
 
 #include "display/AudioControl.h"
+#include "display/WindowPlacement.h"
 #include "core/Dialogs.h"
 #include "settings/ui/OptionsDialog.h"
 #include "core/History.h"
@@ -659,7 +660,7 @@ void Form1::ShowInstructions()
     if (ShellOpen(path))
         return;
     // Without a program to open it, the text itself is shown.
-    MessageBox::show(ReadTextFile(path), MsgIcon::Information);
+    MessageBox::show(ReadListFile(path), MsgIcon::Information);
 }
 
 void Form1::ShowAbout()
@@ -930,7 +931,14 @@ void Form1::placeFromCommandLine(const QStringList& arguments)
         x = std::min(x, double(area.width() * TwipsPerPixel - 800));
         y = std::min(y, double(area.height() * TwipsPerPixel - 600));
         restoreSavedGeometry();
-        move(int(x / TwipsPerPixel), int(y / TwipsPerPixel));
+        fitToScreen();
+        // A position that would leave part of the window off its screen, or at an edge where it docks
+        // and slides away at once, is not taken: the window comes up centred instead.
+        const QPoint wanted(int(x / TwipsPerPixel), int(y / TwipsPerPixel));
+        if (WindowPlacement::IsWhollyOnAScreen(QRect(wanted, WindowPlacement::FrameSizeBeforeShow(size()))))
+            move(wanted);
+        else
+            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     } else if (!restoreSavedGeometry()) {
         // First start: the design size, centred.
         resize(QSize(1000, 700).boundedTo(area.size()));

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,10 +72,23 @@ QStringList Form1::buildCandidates(double minimum, double maximum, double step, 
 QString Form1::sourceTextForMode(int mode)
 {
     switch (mode) {
-    case ModeText:
+    case ModeText: {
         if (Combo选择姓名文件->currentIndex() < 0)
             return {};
-        return ReadListFile(ProgramPath(DataFolder::Names) + Combo选择姓名文件->currentText());
+        const QString path = ProgramPath(DataFolder::Names) + Combo选择姓名文件->currentText();
+        QList<int> faultyLines;
+        QString text = ReadListFile(path, &faultyLines);
+        // Said once for a file as it is, not at every rebuild of the list.
+        static QString warnedFor;
+        const QFileInfo file(path);
+        const QString state = path + u'|' + QString::number(file.size()) + u'|' +
+                              QString::number(file.lastModified().toMSecsSinceEpoch());
+        if (!faultyLines.isEmpty() && state != warnedFor) {
+            warnedFor = state;
+            MessageBox::show(FaultyLinesText(path, faultyLines), MsgIcon::Warning);
+        }
+        return text;
+    }
     case ModeQuestions: {
         if (Combo选择姓名文件->currentIndex() < 0)
             return {};

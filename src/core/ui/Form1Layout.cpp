@@ -3,6 +3,7 @@
 #include "core/ui/Form1.h"
 
 #include "display/TextFit.h"
+#include "display/WindowPlacement.h"
 
 #include "display/ui/BlockedListColor.h"
 #include "core/ui/Form1DisplayState.h"
@@ -237,7 +238,16 @@ void Form1::loadDisplaySettings()
 
 void Form1::saveDisplaySettings()
 {
-    // Size and place the user left the window in (not part of the settings files).
+    // Size and place the user left the window in (not part of the settings files). A window that is
+    // docked at an edge, or partly off every screen, leaves the place saved before as it was: the next
+    // start must not open where the window can hardly be seen.
+    QRect frame = isVisible() ? frameGeometry() : QRect(pos(), WindowPlacement::FrameSizeBeforeShow(size()));
+    // A maximised window goes back to its normal place: that place is what counts.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        frame = QRect(normalGeometry().topLeft() - (geometry().topLeft() - frameGeometry().topLeft()),
+                      WindowPlacement::FrameSizeBeforeShow(normalGeometry().size()));
+    if (!WindowPlacement::IsWhollyOnAScreen(frame))
+        return;
     if (!SaveTextFile(QString::fromLatin1(saveGeometry().toBase64()), ProgramPath(WindowGeometryFile)))
         MessageBox::show(QStringLiteral("无法保存窗口位置：") + ProgramPath(WindowGeometryFile), MsgIcon::Error);
 }

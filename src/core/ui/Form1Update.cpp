@@ -86,6 +86,10 @@ bool Form1::StartTool(const QString& toolName)
                          MsgIcon::Error);
         return false;
     }
+    if (IsInstalledCopy(InstallFolder())) {
+        MessageBox::show(InstalledCopyText(InstallFolder()), MsgIcon::Information);
+        return false;
+    }
     if (!IsFolderWritable(InstallFolder())) {
         MessageBox::show(QStringLiteral("程序文件夹“%1”不能写入，无法升级。请用有写入权限的账户运行。")
                              .arg(QDir::toNativeSeparators(InstallFolder())),
