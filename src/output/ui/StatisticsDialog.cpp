@@ -8,6 +8,7 @@
 #include "output/office/WorkbookFiles.h"
 #include "output/office/XlsxWorkbook.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -119,6 +120,14 @@ void StatisticsDialog::buildControls()
                                         indexed(QStringLiteral("Option数据表的写方式"), i));
     }
     Option数据表的写方式[1]->setChecked(true);
+    // Radio buttons left to themselves exclude every radio button below their parent, the nested 累加/覆盖
+    // included: each pair is its own group, so the export kind and the way of writing never mix.
+    auto* kindGroup = new QButtonGroup(this);
+    auto* wayGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        kindGroup->addButton(Option导出选项[i], i);
+        wayGroup->addButton(Option数据表的写方式[i], i);
+    }
     Check保存时加上序号 = named(new QCheckBox(QStringLiteral("保存时加上序号"), Frame导出选项_sub[1]),
                                 QStringLiteral("Check保存时加上序号"));
     Command保存统计结果 =

@@ -281,6 +281,30 @@ private slots:
         QCOMPARE(back->sheet(QStringLiteral("二班"))->text(2, 2), QStringLiteral("2"));
     }
 
+    // Choosing text and then the workbook again leaves one kind chosen, the way of writing untouched, and the
+    // export goes into the workbook.
+    void theExportKindCanBeChosenBackAndForth()
+    {
+        const QString workbook = prepare();
+        StatisticsDialog d;
+        auto* sheet = child<QRadioButton>(&d, "Option导出选项_0");
+        auto* text = child<QRadioButton>(&d, "Option导出选项_1");
+        auto* overwrite = child<QRadioButton>(&d, "Option数据表的写方式_1");
+        text->click();
+        QVERIFY(!sheet->isChecked());
+        sheet->click();
+        QVERIFY(sheet->isChecked());
+        QVERIFY(!text->isChecked());
+        QVERIFY(overwrite->isChecked());
+        QVERIFY(child<QWidget>(&d, "Frame导出选项_sub_0")->isVisibleTo(&d));
+        d.Command生成抽取统计->click();
+        exportAndWait(d);
+        QCOMPARE(MessageBox::history().last(), QStringLiteral("导出完毕！全部成功！"));
+        std::optional<XlsxWorkbook> back = XlsxWorkbook::open(workbook);
+        QVERIFY(back);
+        QCOMPARE(back->sheet(QStringLiteral("二班"))->text(2, 2), QStringLiteral("2"));
+    }
+
     void exportsNumberedText()
     {
         prepare();
