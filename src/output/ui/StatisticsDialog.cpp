@@ -474,19 +474,21 @@ void StatisticsDialog::openWorkbook(const QString& path, WorkbookHandler done)
     auto busy = std::make_shared<BusyStatus>(QStringLiteral("正在打开工作簿：") + native(path));
     const QString converted = work->filePath(QStringLiteral("workbook.xlsx"));
     LibreOfficeJob* job = LibreOfficeJob::convert(path, QStringLiteral("xlsx"), converted, this);
-    connect(
-        job, &LibreOfficeJob::finished, this, [job, work, busy, converted, path, done](bool ok, const QString& error) {
-            job->deleteLater();
-            if (!ok) {
-                done(std::nullopt, QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + error);
-                return;
-            }
-            QString openError;
-            std::optional<XlsxWorkbook> workbook = XlsxWorkbook::open(converted, &openError);
-            if (!workbook)
-                openError = QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + openError;
-            done(std::move(workbook), openError);
-        });
+    connect(job, &LibreOfficeJob::finished, this,
+            [job, work, busy, converted, path, done](bool ok, const QString& error) mutable {
+                job->deleteLater();
+                busy.reset(); // the conversion is over: its status must not stay over what follows
+                if (!ok) {
+                    done(std::nullopt,
+                         QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + error);
+                    return;
+                }
+                QString openError;
+                std::optional<XlsxWorkbook> workbook = XlsxWorkbook::open(converted, &openError);
+                if (!workbook)
+                    openError = QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + openError;
+                done(std::move(workbook), openError);
+            });
 }
 
 void StatisticsDialog::saveWorkbook(XlsxWorkbook& workbook, const QString& path, SaveHandler done)
@@ -514,8 +516,10 @@ void StatisticsDialog::saveWorkbook(XlsxWorkbook& workbook, const QString& path,
     }
     auto busy = std::make_shared<BusyStatus>(QStringLiteral("正在保存工作簿：") + native(path));
     LibreOfficeJob* job = LibreOfficeJob::convert(temporary, QFileInfo(path).suffix().toLower(), path, this);
-    connect(job, &LibreOfficeJob::finished, this, [job, work, busy, path, done](bool ok, const QString& jobError) {
-        job->deleteLater();
-        done(ok, ok ? QString() : FileNotSavedText(native(path), jobError));
-    });
+    connect(job, &LibreOfficeJob::finished, this,
+            [job, work, busy, path, done](bool ok, const QString& jobError) mutable {
+                job->deleteLater();
+                busy.reset();
+                done(ok, ok ? QString() : FileNotSavedText(native(path), jobError));
+            });
 }
