@@ -1,4 +1,5 @@
 #include "core/ui/Form1.h"
+#include "core/Clock.h"
 #include "core/ControlNames.h"
 
 #include "core/ui/Form1DisplayState.h"
@@ -946,11 +947,8 @@ bool Form1::screenTooSmall() const
 
 void Form1::TimerShowTime_Timer()
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
     setWindowTitle(ApplicationTitle() + QStringLiteral(SORTILO_VERSION) + u' ' +
-                   locale.toString(now.date(), QLocale::ShortFormat) + u'(' + locale.dayName(now.date().dayOfWeek()) +
-                   QStringLiteral(") ") + locale.toString(now.time(), QLocale::LongFormat));
+                   TitleClockText(QLocale::system(), Clock::now()));
 }
 
 void Form1::TimerShowAdvance_Timer()
