@@ -656,8 +656,9 @@ void Form1::ShowInstructions()
     const QString path = ProgramPath(u"操作说明.txt");
     if (ShellOpen(path))
         return;
-    // Without a program to open it, the text itself is shown.
-    MessageBox::show(ReadTextFile(path), MsgIcon::Information);
+    // Without a program to open it, the text itself is shown, decoded by what it holds (it ships as UTF-8, an
+    // older copy may be GBK), in a window that scrolls.
+    ShowTextWindow(this, QStringLiteral("Form操作说明"), QStringLiteral("操作说明"), ReadListFile(path));
 }
 
 void Form1::ShowAbout()

@@ -50,5 +50,9 @@ void ShellOpenOrShowPath(const QString& path, const QString& what);
 // the desktop opener).
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 
+// Shows a long text in its own window above the owner: read-only, scrollable, never taller than the screen.
+// A window of that object name that is open already gets the text and comes to the front.
+QWidget* ShowTextWindow(QWidget* owner, const QString& name, const QString& title, const QString& text);
+
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;
