@@ -610,6 +610,12 @@ private slots:
         QTRY_VERIFY(f.isVisible());
         QTRY_VERIFY(!MessageBox::history().isEmpty());
         QVERIFY(MessageBox::history().last().contains(QStringLiteral("创建语音引擎失败")));
+        // One box, in words for this system: what is missing and the repair offer.
+        QTest::qWait(50);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(!MessageBox::history().last().contains(QStringLiteral("Windows")));
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("espeak-ng-data")));
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("现在运行语音修复程序吗？")));
         // Declined (the default): the program runs on without speech.
         QVERIFY(f.isVisible());
     }
