@@ -14,6 +14,7 @@
 #include "core/SharedState.h"
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
+#include "display/ui/SecondaryWindow.h"
 #include "sources/BatchPlan.h"
 #include "core/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
@@ -891,7 +892,7 @@ void Form1::Load(const Startup& startup)
     placeFromCommandLine(startup.arguments);
 
     if (alwaysOnTopOption())
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        SetStaysOnTop(this, true);
 
     if (startup.checkScreen && screenTooSmall()) {
         MessageBox::show(QStringLiteral("屏幕分辨率必须在1024*768以上才能正常运行本软件！"), MsgIcon::Error);

@@ -102,11 +102,7 @@ void SetWindowTopmost(QWidget* window, bool release)
 {
     if (!window)
         return;
-    const bool wasVisible = window->isVisible();
-    const QRect geometry = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, !release);
-    if (wasVisible)
-        window->setGeometry(geometry);
+    SetStaysOnTop(window, !release);
     window->show();
 }
 

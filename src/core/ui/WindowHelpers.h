@@ -26,7 +26,8 @@ bool SaveListToFile(const QAbstractItemModel* model, const QString& path, bool n
 // True when a top-level window of that object name exists (ignoring case).
 bool IsFormLoaded(const QString& name);
 
-// Keeps the window above ordinary windows (release = false) or puts it back among them, and shows it.
+// Keeps the window above ordinary windows (release = false) or puts it back among them, and shows it. A
+// shown window keeps its place, size and native window; only its stacking changes.
 void SetWindowTopmost(QWidget* window, bool release);
 
 // Lets mouse input pass through the window.
