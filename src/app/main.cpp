@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/ExitSignals.h"
+#include "app/SingleInstance.h"
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/ui/Form1.h"
@@ -7,6 +8,7 @@
 #include "output/office/LibreOffice.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -31,7 +33,32 @@ int main(int argc, char** argv)
     Form1::Startup startup;
     startup.arguments = answer.position;
     startup.officeProbe = ProbeOfficeVersion;
+    // A start by hand while the program runs brings the running window to the front, before this one
+    // touches any file; the clone command's windows (a position on the command line) are meant to be extra.
+    const bool clone = !startup.arguments.isEmpty();
+    const QString instanceKey = SingleInstance::keyFor(ProgramFolder());
+    if (!clone && SingleInstance::handOver(instanceKey))
+        return 0;
     Form1 w;
+    SingleInstance instance;
+    if (!clone)
+        instance.listen(instanceKey, [&w] {
+            // The window the user works in: a dialog open over the hidden main window, else the main window.
+            QWidget* target = QApplication::activeModalWidget();
+            if (!target && !w.isVisible()) {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->isWindow() && top->windowType() == Qt::Dialog)
+                        target = top;
+            }
+            if (!target)
+                target = &w;
+            if (target->isMinimized())
+                target->showNormal();
+            if (target->isVisible()) {
+                target->raise();
+                target->activateWindow();
+            }
+        });
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &w, &Form1::CommandExit_Click);
     w.Load(startup);

@@ -38,3 +38,23 @@ qint64 SteadyClock::nowMs()
 
 void SteadyClock::setSource(std::function<qint64()> s) { steadySource() = std::move(s); }
 void SteadyClock::reset() { steadySource() = nullptr; }
+
+QString TitleClockText(const QLocale& locale, const QDateTime& at)
+{
+    // The long time format ends (or starts) with the zone ("t"): drop it outside quoted text.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString time;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        time += c;
+    }
+    time = time.simplified();
+    if (time.isEmpty())
+        time = QStringLiteral("HH:mm:ss");
+    return locale.toString(at.date(), QLocale::ShortFormat) + u'(' + locale.dayName(at.date().dayOfWeek()) +
+           QStringLiteral(") ") + locale.toString(at.time(), time);
+}

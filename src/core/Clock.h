@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
+#include <QString>
 
 #include <functional>
 
@@ -22,3 +24,7 @@ public:
     static void setSource(std::function<qint64()> source);
     static void reset();
 };
+
+// The date and time of the main window's title: the short date, "(" the weekday ") " and the time as the
+// locale writes it in full, seconds included and the time zone left out.
+QString TitleClockText(const QLocale& locale, const QDateTime& at);

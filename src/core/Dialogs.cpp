@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QQueue>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,3 +119,22 @@ QString FileDialog::getExistingDirectory(const QString& caption, const QString& 
 
 void FileDialog::setPresenter(Presenter presenter) { fileState().presenter = std::move(presenter); }
 void FileDialog::setNextFileName(const QString& path) { fileState().answers.enqueue(path); }
+
+QString FileDialogFilter(const QString& pairs)
+{
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = pairs.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        description.remove(trailingPatterns);
+        const QStringList patterns = parts.at(i + 1).split(u';', Qt::SkipEmptyParts);
+        QStringList cleaned;
+        for (const QString& pattern : patterns) {
+            if (!pattern.trimmed().isEmpty())
+                cleaned.append(pattern.trimmed());
+        }
+        filters.append(description.trimmed() + QStringLiteral(" (") + cleaned.join(u' ') + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}

@@ -62,5 +62,9 @@ public:
     static void setNextFileName(const QString& path);
 };
 
+// Turns a filter written as "description|patterns|description|patterns…" (patterns separated by ";", a
+// description may end in its own "( *.x)") into the file dialog's "description (*.a *.b);;…".
+QString FileDialogFilter(const QString& pairs);
+
 // The title every dialog and the main window caption carry.
 QString ApplicationTitle();

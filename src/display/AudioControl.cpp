@@ -1,9 +1,9 @@
 #include "display/AudioControl.h"
 
 #include "core/Dialogs.h"
+#include "core/ProgramFolder.h"
 #include "display/EspeakSpeechBackend.h"
 #include "display/EspeakSynthesizer.h"
-#include "core/ProgramFolder.h"
 #include "display/QtSoundBackend.h"
 #include "display/SoundFiles.h"
 #include "display/SoundSetFile.h"
@@ -49,7 +49,7 @@ void AudioControl::setSpeechFactory(SpeechFactory factory)
     m_speechFactory = std::move(factory);
 }
 
-bool AudioControl::CreateSpeechEngine()
+bool AudioControl::CreateSpeechEngine(bool warn)
 {
     detachSpeech();
     m_speech.reset();
@@ -59,10 +59,8 @@ bool AudioControl::CreateSpeechEngine()
         attachSpeech();
         return true;
     }
-    MessageBox::show(QStringLiteral("有可能你装的是精简版的Windows系统，创建语音引擎失败！朗读功能暂时不能用。"
-                                    "如有疑问，请与软件作者联系。\n"
-                                    "稍后可以下载一个TTS语音修复程序，请留意后续的提示。"),
-                     MsgIcon::Warning);
+    if (warn)
+        MessageBox::show(SpeechEngineFailureText(), MsgIcon::Warning);
     return false;
 }
 
@@ -71,6 +69,17 @@ void AudioControl::PrepareSpeechEngine()
     if (m_speechFactory || m_preparing.valid())
         return;
     m_preparing = std::async(std::launch::async, [] { EspeakSynthesizer::initialize(); });
+}
+
+QString AudioControl::SpeechEngineFailureText() const
+{
+    // With the engine of this program the reason is known; an engine made elsewhere (tests) gives none.
+    const QString reason = m_speechFactory ? QString() : EspeakSynthesizer::failureText();
+    return QStringLiteral("创建语音引擎失败！朗读功能暂时不能用，其他功能照常。\n") +
+           (reason.isEmpty() ? QStringLiteral("语音引擎 espeak-ng 或它的语音数据（软件包 espeak-ng-data）不能用。")
+                             : reason) +
+           QStringLiteral("\n可以请管理员安装软件包 espeak-ng-data（sudo apt-get install espeak-ng-data），"
+                          "或者用语音修复程序把语音数据下载到程序文件夹。");
 }
 
 void AudioControl::setSpeechBackend(std::unique_ptr<SpeechBackend> backend)

@@ -32,9 +32,13 @@ public:
     using SpeechFactory = std::function<std::unique_ptr<SpeechBackend>()>;
     // Replaces how CreateSpeechEngine makes the engine (tests; espeak-ng otherwise).
     void setSpeechFactory(SpeechFactory factory);
-    // Start-up: releases the engine and creates it again. When that fails the user is warned and the
-    // result is false: the caller then starts the speech repair tool and ends the program.
-    bool CreateSpeechEngine();
+    // Start-up: releases the engine and creates it again. When that fails the result is false and, with
+    // warn, the user is told in one box what is missing; a caller that asks about the repair tool itself
+    // passes false and shows SpeechEngineFailureText() in its own box.
+    bool CreateSpeechEngine(bool warn = true);
+    // Why the engine could not be created, in words that fit this system: which package or voice data
+    // is missing and how to get it.
+    QString SpeechEngineFailureText() const;
     // Start-up: sets the engine up (its data and the list of voices) on another thread, so that
     // CreateSpeechEngine, called once the window shows, finds that done. Nothing with a factory set.
     void PrepareSpeechEngine();

@@ -23,6 +23,7 @@ struct EngineState
 {
     bool tried = false;
     bool ready = false;
+    QString failure;
     int sampleRate = 22050;
     QList<SpeechVoiceInfo> voices;
 };
@@ -79,8 +80,10 @@ bool EspeakSynthesizer::initialize()
     const bool ownData = QFileInfo(folder + QStringLiteral("espeak-ng-data")).isDir();
     const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, ownData ? dataParent.constData() : nullptr,
                                        espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0)
+    if (rate <= 0) {
+        state.failure = QStringLiteral("找不到 espeak-ng 的语音数据（软件包 espeak-ng-data）。");
         return false;
+    }
     espeak_SetSynthCallback(onSamples);
     const espeak_VOICE** list = espeak_ListVoices(nullptr);
     for (int i = 0; list && list[i]; ++i) {
@@ -94,11 +97,19 @@ bool EspeakSynthesizer::initialize()
         info.defaultEnglish = identifier.compare(QLatin1String(EnglishVoice), Qt::CaseInsensitive) == 0;
         state.voices.append(info);
     }
-    if (state.voices.isEmpty())
+    if (state.voices.isEmpty()) {
+        state.failure = QStringLiteral("espeak-ng 的语音数据里一个语音也没有（软件包 espeak-ng-data 不完整）。");
         return false;
+    }
     state.sampleRate = rate;
     state.ready = true;
     return true;
+}
+
+QString EspeakSynthesizer::failureText()
+{
+    QMutexLocker lock(&engineMutex());
+    return engine().failure;
 }
 
 QList<SpeechVoiceInfo> EspeakSynthesizer::voices()

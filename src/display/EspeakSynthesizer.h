@@ -18,6 +18,8 @@ public:
 
     // Loads the engine once per process. False when the library or its voice data cannot be used.
     static bool initialize();
+    // After a failed initialize(): what was missing, in a sentence for the user; "" otherwise.
+    static QString failureText();
     // The installed voices ("<identifier>\<name>"), in the engine's order; empty before initialize().
     static QList<SpeechVoiceInfo> voices();
     static int sampleRate();

@@ -25,9 +25,14 @@ std::optional<Method> parseMethod(QStringView text);
 QString unknownDataTypeText(const QString& type); // "无法识别的数据类型:" + type
 QString unknownMethodText(const QString& method); // "无法识别的比较方法:" + method
 
-// A date as written in a cell: yyyy-M-d, yyyy/M/d or yyyy年M月d日, each with an optional time H:m or
-// H:m:s after a blank (or nothing after 日). Nothing for any other text or an impossible date.
+// A date as people write it in a cell: 2010-1-1, 2010/1/1, 2010.1.1, 2010年1月1日 (or 号) and 20100101,
+// each with an optional time H:m or H:m:s after a blank (or straight after 日); a month (2010-01, 2010.1,
+// 2010年1月) or a year (2010, 2010年) is its first day; a spreadsheet day number kept as text (40179,
+// 40179.5) is that day. Nothing for any other text or an impossible date.
 std::optional<QDateTime> parseDate(QStringView text);
+
+// The message for values that are no date, each naming its row ("第3行：明天"); the first few are listed.
+QString notDatesText(const QStringList& places);
 
 // value method target, value on the left.
 template <typename T> bool compare(const T& value, Method method, const T& target)
@@ -58,6 +63,10 @@ public:
 
     // A date that does not read never matches.
     bool matches(QStringView value) const;
+    // A date condition whose target reads as no date: it matches nothing.
+    bool targetIsNoDate() const { return m_type == DataType::Date && !m_date; }
+    // A date condition and a value that is not empty and reads as no date.
+    bool isNoDate(QStringView value) const;
 
     Method method() const { return m_method; }
     DataType dataType() const { return m_type; }
@@ -71,8 +80,9 @@ private:
 };
 
 // The rows whose field `column` (fields separated by "|") matches; a row without that field does not.
-// The list is built once.
-QStringList filterRows(const QStringList& rows, qsizetype column, const Condition& condition);
+// The list is built once. noDates, when given, receives the rows whose field is no date (date conditions).
+QStringList filterRows(const QStringList& rows, qsizetype column, const Condition& condition,
+                       QStringList* noDates = nullptr);
 
 } // namespace Conditions
 

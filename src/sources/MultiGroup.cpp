@@ -90,6 +90,8 @@ Checked checkConditions(const QList<ConditionRow>& rows)
         auto made = Conditions::Condition::make(r.method, r.value, r.type);
         if (const QString* message = std::get_if<QString>(&made))
             return QStringLiteral("第") + caption + QStringLiteral("个条件：") + *message;
+        if (std::get<Conditions::Condition>(made).targetIsNoDate())
+            return QStringLiteral("第") + caption + QStringLiteral("个条件的比较值不是日期：") + r.value;
         const qint32 count = BatchRules::toInt32(r.count);
         if (count < 1)
             return QStringLiteral("第") + caption + QStringLiteral("组的数量必须大于等于1！");

@@ -143,7 +143,7 @@ CombinedPreview BuildCombinedPreview(const Table& table, const CombinedRequest& 
     CombinedPreview result;
     // Every used condition is checked once, before the rows: a condition that cannot be used is
     // reported once, and nothing is built.
-    std::vector<const Condition*> active;
+    std::vector<std::pair<const Condition*, Conditions::Condition>> active;
     for (size_t i = 0; i < request.conditions.size(); ++i) {
         const Condition& c = request.conditions[i];
         if (!c.used || c.value.isEmpty())
@@ -153,11 +153,26 @@ CombinedPreview BuildCombinedPreview(const Table& table, const CombinedRequest& 
             result.errors.append(QStringLiteral("过滤条件") + number + QStringLiteral("没有选择项目名称！"));
             continue;
         }
+        bool known = true;
         for (const QString& message : {UnknownMethodText(c.method), UnknownTypeText(c.type)}) {
-            if (!message.isEmpty())
+            if (!message.isEmpty()) {
                 result.errors.append(message);
+                known = false;
+            }
         }
-        active.push_back(&c);
+        if (!known)
+            continue;
+        auto made = Conditions::Condition::make(c.method, c.value, c.type);
+        if (const QString* message = std::get_if<QString>(&made)) {
+            result.errors.append(*message);
+            continue;
+        }
+        const Conditions::Condition& test = std::get<Conditions::Condition>(made);
+        if (test.targetIsNoDate()) {
+            result.errors.append(QStringLiteral("过滤条件") + number + QStringLiteral("的值不是日期：") + c.value);
+            continue;
+        }
+        active.emplace_back(&c, test);
     }
     if (!result.errors.isEmpty())
         return result;
@@ -170,8 +185,11 @@ CombinedPreview BuildCombinedPreview(const Table& table, const CombinedRequest& 
     for (size_t r = 0; r < table.rows.size(); ++r) {
         const QStringList& row = table.rows[r];
         bool passes = true;
-        for (const Condition* c : active) {
-            if (!MatchCondition(row.at(c->column), c->method, c->value, c->type)) {
+        for (const auto& [c, test] : active) {
+            const QString& cell = row.at(c->column);
+            if (test.isNoDate(cell))
+                result.noDates.append(QStringLiteral("第%1行：").arg(table.firstRow + int(r)) + cell.trimmed());
+            if (!test.matches(cell)) {
                 passes = false;
                 break;
             }

@@ -83,6 +83,7 @@ struct CombinedPreview
     QString rows;        // one line per row that passes every used condition
     QString actionLines; // row number <quorvint> line <quorvint> action type <quorvint> information
     int rowCount = 0;
+    QStringList noDates; // "第N行：value" for each cell a date condition could not read as a date
 };
 
 // The rows of the combined data and their action lines. A used condition with an empty value is left

@@ -1,9 +1,13 @@
 #include "updater/ProcessWatch.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <signal.h>
+#include <unistd.h>
 
 namespace ProcessWatch {
 
@@ -22,6 +26,33 @@ bool isRunning(qint64 pid)
             return false;
     }
     return true;
+}
+
+bool isProgramRunning(const QString& path)
+{
+    const QFileInfo program(path);
+    const QString wanted = program.exists() ? program.canonicalFilePath() : program.absoluteFilePath();
+    if (wanted.isEmpty())
+        return false;
+    const QByteArray wantedBytes = QFile::encodeName(wanted);
+    const QByteArray replaced = wantedBytes + " (deleted)"; // the file was swapped while it ran
+    const qint64 own = QCoreApplication::applicationPid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == own)
+            continue;
+        char target[4096];
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(pid));
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QByteArray exe(target, qsizetype(n));
+        if ((exe == wantedBytes || exe == replaced) && isRunning(pid))
+            return true;
+    }
+    return false;
 }
 
 } // namespace ProcessWatch

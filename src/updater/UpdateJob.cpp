@@ -65,9 +65,11 @@ QString UpdateJob::mainProgramPath() const
 
 bool UpdateJob::restartMainProgram()
 {
-    if (!m_config.startMainProgram || ProcessWatch::isRunning(m_config.waitPid))
-        return false;
+    // Never a second main program: neither the one waited for nor any other copy of it may still run.
     const QString program = mainProgramPath();
+    if (!m_config.startMainProgram || ProcessWatch::isRunning(m_config.waitPid) ||
+        ProcessWatch::isProgramRunning(program))
+        return false;
     if (!QFileInfo(program).isExecutable())
         return false;
     return QProcess::startDetached(program, {}, m_config.programFolder);

@@ -63,7 +63,8 @@ public:
     QString stagingFolder() const;
     // The main program of the folder (started again at the end).
     QString mainProgramPath() const;
-    // Starts the main program when it is not running. No shell, no waiting.
+    // Starts the main program when no copy of it runs (the one waited for or any other). No shell, no
+    // waiting.
     bool restartMainProgram();
 
 signals:

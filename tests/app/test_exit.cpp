@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/ExitSignals.h"
+#include "app/SingleInstance.h"
 #include "core/Dialogs.h"
 #include "core/ui/Form1.h"
 
@@ -194,6 +195,61 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         for (const char* written : {"Setting.lu", "SettingA.lu", "pingbi.dat", "SoundSet.dat"})
             QVERIFY2(QFileInfo::exists(programFolder + u'/' + QString::fromUtf8(written)), written);
+    }
+
+    // The running instance answers under its folder's name; nobody answers under another folder's.
+    void aSecondStartIsHandedToTheFirst()
+    {
+        QTemporaryDir dir;
+        const QString key = SingleInstance::keyFor(dir.path() + QStringLiteral("/a/"));
+        QVERIFY(key != SingleInstance::keyFor(dir.path() + QStringLiteral("/b/")));
+        QVERIFY(!SingleInstance::handOver(key));
+        int raised = 0;
+        {
+            SingleInstance first;
+            QVERIFY(first.listen(key, [&raised] { ++raised; }));
+            QVERIFY(SingleInstance::handOver(key));
+            QTRY_COMPARE(raised, 1);
+        }
+        QVERIFY(!SingleInstance::handOver(key));
+    }
+
+    // The program itself: started again by hand, the second start ends at once and the first runs on;
+    // the clone command's windows (a position on the command line) still start beside it.
+    void theProgramRunsOnceButClonesStillStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString programFolder = dir.filePath(QStringLiteral("sortilo"));
+        QVERIFY(copyFolder(QFileInfo(QStringLiteral(SORTILO_PROGRAM)).absolutePath(), programFolder));
+        QFile screens(dir.filePath(QStringLiteral("screens.json")));
+        QVERIFY(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96}]})");
+        screens.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens.fileName());
+        auto start = [&](QProcess& p, const QStringList& arguments) {
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(programFolder);
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start(programFolder + QStringLiteral("/sortilo"), arguments);
+            return p.waitForStarted(10000);
+        };
+        QProcess first, second, clone;
+        QVERIFY(start(first, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(programFolder + QStringLiteral("/历史记录")).isDir(), 30000);
+        QTest::qWait(300);
+        QVERIFY(start(second, {}));
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(start(clone, {QStringLiteral("3000"), QStringLiteral("2000")}));
+        QVERIFY(!clone.waitForFinished(3000)); // runs as a window of its own
+        for (QProcess* p : {&clone, &first}) {
+            ::kill(pid_t(p->processId()), SIGTERM);
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 0);
+        }
     }
 };
 

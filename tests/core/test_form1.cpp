@@ -23,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
@@ -664,6 +666,34 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     }
 
+    // Without a desktop opener F1 shows 操作说明.txt, UTF-8 as it ships, in a window that scrolls and fits the
+    // screen.
+    void instructionsWithoutAnOpener()
+    {
+        QString text;
+        for (int i = 1; i <= 200; ++i)
+            text += QStringLiteral("第%1条：按空格键开始抽取。\n").arg(i);
+        m_dir->writeBytes(QStringLiteral("操作说明.txt"), text.toUtf8());
+        SetShellOpenHandler([](const QString&) { return false; });
+        Form1 f;
+        f.Load(quietStartup());
+        f.findChild<QAction*>(QStringLiteral("menu_使用说明"))->trigger();
+        SetShellOpenHandler(nullptr);
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("Form操作说明"))
+                window = w;
+        }
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        auto* view = window->findChild<QPlainTextEdit*>();
+        QVERIFY(view);
+        QVERIFY(view->toPlainText().startsWith(QStringLiteral("第1条：按空格键开始抽取。\n第2条")));
+        QVERIFY(window->frameGeometry().height() <= window->screen()->availableGeometry().height());
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        window->close();
+    }
+
     void missingSpeechEngineOffersTheRepairToolAndGoesOn()
     {
         Form1 f;
@@ -672,6 +702,12 @@ private slots:
         QTRY_VERIFY(f.isVisible());
         QTRY_VERIFY(!MessageBox::history().isEmpty());
         QVERIFY(MessageBox::history().last().contains(QStringLiteral("创建语音引擎失败")));
+        // One box, in words for this system: what is missing and the repair offer.
+        QTest::qWait(50);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(!MessageBox::history().last().contains(QStringLiteral("Windows")));
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("espeak-ng-data")));
+        QVERIFY(MessageBox::history().last().contains(QStringLiteral("现在运行语音修复程序吗？")));
         // Declined (the default): the program runs on without speech.
         QVERIFY(f.isVisible());
     }

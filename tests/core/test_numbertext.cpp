@@ -1,3 +1,4 @@
+#include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/OfficeVersion.h"
 
@@ -67,4 +68,25 @@ TEST(OfficeVersion, LegacyFormatsFirstOnlyBeforeOffice2007)
     EXPECT_TRUE(OfficeVersion::LibraryFileFilter(3, u"Office 2003"_qs).startsWith(u"Word文档97-2003"));
     EXPECT_TRUE(OfficeVersion::LibraryFileFilter(1, u"LibreOffice 7.4"_qs).startsWith(u"Excel工作簿2007"));
     EXPECT_TRUE(OfficeVersion::LibraryFileFilter(0, {}).isEmpty());
+}
+
+// "description|patterns|…" as the file dialog takes it: several patterns separated by ";" become several
+// patterns, not one that matches no file.
+TEST(FileDialogFilter, TurnsPairsIntoDialogFilters)
+{
+    struct Case
+    {
+        const char16_t* pairs;
+        const char16_t* filter;
+    };
+    const Case cases[] = {
+        {u"文本文件( *.TXT)|*.txt", u"文本文件 (*.txt)"},
+        {u"Excel工作簿( *.xlsx *.xls)|*.xlsx;*.xls", u"Excel工作簿 (*.xlsx *.xls)"},
+        {u"Word文档( *.docx)|*.docx|文本文件|*.txt", u"Word文档 (*.docx);;文本文件 (*.txt)"},
+        {u"全部|*.*", u"全部 (*.*)"},
+        {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileDialogFilter(QString::fromUtf16(c.pairs)), QString::fromUtf16(c.filter))
+            << QString::fromUtf16(c.pairs).toStdString();
 }

@@ -9,11 +9,16 @@
 #include "TestSupport.h"
 #include "display/TextColorSetFile.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 class DisplayWidgetsTest : public QObject
@@ -230,6 +235,44 @@ private slots:
         QCOMPARE(saved.size, 48.0);
         QVERIFY(saved.underline);
         QVERIFY(result2.font().underline());
+    }
+
+    // The font dialog offers bold and italic for every family, a Chinese one without such faces included;
+    // the choice reaches FontSet.dat's first two lines.
+    void fontDialogOffersBoldAndItalicForEveryFamily()
+    {
+        TempProgramFolder folder;
+        FontDialog::clearHistory();
+        QLabel result, result2;
+        ResultLabelStyle style(&result, &result2);
+        style.restoreDefaultFont();
+        bool offered = false;
+        QTimer::singleShot(0, this, [&offered] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* styles = dialog->findChild<QListWidget*>(QStringLiteral("List字形"));
+            auto* ok = dialog->findChild<QDialogButtonBox*>(QStringLiteral("Buttons"));
+            if (!styles || !ok) {
+                dialog->close();
+                return;
+            }
+            QStringList names;
+            for (int i = 0; i < styles->count(); ++i)
+                names.append(styles->item(i)->text());
+            offered = names == QStringList{QStringLiteral("常规"), QStringLiteral("粗体"), QStringLiteral("斜体"),
+                                           QStringLiteral("粗斜体")};
+            styles->setCurrentRow(3);
+            ok->button(QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(style.chooseFont());
+        QVERIFY(offered);
+        const DisplayFont saved = FontSetFile::load();
+        QVERIFY(saved.bold);
+        QVERIFY(saved.italic);
+        QCOMPARE(saved.name, QStringLiteral("宋体")); // the family it stands for here is kept as 宋体
+        QVERIFY(folder.readBytes(QStringLiteral("FontSet.dat")).startsWith("-1\r\n-1\r\n"));
+        QVERIFY(result.font().bold());
+        QVERIFY(result.font().italic());
     }
 
     void coloursLoadChooseAndCancel()

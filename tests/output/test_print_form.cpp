@@ -214,6 +214,43 @@ private slots:
         QCOMPARE(f.StatusPanel[0]->text(), u(u"错误"));
     }
 
+    // Both file pickers hand the file dialog a filter it understands (a ".xls" beside ".xlsx" included).
+    void filePickersListTheirFiles()
+    {
+        QStringList filters;
+        FileDialog::setPresenter([&filters](FileDialog::Kind, const QString&, const QString&, const QString& filter) {
+            filters.append(filter);
+            return QString();
+        });
+        PrintResultsDialog f(2, services());
+        f.Command浏览外部文件->click();
+        f.Command浏览数据库文件->click();
+        FileDialog::setPresenter(nullptr);
+        QCOMPARE(filters, (QStringList{u(u"文本文件 (*.txt)"), u(u"Excel工作簿 (*.xlsx *.xls)")}));
+    }
+
+    // The link panel's two headings and its two 说明 buttons.
+    void linkPanelExplainsItself()
+    {
+        PrintResultsDialog f(1, services());
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label10"))->text(), u(u"2.1.1从哪个文件查找，如何匹配？"));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label12"))->text(),
+                 u(u"2.1.2找到后，输出与之相关的哪些项目内容？"));
+        auto* sheetHelp = f.findChild<QPushButton*>(QStringLiteral("Command对工作表的说明"));
+        auto* linkHelp = f.findChild<QPushButton*>(QStringLiteral("Command对链接的说明"));
+        QVERIFY(sheetHelp && linkHelp);
+        QCOMPARE(sheetHelp->text(), u(u"说明"));
+        QCOMPARE(linkHelp->text(), u(u"说明"));
+        sheetHelp->click();
+        QCOMPARE(MessageBox::history().last(),
+                 u(u"1.工作表必须是一个标准的数据表；\r\n2.无标题、无空行、数据中无空格、无合并单元格；\r\n"
+                   u"3.第1行必须是字段名（学号、姓名、性别等名称）。"));
+        linkHelp->click();
+        QCOMPARE(MessageBox::history().last(),
+                 u(u"例如： 抽出了姓名(或编号)，就可以此作为关键字，从一个Excel表中查找到TA的“性别”、“工作单位”、"
+                   u"“职称”等项目信息，并作为抽取结果输出。"));
+    }
+
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
 };

@@ -123,6 +123,25 @@ TEST(Conditions, MatchByDataTypeTable)
         {u"2024-3-1 25:00", u"大于", u"2000-1-1", u"日期", false},
         {u"5", u"小于等于", u"5", u"数值", true},
         {u"6", u"小于等于", u"5", u"数值", false},
+        // The forms Chinese tables use besides those.
+        {u"2010.1.1", u"等于", u"2010-1-1", u"日期", true},
+        {u"2010.01.02", u"大于", u"2010/1/1", u"日期", true},
+        {u"20100101", u"等于", u"2010年1月1日", u"日期", true},
+        {u"20100101 12:00", u"大于", u"2010-1-1", u"日期", true},
+        {u"2010-01", u"等于", u"2010-1-1", u"日期", true},
+        {u"2010.2", u"小于", u"2010-2-2", u"日期", true},
+        {u"2010年3月", u"等于", u"2010/3/1", u"日期", true},
+        {u"2010年", u"等于", u"20100101", u"日期", true},
+        {u"2010", u"小于", u"2010-1-2", u"日期", true},
+        {u" 2010 年 1 月 1 号 ", u"等于", u"2010.1.1", u"日期", true},
+        {u"40179", u"等于", u"2010-1-1", u"日期", true}, // a day number kept as text
+        {u"40179.75", u"等于", u"2010-1-1 18:00", u"日期", true},
+        {u"2010-1-1", u"等于", u"40179", u"日期", true},
+        {u"2010.13.1", u"不等于", u"2010-1-1", u"日期", false}, // no such month
+        {u"20101301", u"不等于", u"2010-1-1", u"日期", false},
+        {u"2010-1.1", u"不等于", u"2010-1-1", u"日期", false}, // mixed separators
+        {u"123", u"不等于", u"2010-1-1", u"日期", false},
+        {u"99999999", u"不等于", u"2010-1-1", u"日期", false},
     };
     for (const MatchCase& c : cases) {
         QString error;
@@ -158,6 +177,27 @@ TEST(Conditions, HeightAtLeast170AsNumberAndAsText)
               (QStringList{s(u"02|乙|170"), s(u"03|丙|175cm"), s(u"04|丁|abc")}));
     // A column past the end of every row matches nothing.
     EXPECT_TRUE(Conditions::filterRows(rows, 7, std::get<Conditions::Condition>(text)).isEmpty());
+}
+
+// A date condition names the rows whose field is no date instead of dropping them silently; an empty
+// field is simply no match.
+TEST(Conditions, RowsWithoutADateAreNamed)
+{
+    const QStringList rows{s(u"01|甲|2010.1.1"), s(u"02|乙|明天"), s(u"03|丙|"), s(u"04|丁|40179"), s(u"05|戊|2009年")};
+    const auto made = Conditions::Condition::make(s(u"等于"), s(u"2010-01-01"), s(u"日期"));
+    ASSERT_TRUE(std::holds_alternative<Conditions::Condition>(made));
+    QStringList noDates;
+    EXPECT_EQ(Conditions::filterRows(rows, 2, std::get<Conditions::Condition>(made), &noDates),
+              (QStringList{s(u"01|甲|2010.1.1"), s(u"04|丁|40179")}));
+    EXPECT_EQ(noDates, QStringList{s(u"02|乙|明天")});
+    EXPECT_EQ(Conditions::notDatesText(noDates), s(u"以下数据不是日期，没有参与比较：\r\n02|乙|明天"));
+    QStringList many;
+    for (int i = 1; i <= 25; ++i)
+        many.append(QStringLiteral("第%1行：x").arg(i));
+    const QString text = Conditions::notDatesText(many);
+    EXPECT_TRUE(text.contains(s(u"第20行：x")));
+    EXPECT_FALSE(text.contains(s(u"第21行：x")));
+    EXPECT_TRUE(text.endsWith(s(u"……共25项")));
 }
 
 TEST(MultiGroup, SourceChecksInRowOrder)
@@ -203,6 +243,9 @@ TEST(MultiGroup, ConditionChecksOncePerCondition)
     rows[1].method = s(u"请选择");
     EXPECT_EQ(std::get<QString>(MultiGroup::checkConditions(rows)), s(u"第2个条件：无法识别的比较方法:请选择"));
     rows[1].method = s(u"大于等于");
+    rows[1].type = s(u"日期");
+    EXPECT_EQ(std::get<QString>(MultiGroup::checkConditions(rows)), s(u"第2个条件的比较值不是日期：170"));
+    rows[1].type = s(u"数值");
     const MultiGroup::Groups groups = std::get<MultiGroup::Groups>(MultiGroup::checkConditions(rows));
     ASSERT_EQ(groups.size(), 1);
     const BatchPlan plan = MultiGroup::plan(groups, true, u"3");

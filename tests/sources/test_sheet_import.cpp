@@ -185,6 +185,34 @@ TEST(SheetImportTest, AConditionThatCannotBeUsedIsReportedOnce)
     }
 }
 
+// Dates in the forms tables use are compared; a cell that is no date is named by its worksheet row, and a
+// target that is no date stops the preview with a message.
+TEST(SheetImportTest, DateConditionsReadCommonFormsAndNameTheRest)
+{
+    const Table t = tableOf({{"姓名", "生日"},
+                             {"张三", "2010.1.1"},
+                             {"李四", "20100315"},
+                             {"王五", "40179"},
+                             {"赵六", "2010年1月1日"},
+                             {"钱七", "不详"},
+                             {"孙八", ""}});
+    SheetImport::CombinedRequest request;
+    request.columns = {0};
+    request.conditions = {condition(1, "等于", "2010-01-01", "日期")};
+    SheetImport::CombinedPreview p = SheetImport::BuildCombinedPreview(t, request);
+    EXPECT_TRUE(p.errors.isEmpty());
+    EXPECT_EQ(p.rows, QStringLiteral("张三\r\n王五\r\n赵六"));
+    EXPECT_EQ(p.noDates, QStringList{QStringLiteral("第6行：不详")});
+
+    request.conditions = {condition(1, "大于", "2010-01", "日期")};
+    EXPECT_EQ(SheetImport::BuildCombinedPreview(t, request).rows, QStringLiteral("李四"));
+
+    request.conditions = {condition(1, "等于", "去年", "日期")};
+    p = SheetImport::BuildCombinedPreview(t, request);
+    EXPECT_EQ(p.errors, QStringList{QStringLiteral("过滤条件1的值不是日期：去年")});
+    EXPECT_TRUE(p.rows.isEmpty());
+}
+
 TEST(SheetImportTest, Separators)
 {
     EXPECT_TRUE(SheetImport::IsUsableSeparator(QStringLiteral("|")));

@@ -123,6 +123,9 @@ private slots:
         item->trigger();
         QTRY_VERIFY(askedAbout(QStringLiteral("无法检查新版本")));
         QVERIFY(!askedAbout(QStringLiteral("9.9.9")));
+        // Said as what it is, not as a network fault.
+        QVERIFY(askedAbout(QStringLiteral("签名不符")));
+        QVERIFY(!askedAbout(QStringLiteral("请检查网络")));
 
         // Without an address the check says so.
         m_dir->writeBytes(QStringLiteral("UpdateServer.dat"), "\r\n");

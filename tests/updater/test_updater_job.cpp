@@ -332,6 +332,27 @@ TEST_F(UpdateJobTest, CancelledWhileTheMainProgramRunsChangesNothing)
     mainProgram.waitForFinished();
 }
 
+// Started alone (no main program to wait for), the tool never starts a second main program beside one that
+// runs; once none runs, it starts one.
+TEST_F(UpdateJobTest, StartedAloneNeverStartsASecondMainProgram)
+{
+    const QString program = folder.file(QStringLiteral("sortilo"));
+    ASSERT_TRUE(QFile::remove(program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcess running;
+    running.start(program, {QStringLiteral("300")});
+    ASSERT_TRUE(running.waitForStarted());
+    const SignedRelease release =
+        MakeRelease(MakeZip(newRelease(folder)), QStringLiteral("6.3.22"), QStringLiteral("sortilo-6.3.22.zip"));
+    UpdateJob job(configFor(folder, server, release));
+    EXPECT_TRUE(ProcessWatch::isProgramRunning(program));
+    EXPECT_FALSE(job.restartMainProgram());
+    running.kill();
+    running.waitForFinished();
+    EXPECT_FALSE(ProcessWatch::isProgramRunning(program));
+    EXPECT_TRUE(job.restartMainProgram());
+}
+
 TEST_F(UpdateJobTest, NotConfiguredOrReadOnlyMakesNoRequest)
 {
     const SignedRelease release =

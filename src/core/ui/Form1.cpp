@@ -1,4 +1,5 @@
 #include "core/ui/Form1.h"
+#include "core/Clock.h"
 #include "core/ControlNames.h"
 
 #include "core/ui/Form1DisplayState.h"
@@ -14,6 +15,7 @@
 #include "core/SharedState.h"
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
+#include "display/ui/SecondaryWindow.h"
 #include "sources/BatchPlan.h"
 #include "core/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
@@ -659,8 +661,9 @@ void Form1::ShowInstructions()
     const QString path = ProgramPath(u"操作说明.txt");
     if (ShellOpen(path))
         return;
-    // Without a program to open it, the text itself is shown.
-    MessageBox::show(ReadListFile(path), MsgIcon::Information);
+    // Without a program to open it, the text itself is shown, decoded by what it holds (it ships as UTF-8, an
+    // older copy may be GBK), in a window that scrolls.
+    ShowTextWindow(this, QStringLiteral("Form操作说明"), QStringLiteral("操作说明"), ReadListFile(path));
 }
 
 void Form1::ShowAbout()
@@ -890,7 +893,7 @@ void Form1::Load(const Startup& startup)
     placeFromCommandLine(startup.arguments);
 
     if (alwaysOnTopOption())
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        SetStaysOnTop(this, true);
 
     if (startup.checkScreen && screenTooSmall()) {
         takeOfficeProbe(true);
@@ -958,11 +961,8 @@ bool Form1::screenTooSmall() const
 
 void Form1::TimerShowTime_Timer()
 {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
     setWindowTitle(ApplicationTitle() + QStringLiteral(SORTILO_VERSION) + u' ' +
-                   locale.toString(now.date(), QLocale::ShortFormat) + u'(' + locale.dayName(now.date().dayOfWeek()) +
-                   QStringLiteral(") ") + locale.toString(now.time(), QLocale::LongFormat));
+                   TitleClockText(QLocale::system(), Clock::now()));
 }
 
 void Form1::TimerShowAdvance_Timer()

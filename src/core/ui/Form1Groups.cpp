@@ -233,9 +233,14 @@ bool Form1::prepareGroup(const BatchPart& part)
     bool found = true;
     if (DrawMode() == ModeCombined) {
         ResetCandidateList();
-        if (group.test)
+        if (group.test) {
+            QStringList noDates;
             m_session->resetCandidates(
-                Conditions::filterRows(CandidateList()->items(), group.condition.column, *group.test));
+                Conditions::filterRows(CandidateList()->items(), group.condition.column, *group.test, &noDates));
+            if (!noDates.isEmpty())
+                MessageBox::show(part.heading + QStringLiteral("\r\n") + Conditions::notDatesText(noDates),
+                                 MsgIcon::Warning);
+        }
     } else if (DrawMode() == ModeNumbers) {
         const int i = FindListEntry(Combo项目, group.source, false);
         found = i >= 0;

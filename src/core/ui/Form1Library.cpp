@@ -17,24 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 namespace {
-
-// The add-file filter is written as "description|pattern|description|pattern…"; the file dialog
-// takes "description (pattern);;…".
-QString dialogFilter(const QString& pairs)
-{
-    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    const QStringList parts = pairs.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts.at(i);
-        description.remove(trailingPatterns);
-        filters.append(description + QStringLiteral(" (") + parts.at(i + 1) + u')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
 
 // Shows the status window and the busy pointer while the library copies a file.
 FileLibrary::WorkIndicator busyIndicator()
@@ -122,7 +106,7 @@ void Form1::AddLibraryFile()
     closeQuestionDocument();
     const QString source = FileDialog::getOpenFileName(
         QStringLiteral("导入/更新文件"), QString(),
-        dialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
+        FileDialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
     const FileLibrary::Result result = FileLibrary::AddFile(mode, source, busyIndicator());
     if (result.outcome == FileLibrary::Outcome::Workbook) {
         ShowNameImportDialog(source);

@@ -57,14 +57,12 @@ void Form1::afterFirstShow()
 
 void Form1::createSpeechEngine()
 {
-    if (m_audio->CreateSpeechEngine())
+    if (m_audio->CreateSpeechEngine(false))
         return;
-    // Once the window is up: the speech repair tool can bring the voice data back. Declining keeps the
-    // program running without speech.
+    // One box, once the window is up: what is missing, and the offer of the speech repair tool, which can
+    // bring the voice data back. Declining keeps the program running without speech.
     QTimer::singleShot(0, this, [this] {
-        const QString text = QStringLiteral("有可能你的系统缺少语音数据，创建语音引擎失败！朗读功能暂时不能用。"
-                                            "如有问题请与软件作者联系。\n稍后可以下载一个TTS语音修复程序，请留意后续的提示。"
-                                            "\n\n现在运行语音修复程序吗？");
+        const QString text = m_audio->SpeechEngineFailureText() + QStringLiteral("\n\n现在运行语音修复程序吗？");
         if (MessageBox::show(text, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes)
             StartTool(QString::fromUtf16(ToolNames::SpeechRepair));
     });

@@ -59,10 +59,17 @@ void Form1::versionCheckFinished(const VersionCheck::Result& result)
             MessageBox::show(UpdateSettings::NotConfiguredText(), MsgIcon::Information);
         return;
     case VersionCheck::Outcome::Failed:
-    case VersionCheck::Outcome::BadSignature:
         // Offline at start-up is no news.
         if (!m_automaticCheck)
             MessageBox::show(QStringLiteral("无法检查新版本，请检查网络，或与青岚联系。"), MsgIcon::Error);
+        return;
+    case VersionCheck::Outcome::BadSignature:
+        // The site answered, but with version information this program cannot trust: no network fault.
+        if (!m_automaticCheck)
+            MessageBox::show(
+                QStringLiteral("无法检查新版本：升级网站上的版本信息签名不符（可能被改动过，或不是正式发布的版本），"
+                               "已经忽略。请与青岚联系。"),
+                MsgIcon::Error);
         return;
     case VersionCheck::Outcome::UpToDate:
         MessageBox::show(QStringLiteral("你当前的版本已是最新。"), MsgIcon::Information);

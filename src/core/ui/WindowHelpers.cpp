@@ -2,17 +2,24 @@
 
 #include "core/Dialogs.h"
 #include "core/TextFiles.h"
+#include "display/ui/SecondaryWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 int FindListEntry(const QAbstractItemModel* model, const QString& text, bool caseSensitive)
@@ -95,11 +102,7 @@ void SetWindowTopmost(QWidget* window, bool release)
 {
     if (!window)
         return;
-    const bool wasVisible = window->isVisible();
-    const QRect geometry = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, !release);
-    if (wasVisible)
-        window->setGeometry(geometry);
+    SetStaysOnTop(window, !release);
     window->show();
 }
 
@@ -164,4 +167,40 @@ void ShellOpenOrShowPath(const QString& path, const QString& what)
     if (!ShellOpen(path))
         MessageBox::show(QStringLiteral("无法打开") + what + QStringLiteral("，它在：\n") + QDir::toNativeSeparators(path),
                          MsgIcon::Information);
+}
+
+QWidget* ShowTextWindow(QWidget* owner, const QString& name, const QString& title, const QString& text)
+{
+    QDialog* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && qobject_cast<QDialog*>(w))
+            window = static_cast<QDialog*>(w);
+    }
+    if (!window) {
+        window = new QDialog(owner);
+        window->setObjectName(name);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(window);
+        auto* view = new QPlainTextEdit(window);
+        view->setObjectName(QStringLiteral("Text内容"));
+        view->setReadOnly(true);
+        layout->addWidget(view);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+        buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+        QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+        layout->addWidget(buttons);
+        QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QSize size(std::min(760, area.width() * 4 / 5), std::min(600, area.height() * 4 / 5));
+        window->resize(size);
+        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    window->setWindowTitle(title);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    window->findChild<QPlainTextEdit*>(QStringLiteral("Text内容"))->setPlainText(shown);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }

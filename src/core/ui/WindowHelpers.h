@@ -26,7 +26,8 @@ bool SaveListToFile(const QAbstractItemModel* model, const QString& path, bool n
 // True when a top-level window of that object name exists (ignoring case).
 bool IsFormLoaded(const QString& name);
 
-// Keeps the window above ordinary windows (release = false) or puts it back among them, and shows it.
+// Keeps the window above ordinary windows (release = false) or puts it back among them, and shows it. A
+// shown window keeps its place, size and native window; only its stacking changes.
 void SetWindowTopmost(QWidget* window, bool release);
 
 // Lets mouse input pass through the window.
@@ -49,6 +50,10 @@ void ShellOpenOrShowPath(const QString& path, const QString& what);
 // Tests record what would be opened instead and answer whether it opened (an empty handler restores
 // the desktop opener).
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
+
+// Shows a long text in its own window above the owner: read-only, scrollable, never taller than the screen.
+// A window of that object name that is open already gets the text and comes to the front.
+QWidget* ShowTextWindow(QWidget* owner, const QString& name, const QString& title, const QString& text);
 
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
                          std::function<void(QWidget* mainWindow, int result)> beforeReturn)
@@ -50,4 +51,22 @@ void KeepOnScreen(QWidget* window)
                     shift(frame.top(), frame.bottom(), area.top(), area.bottom()));
     if (!by.isNull())
         window->move(window->pos() + by);
+}
+
+void SetStaysOnTop(QWidget* window, bool onTop)
+{
+    if (!window)
+        return;
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (QWindow* handle = window->windowHandle()) {
+        // Told to the window system in place; the widget's own record follows without a new window.
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    // Not created yet: the flag simply goes with the window when it is made.
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }

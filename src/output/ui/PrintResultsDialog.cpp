@@ -144,16 +144,19 @@ void PrintResultsDialog::buildControls()
     Frame链接输出Excel工作表中的资料 = named(new QGroupBox(QStringLiteral("2.1怎样链接及输出"), Frame输出选项),
                                              QStringLiteral("Frame链接输出Excel工作表中的资料"));
     auto* link = new QGridLayout(Frame链接输出Excel工作表中的资料);
-    link->addWidget(new QLabel(QStringLiteral("Excel文件："), Frame链接输出Excel工作表中的资料), 0, 0);
+    Label10 = named(new QLabel(QStringLiteral("2.1.1从哪个文件查找，如何匹配？"), Frame链接输出Excel工作表中的资料),
+                    QStringLiteral("Label10"));
+    link->addWidget(Label10, 0, 0, 1, 4);
+    link->addWidget(new QLabel(QStringLiteral("Excel文件："), Frame链接输出Excel工作表中的资料), 1, 0);
     Text数据库文件路径 = named(new QLineEdit(Frame链接输出Excel工作表中的资料), QStringLiteral("Text数据库文件路径"));
-    link->addWidget(Text数据库文件路径, 0, 1, 1, 2);
+    link->addWidget(Text数据库文件路径, 1, 1, 1, 2);
     Command浏览数据库文件 = named(new QPushButton(QStringLiteral("浏览..."), Frame链接输出Excel工作表中的资料),
                                   QStringLiteral("Command浏览数据库文件"));
-    link->addWidget(Command浏览数据库文件, 0, 3);
+    link->addWidget(Command浏览数据库文件, 1, 3);
     connect(Command浏览数据库文件, &QPushButton::clicked, this, [this] {
         const QString path =
             FileDialog::getOpenFileName(QString(), QFileInfo(Text数据库文件路径->text()).absolutePath(),
-                                        QStringLiteral("Excel工作簿( *.xlsx *.xls)|*.xlsx;*.xls"));
+                                        FileDialogFilter(QStringLiteral("Excel工作簿( *.xlsx *.xls)|*.xlsx;*.xls")));
         if (!path.isEmpty()) {
             Text数据库文件路径->setText(path);
             Text数据库文件路径_Change();
@@ -165,11 +168,20 @@ void PrintResultsDialog::buildControls()
             Text数据库文件路径_Change();
         }
     });
-    link->addWidget(new QLabel(QStringLiteral("选择工作表："), Frame链接输出Excel工作表中的资料), 1, 0);
+    link->addWidget(new QLabel(QStringLiteral("选择工作表："), Frame链接输出Excel工作表中的资料), 2, 0);
     Combo选择工作表 = named(new QComboBox(Frame链接输出Excel工作表中的资料), QStringLiteral("Combo选择工作表"));
     Combo选择工作表->setEditable(true);
     Combo选择工作表->setPlaceholderText(QStringLiteral("选择工作表"));
-    link->addWidget(Combo选择工作表, 1, 1, 1, 3);
+    link->addWidget(Combo选择工作表, 2, 1, 1, 2);
+    Command对工作表的说明 = named(new QPushButton(QStringLiteral("说明"), Frame链接输出Excel工作表中的资料),
+                                  QStringLiteral("Command对工作表的说明"));
+    link->addWidget(Command对工作表的说明, 2, 3);
+    connect(Command对工作表的说明, &QPushButton::clicked, this, [] {
+        MessageBox::show(QStringLiteral("1.工作表必须是一个标准的数据表；") + lineBreak() +
+                             QStringLiteral("2.无标题、无空行、数据中无空格、无合并单元格；") + lineBreak() +
+                             QStringLiteral("3.第1行必须是字段名（学号、姓名、性别等名称）。"),
+                         MsgIcon::Information);
+    });
     connect(Combo选择工作表, &QComboBox::activated, this, [this] { Combo选择工作表_Click(); });
     auto* matchBox = new QWidget(Frame链接输出Excel工作表中的资料);
     auto* matchRow = new QHBoxLayout(matchBox);
@@ -184,7 +196,16 @@ void PrintResultsDialog::buildControls()
         matchRow->addWidget(Option抽取结果匹配的项目数[i]);
     }
     Option抽取结果匹配的项目数[0]->setChecked(true);
-    link->addWidget(matchBox, 2, 0, 1, 4);
+    link->addWidget(matchBox, 3, 0, 1, 3);
+    Command对链接的说明 = named(new QPushButton(QStringLiteral("说明"), Frame链接输出Excel工作表中的资料),
+                                QStringLiteral("Command对链接的说明"));
+    link->addWidget(Command对链接的说明, 3, 3);
+    connect(Command对链接的说明, &QPushButton::clicked, this, [] {
+        MessageBox::show(
+            QStringLiteral("例如： 抽出了姓名(或编号)，就可以此作为关键字，从一个Excel表中查找到TA的“性别”、"
+                           "“工作单位”、“职称”等项目信息，并作为抽取结果输出。"),
+            MsgIcon::Information);
+    });
     Combo抽取结果匹配数据库字段 =
         named(new QComboBox(Frame链接输出Excel工作表中的资料), QStringLiteral("Combo抽取结果匹配数据库字段"));
     Combo抽取结果匹配数据库字段->setEditable(true);
@@ -193,8 +214,8 @@ void PrintResultsDialog::buildControls()
     Text项目对应表->setPlaceholderText(QStringLiteral("每一个项目名称间用|分隔，按照此顺序比对数据..."));
     Text项目对应表->setText(ReadTextFile(ProgramPath(u"ComboDataZD.lu")));
     Text项目对应表->hide();
-    link->addWidget(Combo抽取结果匹配数据库字段, 3, 0, 1, 4);
-    link->addWidget(Text项目对应表, 4, 0, 1, 4);
+    link->addWidget(Combo抽取结果匹配数据库字段, 4, 0, 1, 4);
+    link->addWidget(Text项目对应表, 5, 0, 1, 4);
     for (int i = 0; i < 2; ++i)
         connect(Option抽取结果匹配的项目数[i], &QRadioButton::toggled, this, [this] {
             const bool single = Option抽取结果匹配的项目数[0]->isChecked();
@@ -236,11 +257,15 @@ void PrintResultsDialog::buildControls()
     auto* arrows = new QVBoxLayout;
     for (QPushButton* b : {Command候选变已选, Command已选变候选, Command顺序向上, Command顺序向下})
         arrows->addWidget(b);
-    link->addWidget(new QLabel(QStringLiteral("候选项目"), Frame链接输出Excel工作表中的资料), 5, 0);
-    link->addWidget(new QLabel(QStringLiteral("已选项目"), Frame链接输出Excel工作表中的资料), 5, 2);
-    link->addWidget(List候选项目, 6, 0, 1, 1);
-    link->addLayout(arrows, 6, 1);
-    link->addWidget(List已选项目, 6, 2, 1, 2);
+    Label12 =
+        named(new QLabel(QStringLiteral("2.1.2找到后，输出与之相关的哪些项目内容？"), Frame链接输出Excel工作表中的资料),
+              QStringLiteral("Label12"));
+    link->addWidget(Label12, 6, 0, 1, 4);
+    link->addWidget(new QLabel(QStringLiteral("候选项目"), Frame链接输出Excel工作表中的资料), 7, 0);
+    link->addWidget(new QLabel(QStringLiteral("已选项目"), Frame链接输出Excel工作表中的资料), 7, 2);
+    link->addWidget(List候选项目, 8, 0, 1, 1);
+    link->addLayout(arrows, 8, 1);
+    link->addWidget(List已选项目, 8, 2, 1, 2);
     auto* keep = new QHBoxLayout;
     keep->addWidget(new QLabel(QStringLiteral("保留抽取时产生的："), Frame链接输出Excel工作表中的资料));
     const QString keepCaptions[] = {QStringLiteral("抽取序号"), QStringLiteral("抽取时间")};
@@ -252,7 +277,7 @@ void PrintResultsDialog::buildControls()
     Check表格第一行加灰色底 = named(new QCheckBox(QStringLiteral("项目行设灰色底"), Frame链接输出Excel工作表中的资料),
                                     QStringLiteral("Check表格第一行加灰色底"));
     keep->addWidget(Check表格第一行加灰色底);
-    link->addLayout(keep, 7, 0, 1, 4);
+    link->addLayout(keep, 9, 0, 1, 4);
     Frame链接输出Excel工作表中的资料->hide();
     outputLayout->addWidget(Frame链接输出Excel工作表中的资料);
     layout->addWidget(Frame输出选项);
@@ -350,7 +375,8 @@ void PrintResultsDialog::Combo选择历史记录文件_Click()
 
 void PrintResultsDialog::Command浏览外部文件_Click()
 {
-    const QString path = FileDialog::getOpenFileName(QString(), QString(), QStringLiteral("文本文件( *.TXT)|*.txt"));
+    const QString path =
+        FileDialog::getOpenFileName(QString(), QString(), FileDialogFilter(QStringLiteral("文本文件( *.TXT)|*.txt")));
     if (path.isEmpty())
         return;
     m_externalFile = path;

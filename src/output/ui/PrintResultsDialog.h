@@ -92,12 +92,16 @@ public:
     std::array<QRadioButton*, 2> Option输出选项{};
     // 2.1 the workbook link (its lookup is done by the template document's builder)
     QGroupBox* Frame链接输出Excel工作表中的资料 = nullptr;
+    QLabel* Label10 = nullptr;
     QLineEdit* Text数据库文件路径 = nullptr;
     QPushButton* Command浏览数据库文件 = nullptr;
     QComboBox* Combo选择工作表 = nullptr;
+    QPushButton* Command对工作表的说明 = nullptr;
     std::array<QRadioButton*, 2> Option抽取结果匹配的项目数{};
     QComboBox* Combo抽取结果匹配数据库字段 = nullptr;
     QLineEdit* Text项目对应表 = nullptr;
+    QPushButton* Command对链接的说明 = nullptr;
+    QLabel* Label12 = nullptr;
     QListWidget* List候选项目 = nullptr;
     QListWidget* List已选项目 = nullptr;
     QPushButton* Command候选变已选 = nullptr;

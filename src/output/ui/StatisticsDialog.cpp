@@ -8,6 +8,7 @@
 #include "output/office/WorkbookFiles.h"
 #include "output/office/XlsxWorkbook.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -119,6 +120,14 @@ void StatisticsDialog::buildControls()
                                         indexed(QStringLiteral("Option数据表的写方式"), i));
     }
     Option数据表的写方式[1]->setChecked(true);
+    // Radio buttons left to themselves exclude every radio button below their parent, the nested 累加/覆盖
+    // included: each pair is its own group, so the export kind and the way of writing never mix.
+    auto* kindGroup = new QButtonGroup(this);
+    auto* wayGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        kindGroup->addButton(Option导出选项[i], i);
+        wayGroup->addButton(Option数据表的写方式[i], i);
+    }
     Check保存时加上序号 = named(new QCheckBox(QStringLiteral("保存时加上序号"), Frame导出选项_sub[1]),
                                 QStringLiteral("Check保存时加上序号"));
     Command保存统计结果 =
@@ -465,19 +474,21 @@ void StatisticsDialog::openWorkbook(const QString& path, WorkbookHandler done)
     auto busy = std::make_shared<BusyStatus>(QStringLiteral("正在打开工作簿：") + native(path));
     const QString converted = work->filePath(QStringLiteral("workbook.xlsx"));
     LibreOfficeJob* job = LibreOfficeJob::convert(path, QStringLiteral("xlsx"), converted, this);
-    connect(
-        job, &LibreOfficeJob::finished, this, [job, work, busy, converted, path, done](bool ok, const QString& error) {
-            job->deleteLater();
-            if (!ok) {
-                done(std::nullopt, QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + error);
-                return;
-            }
-            QString openError;
-            std::optional<XlsxWorkbook> workbook = XlsxWorkbook::open(converted, &openError);
-            if (!workbook)
-                openError = QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + openError;
-            done(std::move(workbook), openError);
-        });
+    connect(job, &LibreOfficeJob::finished, this,
+            [job, work, busy, converted, path, done](bool ok, const QString& error) mutable {
+                job->deleteLater();
+                busy.reset(); // the conversion is over: its status must not stay over what follows
+                if (!ok) {
+                    done(std::nullopt,
+                         QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + error);
+                    return;
+                }
+                QString openError;
+                std::optional<XlsxWorkbook> workbook = XlsxWorkbook::open(converted, &openError);
+                if (!workbook)
+                    openError = QStringLiteral("无法打开工作簿：") + native(path) + QStringLiteral("\r\n") + openError;
+                done(std::move(workbook), openError);
+            });
 }
 
 void StatisticsDialog::saveWorkbook(XlsxWorkbook& workbook, const QString& path, SaveHandler done)
@@ -505,8 +516,10 @@ void StatisticsDialog::saveWorkbook(XlsxWorkbook& workbook, const QString& path,
     }
     auto busy = std::make_shared<BusyStatus>(QStringLiteral("正在保存工作簿：") + native(path));
     LibreOfficeJob* job = LibreOfficeJob::convert(temporary, QFileInfo(path).suffix().toLower(), path, this);
-    connect(job, &LibreOfficeJob::finished, this, [job, work, busy, path, done](bool ok, const QString& jobError) {
-        job->deleteLater();
-        done(ok, ok ? QString() : FileNotSavedText(native(path), jobError));
-    });
+    connect(job, &LibreOfficeJob::finished, this,
+            [job, work, busy, path, done](bool ok, const QString& jobError) mutable {
+                job->deleteLater();
+                busy.reset();
+                done(ok, ok ? QString() : FileNotSavedText(native(path), jobError));
+            });
 }

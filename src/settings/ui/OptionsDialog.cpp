@@ -143,9 +143,7 @@ OptionsDialog* OptionsDialog::ShowOptions(QWidget* mainWindow, Services services
             !main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
             // Topmost from now on, neither moved nor resized. Unticking the option takes effect at the
             // next start.
-            const QRect geometry = main->geometry();
-            main->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            main->setGeometry(geometry);
+            SetStaysOnTop(main, true);
         }
     });
     return dialog;

@@ -74,7 +74,12 @@ ChangePasswordDialog::ChangePasswordDialog(OldPasswordCheck checkOld, QWidget* p
     row->addWidget(Command确定);
     row->addWidget(Command取消);
     layout->addLayout(row, 3, 0, 1, 2);
-    // Enter moves on to the next box; 确定 is a click away.
+    // Enter moves on to the next box and never presses a button: a dialog's buttons take Enter by default,
+    // which would accept the half-filled boxes (and so an empty new password). 确定 is a click away.
+    for (QPushButton* b : {Command确定, Command取消}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     connect(Text输入旧密码, &QLineEdit::returnPressed, Text输入新密码, qOverload<>(&QWidget::setFocus));
     connect(Text输入新密码, &QLineEdit::returnPressed, Text再次输入新密码, qOverload<>(&QWidget::setFocus));
     connect(Command确定, &QPushButton::clicked, this, &ChangePasswordDialog::confirm);

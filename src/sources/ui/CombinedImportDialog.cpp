@@ -5,6 +5,7 @@
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
 #include "sources/ComboDataWriter.h"
+#include "sources/Conditions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,6 +176,9 @@ void CombinedImportDialog::Command更新结果_Click()
         MessageBox::show(message, MsgIcon::Error);
     if (!preview.errors.isEmpty())
         return;
+    // Rows left out because a date condition could not read their cell are named, not dropped silently.
+    if (!preview.noDates.isEmpty())
+        MessageBox::show(Conditions::notDatesText(preview.noDates), MsgIcon::Warning);
     for (int c : request.columns)
         m_previewFields.append(table().fields.at(c));
     m_preview = std::move(preview);

@@ -13,6 +13,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FormUpdate::Switches FormUpdate::readSwitches(const QStringList& arguments)
 {
     Switches s;
@@ -193,7 +195,17 @@ void FormUpdate::command详细_Click()
     command详细->setText(open ? QStringLiteral("隐藏↑") : QStringLiteral("详细↓"));
     Label更新过程->setVisible(open);
     ListOut->setVisible(open);
-    adjustSize();
+    // The log opens below what is shown, at full width; the window only ever grows for it and keeps its
+    // width (fitting the contents would shrink it and clip the log).
+    constexpr int openHeight = 5295 / 15; // twips to pixels
+    constexpr int closedHeight = 3630 / 15;
+    if (open) {
+        ListOut->setMinimumHeight(ListOut->fontMetrics().height() * 6);
+        resize(width(), std::max({height(), openHeight, layout()->minimumSize().height()}));
+    } else {
+        ListOut->setMinimumHeight(0);
+        resize(width(), std::max(closedHeight, layout()->minimumSize().height()));
+    }
 }
 
 void FormUpdate::closeEvent(QCloseEvent* event)

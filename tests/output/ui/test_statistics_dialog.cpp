@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/History.h"
+#include "display/ui/BusyStatus.h"
 #include "output/TemplateDocument.h"
 #include "output/office/DocxDocument.h"
 #include "output/office/LibreOffice.h"
@@ -269,14 +270,46 @@ private slots:
         StatisticsDialog d;
         d.Text抽组合数据_数据来源_Excel表->setText(xls);
         d.Command生成抽取统计->click();
+        // The final box stands alone: no "正在打开/保存工作簿" status window is left over it.
+        QStringList statusAtBoxes;
+        MessageBox::setPresenter([&statusAtBoxes](const QString&, const QString&, MsgIcon, MsgButtons, MsgAnswer def) {
+            statusAtBoxes.append(BusyStatus::window() ? QStringLiteral("status") : QStringLiteral("none"));
+            return def;
+        });
         QSignalSpy finished(&d, &StatisticsDialog::exportFinished);
         d.Command保存统计结果->click();
         QVERIFY(!d.Command保存统计结果->isEnabled()); // LibreOffice runs while the window stays responsive
         QVERIFY(finished.wait(60000));
+        MessageBox::setPresenter(nullptr);
         LibreOffice::setProgramForTesting(QString());
+        QCOMPARE(statusAtBoxes, QStringList{QStringLiteral("none")});
         QCOMPARE(MessageBox::history().last(), QStringLiteral("导出完毕！全部成功！"));
         QCOMPARE(fileBytes(xls + QStringLiteral(".bak")), before);
         std::optional<XlsxWorkbook> back = XlsxWorkbook::open(xls);
+        QVERIFY(back);
+        QCOMPARE(back->sheet(QStringLiteral("二班"))->text(2, 2), QStringLiteral("2"));
+    }
+
+    // Choosing text and then the workbook again leaves one kind chosen, the way of writing untouched, and the
+    // export goes into the workbook.
+    void theExportKindCanBeChosenBackAndForth()
+    {
+        const QString workbook = prepare();
+        StatisticsDialog d;
+        auto* sheet = child<QRadioButton>(&d, "Option导出选项_0");
+        auto* text = child<QRadioButton>(&d, "Option导出选项_1");
+        auto* overwrite = child<QRadioButton>(&d, "Option数据表的写方式_1");
+        text->click();
+        QVERIFY(!sheet->isChecked());
+        sheet->click();
+        QVERIFY(sheet->isChecked());
+        QVERIFY(!text->isChecked());
+        QVERIFY(overwrite->isChecked());
+        QVERIFY(child<QWidget>(&d, "Frame导出选项_sub_0")->isVisibleTo(&d));
+        d.Command生成抽取统计->click();
+        exportAndWait(d);
+        QCOMPARE(MessageBox::history().last(), QStringLiteral("导出完毕！全部成功！"));
+        std::optional<XlsxWorkbook> back = XlsxWorkbook::open(workbook);
         QVERIFY(back);
         QCOMPARE(back->sheet(QStringLiteral("二班"))->text(2, 2), QStringLiteral("2"));
     }
