@@ -165,8 +165,6 @@ public:
     // for a workbook. The main window hides while one is open and comes back when it closes.
     SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
     SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
-    // 导入 > 组合数据: combined-data mode, the workbook asked for, then its import dialog.
-    void ImportCombinedData();
     // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
     // the statistics dialog in place of the main window.
     void menu_抽取统计_Click();
