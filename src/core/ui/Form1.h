@@ -441,6 +441,10 @@ private:
     void showGroupRows(const BatchRows& rows);
     QList<MultiGroup::ConditionRow> conditionRows() const;
     bool prepareGroup(const BatchPart& part) override;
+    // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
+    bool groupsCanBeDrawn(const BatchPlan& plan);
+    // Back to the project or file (with its number boxes) the window showed before the groups were made.
+    void restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers);
     CombinedData::ActionIndex m_comboActions;
     QStringList m_comboFieldNames;
     QStringList m_columnBoxNames;
