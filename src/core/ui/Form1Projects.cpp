@@ -118,6 +118,9 @@ void Form1::SwitchDrawMode(int index)
                           false);
         });
     Command查看图片列表->setVisible(index == ModeText);
+    // A question shown in the big display, with its pictures, leaves with its mode.
+    if (index != ModeQuestions)
+        clearQuestionDisplay();
     if (index == ModeText)
         Label抽题时的附加信息->hide();
 
