@@ -13,24 +13,26 @@
 #include "core/ui/UiPresenters.h"
 #include "core/ui/WindowHelpers.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QScreen>
-#include <QSet>
-#include <QAction>
 
 #include <memory>
 
@@ -786,6 +788,69 @@ private slots:
         QCOMPARE(child<QLabel>(&g, "Label结果")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
         QCOMPARE(display->height(), 2 * 150);
+    }
+
+    void theWindowStaysWhollyOnItsScreen()
+    {
+        // Left slid away at the top edge: the next start does not bring that place back.
+        {
+            Form1 f;
+            f.Load(quietStartup());
+            QTRY_VERIFY(f.isVisible());
+            f.move(100, -(f.frameGeometry().height() - 7));
+            f.close();
+        }
+        Form1 g;
+        g.Load(quietStartup());
+        QTRY_VERIFY(g.isVisible());
+        const QRect screen = g.screen()->geometry();
+        QTRY_VERIFY(screen.contains(g.frameGeometry()));
+        QVERIFY(qAbs(g.frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(g.frameGeometry().center().y() - screen.center().y()) <= 1);
+
+        // As wide as the screen and sent to the lower right corner: it lands on the screen, and the pointer
+        // leaving it does not slide it away at the edge it touches.
+        g.resize(screen.width() - (g.frameGeometry().width() - g.width()), g.height());
+        g.MoveToLowerRightCorner();
+        QVERIFY(g.frameGeometry().left() >= screen.left());
+        QVERIFY(g.frameGeometry().top() >= screen.top());
+        const QPoint placed = g.pos();
+        const QPoint away = screen.bottomRight() + QPoint(100, 100);
+        QCursor::setPos(away);
+        for (int i = 0; i < 3; ++i)
+            g.Timer检测要不要自动伸缩窗口_Timer();
+        QCOMPARE(g.pos(), placed);
+        // Asked to hide at the top, it does.
+        g.findChild<QAction*>(QStringLiteral("sub_menu_隐藏窗口_0"))->trigger();
+        QCursor::setPos(away);
+        g.Timer检测要不要自动伸缩窗口_Timer();
+        QVERIFY(g.frameGeometry().bottom() < screen.top() + 10);
+    }
+
+    void closingTheAdvancedPanelGivesBackItsWidthAndCentres()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        auto* button = child<QPushButton>(&f, "Command显示批量抽取");
+        if (button->property("Tag").toString() == u"1")
+            button->click();
+        const QRect screen = f.screen()->availableGeometry();
+        f.resize(500, f.height());
+        f.move(screen.left() + 10, screen.top() + 10);
+        const int before = f.width();
+        button->click(); // 批量>>
+        QTRY_VERIFY(f.width() > before);
+        QVERIFY(f.frameGeometry().right() <= screen.right());
+        QVERIFY(f.frameGeometry().left() >= screen.left());
+        // Widened up to an edge, it stays there when the pointer leaves.
+        const QPoint widened = f.pos();
+        QCursor::setPos(screen.bottomRight() + QPoint(100, 100));
+        f.Timer检测要不要自动伸缩窗口_Timer();
+        QCOMPARE(f.pos(), widened);
+        button->click(); // <<单步
+        QCOMPARE(f.width(), before);
+        QVERIFY(qAbs(f.frameGeometry().center().x() - screen.center().x()) <= 1);
     }
 
     void fontsAndColoursApplyAtStartup()

@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -958,6 +959,8 @@ void Form1::TimerShowAdvance_Timer()
     TimerShowAdvance->stop();
     Command显示批量抽取->click();
     show();
+    // With its frame on, the window is fitted to its screen once more.
+    QTimer::singleShot(0, this, &Form1::placeOnScreen);
 }
 
 void Form1::toggleAdvancedPanel()
@@ -967,8 +970,19 @@ void Form1::toggleAdvancedPanel()
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
-    if (!open)
+    if (!open) {
         QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
+        return;
+    }
+    // Closed, the panel gives back the width it took, and the window comes to the middle of its screen.
+    const int before = std::exchange(m_widthBeforePanel, 0);
+    QScreen* s = screen();
+    if (before <= 0 || before >= width() || !s || windowState() != Qt::WindowNoState)
+        return;
+    resize(std::max(before, minimumSizeHint().width()), height());
+    const QRect area = s->availableGeometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
 void Form1::widenLeftPane(int wanted, bool widenWindow)
@@ -982,6 +996,8 @@ void Form1::widenLeftPane(int wanted, bool widenWindow)
         const int frame = frameGeometry().width() - width();
         const int newWidth = std::min(width() + wanted - left->width(), area.width() - frame);
         if (newWidth > width()) {
+            if (m_widthBeforePanel <= 0)
+                m_widthBeforePanel = width();
             resize(newWidth, height());
             if (frameGeometry().right() > area.right())
                 move(std::max(area.left(), area.right() - frameGeometry().width() + 1), y());

@@ -398,6 +398,9 @@ private:
     void loadDisplaySettings();
     void saveDisplaySettings();
     bool restoreSavedGeometry();
+    // After the first show: fits the framed window to its screen, centres it when the saved place was
+    // refused, and keeps it wholly inside the screen's free area.
+    void placeOnScreen();
     // Folds the advanced panel and lowers the display as far as needed for the window to fit its screen.
     void fitToScreen();
     // Gives the panel left of the lower splitter (batch or answers) up to `wanted` pixels, first widening
@@ -522,5 +525,7 @@ private:
     BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
     bool m_batchIsMulti = false;
+    bool m_centreWhenShown = false;
+    int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not
     QList<QPair<QObject*, bool>> m_batchLocked; // controls disabled for the batch, with their state before
 };
