@@ -252,9 +252,8 @@ void Form1::buildControls()
                            IndexedName(QStringLiteral("TextSet"), i));
         TextSet[i]->setToolTip(i < 3 ? QStringLiteral("修改过后记得要重置一次候选取列表...")
                                      : QStringLiteral("请用空格分隔各个数字，修改过后记得要重置一次候选取列表..."));
-        auto* label = named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字),
-                            QString::fromUtf16(setLabelNames[i]));
-        m_sometimeHide.append(label);
+        auto* label =
+            named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字), QString::fromUtf16(setLabelNames[i]));
         if (i < 3) {
             numbers->addWidget(label, 1, i * 2);
             numbers->addWidget(TextSet[i], 1, i * 2 + 1);
@@ -283,7 +282,6 @@ void Form1::buildControls()
     Combo选择姓名文件->setMinimumContentsLength(8);
     Combo选择姓名文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* fileLabel = named(new QLabel(QStringLiteral("文件"), Frame抽取姓名), QStringLiteral("Label1"));
-    m_sometimeHide.append(fileLabel);
     names->addWidget(fileLabel);
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
@@ -515,14 +513,10 @@ void Form1::buildControls()
         marker->hide();
     }
 
-    // The settings controls that the hide icon hides and shows together.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             Command删增数字项目[0], Command删增数字项目[1], TextSet[0], TextSet[1], TextSet[2], TextSet[3],
-             Check自动排除, Command清除排除数字, Command查看图片列表, Command已抽姓名, Check自动排除已抽2,
-             Check抽中后执行动作_组合数据, Command1, Check自动排除已抽2_抽组合数据的副本})
-        m_sometimeHide.append(w);
-    for (QWidget* w : m_sometimeHide)
-        w->setProperty("Tag", QStringLiteral("SometimeHide"));
+    // Two more clear buttons of the blocked list stay out of sight: the design keeps them outside every
+    // frame, and the hide icon never shows them.
+    for (QPushButton* b : {Command已抽姓名, Command1})
+        b->setProperty("NeverShown", true);
 }
 
 void Form1::groupOptionButtons()

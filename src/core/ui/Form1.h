@@ -178,6 +178,8 @@ public:
     void SetDisplayHeight(int pixels);
     void menu字号增减_Click(int index);
     void ToggleSettingsControls();
+    // The hide icon has hidden the settings controls.
+    bool settingsControlsHidden() const;
     void DockAtEdge(int index);
     void Timer检测要不要自动伸缩窗口_Timer();
     QString ResultsLogText() const;
@@ -514,7 +516,6 @@ private:
     // The options this window runs with and hands to the windows it opens.
     OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
-    QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;
     ProjectInfo m_projectInfo;
     ProjectList::EntryMemory m_entryMemory;

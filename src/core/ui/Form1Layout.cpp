@@ -276,11 +276,25 @@ int Form1::resultBoxHeightTwips() const { return m_display->displayHeight() * Tw
 
 void Form1::applyResultBoxHeight(int twips) { SetDisplayHeight(twips / TwipsPerPixel); }
 
+bool Form1::settingsControlsHidden() const
+{
+    return Image隐藏或显示按钮->property("Tag").toString() == u"2";
+}
+
 void Form1::ToggleSettingsControls()
 {
     const bool hide = Image隐藏或显示按钮->property("Tag").toString() == u"1";
-    for (QWidget* w : m_sometimeHide)
-        w->setVisible(!hide);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!w->property("Tag").toString().contains(u"SometimeHide"))
+            continue;
+        // Controls the design never shows stay hidden; the picture list belongs to the names mode.
+        if (hide || w->property("NeverShown").toBool())
+            w->hide();
+        else if (w == Command查看图片列表)
+            w->setVisible(DrawMode() == ModeText);
+        else
+            w->show();
+    }
     Image隐藏或显示按钮->setProperty("Tag", hide ? QStringLiteral("2") : QStringLiteral("1"));
     Image隐藏或显示按钮->setText(hide ? QStringLiteral("▶") : QStringLiteral("◀"));
 }
