@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QSplitter>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -1066,6 +1067,8 @@ private slots:
         f.resize(500, f.height());
         f.move(screen.left() + 10, screen.top() + 10);
         const int before = f.width();
+        auto* splitter = child<QSplitter>(&f, "Frame下部分隔线");
+        const QList<int> split = splitter->sizes();
         button->click(); // 批量>>
         QTRY_VERIFY(f.width() > before);
         QVERIFY(f.frameGeometry().right() <= screen.right());
@@ -1077,6 +1080,7 @@ private slots:
         QCOMPARE(f.pos(), widened);
         button->click(); // <<单步
         QCOMPARE(f.width(), before);
+        QCOMPARE(splitter->sizes(), split); // no blank room where the panel was
         QVERIFY(qAbs(f.frameGeometry().center().x() - screen.center().x()) <= 1);
     }
 

@@ -965,18 +965,26 @@ void Form1::toggleAdvancedPanel()
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
     if (!open) {
+        m_splitBeforePanel = Frame下部分隔线->sizes();
         QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
         return;
     }
-    // Closed, the panel gives back the width it took, and the window comes to the middle of its screen.
+    // Closed, the panel gives back the width it took, the lists get back their room, and the window comes
+    // to the middle of its screen.
     const int before = std::exchange(m_widthBeforePanel, 0);
+    const QList<int> split = std::exchange(m_splitBeforePanel, {});
     QScreen* s = screen();
-    if (before <= 0 || before >= width() || !s || windowState() != Qt::WindowNoState)
-        return;
-    resize(std::max(before, minimumSizeHint().width()), height());
-    const QRect area = s->availableGeometry();
-    const QSize outer = frameGeometry().size().expandedTo(size());
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    if (before > 0 && before < width() && s && windowState() == Qt::WindowNoState) {
+        resize(std::max(before, minimumSizeHint().width()), height());
+        const QRect area = s->availableGeometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    if (!split.isEmpty()) {
+        if (QLayout* l = layout())
+            l->activate();
+        Frame下部分隔线->setSizes(split);
+    }
 }
 
 void Form1::widenLeftPane(int wanted, bool widenWindow)

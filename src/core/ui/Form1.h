@@ -528,5 +528,6 @@ private:
     bool m_batchIsMulti = false;
     bool m_centreWhenShown = false;
     int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not
+    QList<int> m_splitBeforePanel;              // the lower splitter's sizes before the advanced panel opened
     QList<QPair<QObject*, bool>> m_batchLocked; // controls disabled for the batch, with their state before
 };
