@@ -33,6 +33,9 @@ EdgeDocking::Step EdgeDocking::tick(const Input& input)
     const int cx = input.cursor.x() - origin.x();
     const int cy = input.cursor.y() - origin.y();
 
+    follow(m_edges[0], top);
+    follow(m_edges[1], left);
+
     const bool inside =
         input.cursorOverWindow || (cx >= left && cx <= left + width && cy >= top && cy <= top + height);
     if (inside) {
@@ -50,15 +53,40 @@ EdgeDocking::Step EdgeDocking::tick(const Input& input)
     const int strip = stripPixels();
     const int hiddenTop = -std::max(height - strip, 0);
     const int hiddenLeft = -std::max(width - strip, 0);
-    if (top <= 0 && top != hiddenTop) {
+    if (m_edges[0].docked && top != hiddenTop) {
         step.move = true;
         step.position = origin + QPoint(left, hiddenTop);
-    } else if (left <= 0 && left != hiddenLeft) {
+    } else if (m_edges[1].docked && left != hiddenLeft) {
         step.move = true;
         step.position = origin + QPoint(hiddenLeft, top);
     }
     step.slidAway = step.move;
     return step;
+}
+
+void EdgeDocking::requestDock(int index)
+{
+    if (index == 0 || index == 1)
+        m_edges[index] = EdgeState{RequestTicks, false};
+}
+
+bool EdgeDocking::dockedAt(int index) const
+{
+    return (index == 0 || index == 1) && m_edges[index].docked;
+}
+
+void EdgeDocking::follow(EdgeState& edge, int position)
+{
+    if (position <= 0) {
+        if (edge.waiting > 0)
+            edge.docked = true;
+        edge.waiting = 0;
+        return;
+    }
+    // Away from the edge: a docked window was moved off it; a requested one may still be on its way.
+    edge.docked = false;
+    if (edge.waiting > 0)
+        --edge.waiting;
 }
 
 EdgeDocking::DockRequest EdgeDocking::dockAt(int index, const QRect& window, const QRect& screen, const QPoint& cursor)

@@ -72,11 +72,28 @@ public:
     // then slides it away. Any other index leaves both where they are.
     static DockRequest dockAt(int index, const QRect& window, const QRect& screen, const QPoint& cursor);
 
+    // The window slides away only at an edge it was asked to dock at (index 0 top, 1 left): a window
+    // that reached an edge because it was moved or resized stays where it is. The request holds from the
+    // moment the window is seen at that edge until it is seen away from it; a window that does not get
+    // there within a few ticks (a window manager that refused the move) drops the request.
+    void requestDock(int index);
+    bool dockedAt(int index) const;
+    static constexpr int RequestTicks = 5;
+
     // "窗口移至右下角": the window's top-left corner near the lower right of the screen.
     QPoint lowerRightPosition(const QRect& window, const QRect& screen) const;
 
 private:
+    struct EdgeState
+    {
+        int waiting = 0; // ticks left for the window to reach the edge after a request
+        bool docked = false;
+    };
+    // Follows what the window does at one edge; position is its Top (edge 0) or Left (edge 1).
+    static void follow(EdgeState& edge, int position);
+
     int m_twipsPerPixel;
+    EdgeState m_edges[2];
     int m_startScreenWidth = 0;
     bool m_restarting = false;
 };

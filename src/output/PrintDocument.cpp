@@ -4,6 +4,8 @@
 #include "core/ProgramFolder.h"
 #include "output/office/DocxDocument.h"
 
+#include <QFileInfo>
+
 QString TemporaryPrintDocumentPath()
 {
     return ProgramPath(u"dwlprint_temp.docx");
@@ -17,6 +19,33 @@ QString PrintTemplatePath()
 QString LegacyPrintTemplatePath()
 {
     return ProgramPath(u"PrintMB.doc");
+}
+
+QString PrintTemplateBackupPath()
+{
+    return ProgramPath(u"PrintMB_备份.docx");
+}
+
+namespace {
+
+// When the file came to be as it is: a copy that kept an old modification time still counts from the
+// moment it was put into the folder.
+QDateTime providedAt(const QFileInfo& file)
+{
+    const QDateTime written = file.lastModified();
+    const QDateTime placed = file.metadataChangeTime();
+    return placed.isValid() && placed > written ? placed : written;
+}
+
+} // namespace
+
+QString ChosenPrintTemplatePath()
+{
+    const QFileInfo docx(PrintTemplatePath());
+    const QFileInfo doc(LegacyPrintTemplatePath());
+    if (doc.isFile() && (!docx.isFile() || providedAt(doc) > providedAt(docx)))
+        return doc.filePath();
+    return docx.isFile() ? docx.filePath() : QString();
 }
 
 QString PrintSourceLine(const QString& sourceCaption, int source, const QString& fileNameOrPath)

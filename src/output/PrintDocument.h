@@ -13,6 +13,11 @@ QString TemporaryPrintDocumentPath();
 // when only that exists.
 QString PrintTemplatePath();
 QString LegacyPrintTemplatePath();
+// The template the user provided last, by the later of the times each file was written or put into the
+// folder: PrintMB.doc when it came after PrintMB.docx (or alone), else PrintMB.docx; "" when neither exists.
+QString ChosenPrintTemplatePath();
+// Where PrintMB.docx is kept before a newer PrintMB.doc is converted over it.
+QString PrintTemplateBackupPath();
 
 // What the simple document shows.
 struct SimplePrintContent

@@ -13,26 +13,29 @@
 #include "core/ui/UiPresenters.h"
 #include "core/ui/WindowHelpers.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QSplitter>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QScreen>
-#include <QSet>
-#include <QAction>
 
 #include <chrono>
 #include <future>
@@ -660,6 +663,233 @@ private slots:
         QVERIFY(g.isLocked()); // case matters
     }
 
+    void lockCoversEveryControlThatChangesDataOrDraws()
+    {
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"), QStringLiteral("甲\r\n乙\r\n丙\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        f.ResetCandidateList();
+        f.InstantDraw(0); // a record that an undo could take back
+        f.SetBlockedText(QStringLiteral("甲"));
+        int fileDialogs = 0;
+        FileDialog::setPresenter([&fileDialogs](FileDialog::Kind, const QString&, const QString&, const QString&) {
+            ++fileDialogs;
+            return QString();
+        });
+        f.ToggleLock();
+        const QStringList items = listItems(f);
+        const qsizetype records = f.RunRecords().size();
+        const QString blocked = f.BlockedText();
+        const QString excluded = child<QLineEdit>(&f, "TextSet_3")->text();
+        MessageBox::clearHistory();
+
+        // Every control and menu item that draws, undoes, resets, switches the source or the mode, changes
+        // the lists, the rules of Confirm or the batch settings, imports, exports or clears records.
+        QStringList widgets{QStringLiteral("Command开始"),
+                            QStringLiteral("CommandReset"),
+                            QStringLiteral("Frame抽取数字"),
+                            QStringLiteral("Combo项目"),
+                            QStringLiteral("Command清除排除数字"),
+                            QStringLiteral("Combo选择姓名文件"),
+                            QStringLiteral("Command新建文件"),
+                            QStringLiteral("Command编辑文件"),
+                            QStringLiteral("Command删除文件"),
+                            QStringLiteral("Command增加文件"),
+                            QStringLiteral("Command已抽姓名"),
+                            QStringLiteral("Command1"),
+                            QStringLiteral("Command抽组合数据_数据来源_导入"),
+                            QStringLiteral("Command抽组合数据_数据来源_浏览"),
+                            QStringLiteral("Text抽组合数据_数据来源_Excel表"),
+                            QStringLiteral("List抽我"),
+                            QStringLiteral("RichTextBox屏蔽列表"),
+                            QStringLiteral("Command清除屏蔽名单"),
+                            QStringLiteral("Command导出屏蔽名单"),
+                            QStringLiteral("Command导入屏蔽名单"),
+                            QStringLiteral("Command清除屏蔽列表2"),
+                            QStringLiteral("Check自动排除"),
+                            QStringLiteral("Check自动排除已抽2"),
+                            QStringLiteral("Check自动排除已抽2_抽组合数据的副本"),
+                            QStringLiteral("Check抽中后执行动作_组合数据"),
+                            QStringLiteral("Text要出多少个号码"),
+                            QStringLiteral("Text每行放多少个号码"),
+                            QStringLiteral("Check禁止2连号"),
+                            QStringLiteral("Check禁止3连号"),
+                            QStringLiteral("Check抽取结果添加序号"),
+                            QStringLiteral("Check批量抽取每抽完一个暂停"),
+                            QStringLiteral("Text每抽完一个暂停多少秒"),
+                            QStringLiteral("Command复制结果"),
+                            QStringLiteral("Command另存"),
+                            QStringLiteral("Command请除抽取记录"),
+                            QStringLiteral("Command打印批量抽取结果"),
+                            QStringLiteral("Command查看高级抽取记录文件"),
+                            QStringLiteral("Command多组复合抽取"),
+                            QStringLiteral("Command开始多次批量抽取"),
+                            QStringLiteral("Command开始批量抽取"),
+                            QStringLiteral("Command开始分身"),
+                            QStringLiteral("Text分身个数"),
+                            QStringLiteral("CommandExit")};
+        auto array = [&widgets](const char16_t* name, int count) {
+            for (int i = 0; i < count; ++i)
+                widgets.append(QString::fromUtf16(name) + u'_' + QString::number(i));
+        };
+        array(u"Option抽取方式", 4);
+        array(u"Command删增数字项目", 2);
+        array(u"TextSet", 4);
+        array(u"Option时间间隔", 5);
+        array(u"Option禁止范围", 2);
+        array(u"Option批量抽取的方式", 2);
+        array(u"Check选取抽取批次", 20);
+        array(u"Text各批次名称", 20);
+        array(u"Text各批次数量", 20);
+        array(u"Check多组复合选择", 20);
+        array(u"Combo多组复合中的组选择", 20);
+        array(u"Text多组复合中每组的数量", 20);
+        array(u"Check多组复合选择_组合数据", 4);
+        array(u"Combo多组复合_组合数据_筛选条件中的项目名称", 4);
+        array(u"Combo多组复合_组合数据_比较方法", 4);
+        array(u"Text多组复合_组合数据_被比较的值", 4);
+        array(u"Combo多组复合_组合数据_数据类型", 4);
+        array(u"Text多组复合_组合数据_每组的数量", 4);
+        QStringList actions{QStringLiteral("menu_开始抽取"),
+                            QStringLiteral("menu_撤消"),
+                            QStringLiteral("menu_批量抽取"),
+                            QStringLiteral("menu_重置候选列表"),
+                            QStringLiteral("menu_清除历史记录"),
+                            QStringLiteral("menu_清除高级抽取记录文本文件"),
+                            QStringLiteral("menu_分身术多个抽取器同时工作"),
+                            QStringLiteral("menu_名字_文本_对应的图片"),
+                            QStringLiteral("menu_设为屏蔽")};
+        for (int i = 0; i < 4; ++i)
+            actions << QStringLiteral("menu_切换抽取模式_sub_%1").arg(i) << QStringLiteral("menu_导入_sub_%1").arg(i);
+        for (int i = 0; i < 2; ++i)
+            actions << QStringLiteral("menu_文本颜色设置菜单_sub_%1").arg(i);
+
+        for (const QString& name : std::as_const(widgets)) {
+            auto* w = child<QWidget>(&f, name);
+            QVERIFY2(!w->isEnabled(), qPrintable(name));
+            // Enabling it behind the lock's back does not get through.
+            w->setEnabled(true);
+            QVERIFY2(!w->isEnabled(), qPrintable(name));
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                b->click();
+            QTest::mouseClick(w, Qt::LeftButton);
+            QTest::keyClicks(w, QStringLiteral("9"));
+            QTest::keyClick(w, Qt::Key_Down);
+        }
+        for (const QString& name : std::as_const(actions)) {
+            auto* a = f.findChild<QAction*>(name);
+            QVERIFY2(a, qPrintable(name));
+            QVERIFY2(!a->isEnabled(), qPrintable(name));
+            a->setEnabled(true);
+            QVERIFY2(!a->isEnabled(), qPrintable(name));
+            a->trigger();
+        }
+        // The full-screen windows' keys undo, copy and save through the procedures themselves.
+        f.menu_撤消_Click();
+        f.SaveResultsAs();
+
+        QCOMPARE(listItems(f), items);
+        QCOMPARE(f.RunRecords().size(), records);
+        QCOMPARE(f.BlockedText(), blocked);
+        QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), excluded);
+        QCOMPARE(f.DrawMode(), int(Form1::ModeNumbers));
+        QVERIFY(!f.batchRunning());
+        QVERIFY(f.DrawStopped());
+        QCOMPARE(MessageBox::history(), QStringList());
+        QCOMPARE(fileDialogs, 0);
+        FileDialog::setPresenter({});
+
+        // Unlocking gives back what the lock took.
+        f.ToggleLock();
+        QVERIFY(child<QPushButton>(&f, "Command多组复合抽取")->isEnabled());
+        QVERIFY(child<QPushButton>(&f, "Command抽组合数据_数据来源_导入")->isEnabled());
+        QVERIFY(f.findChild<QAction*>(QStringLiteral("menu_撤消"))->isEnabled());
+        QVERIFY(f.findChild<QAction*>(QStringLiteral("menu_导入_sub_2"))->isEnabled());
+    }
+
+    void hideIconHidesAndShowsExactlyTheSettingsControls()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        f.SwitchDrawMode(Form1::ModeText);
+        QSet<QString> expected;
+        for (const char* name : {"Command删增数字项目_0",
+                                 "Command删增数字项目_1",
+                                 "TextSet_0",
+                                 "TextSet_1",
+                                 "TextSet_2",
+                                 "TextSet_3",
+                                 "Check自动排除",
+                                 "Command清除排除数字",
+                                 "Label1",
+                                 "Label3",
+                                 "Label4",
+                                 "Label5",
+                                 "Label6",
+                                 "Command查看图片列表",
+                                 "Command新建文件",
+                                 "Command编辑文件",
+                                 "Command已抽姓名",
+                                 "Check自动排除已抽2",
+                                 "Command删除文件",
+                                 "Command增加文件",
+                                 "Check抽中后执行动作_组合数据",
+                                 "Command1",
+                                 "Check自动排除已抽2_抽组合数据的副本",
+                                 "Command抽组合数据_数据来源_导入",
+                                 "Command抽组合数据_数据来源_浏览"})
+            expected.insert(QString::fromUtf8(name));
+        QSet<QString> tagged;
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+            if (w->property("Tag").toString().contains(u"SometimeHide"))
+                tagged.insert(w->objectName());
+        }
+        QCOMPARE(tagged, expected);
+        // The two clear buttons outside every frame are never shown, whatever the icon does.
+        const QSet<QString> neverShown{QStringLiteral("Command已抽姓名"), QStringLiteral("Command1")};
+
+        auto* icon = child<QLabel>(&f, "Image隐藏或显示按钮");
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("2"));
+        for (const QString& name : expected)
+            QVERIFY2(child<QWidget>(&f, name)->isHidden(), qPrintable(name));
+        // The names mode does not bring the picture list back while the settings are hidden.
+        f.SwitchDrawMode(Form1::ModeText);
+        QVERIFY(child<QWidget>(&f, "Command查看图片列表")->isHidden());
+
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("1"));
+        for (const QString& name : expected)
+            QVERIFY2(child<QWidget>(&f, name)->isHidden() == neverShown.contains(name), qPrintable(name));
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QTest::mouseClick(icon, Qt::LeftButton);
+        for (const QString& name : neverShown)
+            QVERIFY2(child<QWidget>(&f, name)->isHidden(), qPrintable(name));
+        // In the question mode the picture list stays away when the settings come back.
+        f.SwitchDrawMode(Form1::ModeQuestions);
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QVERIFY(child<QWidget>(&f, "Command查看图片列表")->isHidden());
+    }
+
+    void clearingTheBlockedListAsksFirst()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        f.SetBlockedText(QStringLiteral("甲\r\n乙"));
+        MessageBox::clearHistory();
+        f.ClearBlockedList(); // no answer given: the box's default keeps the list
+        QCOMPARE(MessageBox::history(), QStringList{QStringLiteral("确定要清除屏蔽名单中的全部2个条目吗？")});
+        QCOMPARE(f.BlockedText(), QStringLiteral("甲\r\n乙"));
+        MessageBox::setNextAnswer(MsgAnswer::Ok);
+        MessageBox::setNextAnswer(MsgAnswer::Cancel);
+        f.ClearBlockedList();
+        QCOMPARE(f.BlockedText(), QString());
+        QCOMPARE(MessageBox::history().last(), QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"));
+    }
+
     void standardDialogsSpeakChinese()
     {
         QVERIFY(InstallQtTranslations());
@@ -916,6 +1146,72 @@ private slots:
         QCOMPARE(child<QLabel>(&g, "Label结果")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
         QCOMPARE(display->height(), 2 * 150);
+    }
+
+    void theWindowStaysWhollyOnItsScreen()
+    {
+        // Left slid away at the top edge: the next start does not bring that place back.
+        {
+            Form1 f;
+            f.Load(quietStartup());
+            QTRY_VERIFY(f.isVisible());
+            f.move(100, -(f.frameGeometry().height() - 7));
+            f.close();
+        }
+        Form1 g;
+        g.Load(quietStartup());
+        QTRY_VERIFY(g.isVisible());
+        const QRect screen = g.screen()->geometry();
+        QTRY_VERIFY(screen.contains(g.frameGeometry()));
+        QVERIFY(qAbs(g.frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(g.frameGeometry().center().y() - screen.center().y()) <= 1);
+
+        // As wide as the screen and sent to the lower right corner: it lands on the screen, and the pointer
+        // leaving it does not slide it away at the edge it touches.
+        g.resize(screen.width() - (g.frameGeometry().width() - g.width()), g.height());
+        g.MoveToLowerRightCorner();
+        QVERIFY(g.frameGeometry().left() >= screen.left());
+        QVERIFY(g.frameGeometry().top() >= screen.top());
+        const QPoint placed = g.pos();
+        const QPoint away = screen.bottomRight() + QPoint(100, 100);
+        QCursor::setPos(away);
+        for (int i = 0; i < 3; ++i)
+            g.Timer检测要不要自动伸缩窗口_Timer();
+        QCOMPARE(g.pos(), placed);
+        // Asked to hide at the top, it does.
+        g.findChild<QAction*>(QStringLiteral("sub_menu_隐藏窗口_0"))->trigger();
+        QCursor::setPos(away);
+        g.Timer检测要不要自动伸缩窗口_Timer();
+        QVERIFY(g.frameGeometry().bottom() < screen.top() + 10);
+    }
+
+    void closingTheAdvancedPanelGivesBackItsWidthAndCentres()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        auto* button = child<QPushButton>(&f, "Command显示批量抽取");
+        if (button->property("Tag").toString() == u"1")
+            button->click();
+        const QRect screen = f.screen()->availableGeometry();
+        f.resize(500, f.height());
+        f.move(screen.left() + 10, screen.top() + 10);
+        const int before = f.width();
+        auto* splitter = child<QSplitter>(&f, "Frame下部分隔线");
+        const QList<int> split = splitter->sizes();
+        button->click(); // 批量>>
+        QTRY_VERIFY(f.width() > before);
+        QVERIFY(f.frameGeometry().right() <= screen.right());
+        QVERIFY(f.frameGeometry().left() >= screen.left());
+        // Widened up to an edge, it stays there when the pointer leaves.
+        const QPoint widened = f.pos();
+        QCursor::setPos(screen.bottomRight() + QPoint(100, 100));
+        f.Timer检测要不要自动伸缩窗口_Timer();
+        QCOMPARE(f.pos(), widened);
+        button->click(); // <<单步
+        QCOMPARE(f.width(), before);
+        QCOMPARE(splitter->sizes(), split); // no blank room where the panel was
+        QVERIFY(qAbs(f.frameGeometry().center().x() - screen.center().x()) <= 1);
     }
 
     void fontsAndColoursApplyAtStartup()

@@ -9,6 +9,8 @@
 #include "core/SharedState.h"
 #include "core/ui/Form1.h"
 #include "core/ui/WindowHelpers.h"
+#include "display/AudioControl.h"
+#include "display/RecordingSoundBackend.h"
 #include "settings/GeneralOptions.h"
 #include "sources/BatchRunner.h"
 
@@ -254,6 +256,55 @@ private slots:
         QVERIFY(!f.batchRunning());
     }
 
+    void aRefusedGroupRunWritesAndPlaysNothing()
+    {
+        m_dir->writeGbk(s(u"文本[姓名]文件/一班.txt"), s(u"甲一\r\n甲二\r\n甲三\r\n甲四"));
+        m_dir->writeGbk(s(u"文本[姓名]文件/二班.txt"), s(u"乙一\r\n乙二"));
+        writeHeights();
+        Form1 f;
+        auto* sounds = new RecordingSoundBackend;
+        f.Audio()->setSoundBackend(std::unique_ptr<SoundBackend>(sounds));
+        f.Load(quietStartup());
+        instantBatches(f, u"3");
+        const QString aqr = m_dir->file(QStringLiteral("aqr"));
+
+        // Text mode: the second group asks for more names than its file holds.
+        f.SwitchDrawMode(Form1::ModeText);
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        files->setCurrentIndex(files->findText(s(u"一班.txt")));
+        f.ResetCandidateList();
+        const QStringList shown = f.CandidateList()->items();
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        chooseGroup(f, 0, u"一班.txt", u"2");
+        chooseGroup(f, 1, u"二班.txt", u"3");
+        const QString log = f.ResultsLogText();
+        sounds->clear();
+        MessageBox::clearHistory();
+        child<QPushButton>(&f, "Command多组复合抽取")->click();
+        QVERIFY(!f.batchRunning()); // no start sound, no wait: the run never began
+        QCOMPARE(MessageBox::history().size(), qsizetype(1));
+        QVERIFY(MessageBox::history().first().contains(s(u"不足3")));
+        QCOMPARE(sounds->calls(), QStringList());
+        QCOMPARE(QDir(aqr).entryList(QDir::Files), QStringList());
+        QCOMPARE(f.ResultsLogText(), log);
+        QCOMPARE(f.RunRecords().size(), qsizetype(0));
+        // The window shows the file it showed before.
+        QCOMPARE(files->currentText(), s(u"一班.txt"));
+        QCOMPARE(f.CandidateList()->items(), shown);
+
+        // Combined data: a condition that too few rows meet.
+        MessageBox::clearHistory();
+        f.SwitchDrawMode(Form1::ModeCombined);
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        setCondition(f, 0, 1, u"等于", u"男", u"文本", u"3");
+        child<QPushButton>(&f, "Command多组复合抽取")->click();
+        QVERIFY(!f.batchRunning());
+        QCOMPARE(MessageBox::history().size(), qsizetype(1));
+        QCOMPARE(sounds->calls(), QStringList());
+        QCOMPARE(QDir(aqr).entryList(QDir::Files), QStringList());
+        QCOMPARE(f.CandidateList()->count(), 5);
+    }
+
     void conditionsFilterTheRowsOfEachGroup()
     {
         writeHeights();
@@ -279,14 +330,16 @@ private slots:
         QVERIFY(f.ResultsLogText().contains(s(u"\r\n从符合条件：“身高大于等于170”中抽出：\r\n")));
         QCOMPARE(f.DescribeCondition(1), s(u"性别等于女"));
 
-        // The drawn rows are blocked now: the second run finds too few and stops with one message.
+        // The drawn rows are blocked now: the second run finds too few and stops with one message, before
+        // anything is drawn or written: the results of the first run stay in the box.
         child<QCheckBox>(&f, "Check多组复合选择_组合数据_1")->setChecked(false);
+        const QString firstRun = f.ResultsLogText();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QTRY_VERIFY(!f.batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"候选列表中数量已经不足2！")));
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
-        QVERIFY(!f.ResultsLogText().contains(s(u"中抽出：")));
+        QCOMPARE(f.ResultsLogText(), firstRun);
         QVERIFY(!f.DoNotLoadPicList);
 
         // An unknown type is reported once for the condition, not once per row; nothing is drawn.

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -190,6 +192,30 @@ private slots:
         QCOMPARE(info(*f, 1)->text(), QStringLiteral("0"));
         QCOMPARE(info(*f, 2)->text(), QStringLiteral("0"));
         QVERIFY(!child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled());
+    }
+
+    void aStaleQuestionLeavesTheDisplayWhenAnotherModeDraws()
+    {
+        writeThreeQuestions(QStringLiteral("三题.docx"));
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/名单.txt"), QStringLiteral("甲\r\n乙\r\n丙\r\n"));
+        auto f = window();
+        choose(*f, QStringLiteral("三题.docx"));
+        confirm(*f, QStringLiteral("1")); // the question with its picture
+        QVERIFY(!pane(*f, 2)->isHidden());
+
+        // Names, drawn at once in a single batch: the big display shows them, not the old question.
+        child<QRadioButton>(f.get(), "Option抽取方式_1")->click();
+        choose(*f, QStringLiteral("名单.txt"));
+        child<QLineEdit>(f.get(), "Text要出多少个号码")->setText(QStringLiteral("2"));
+        child<QRadioButton>(f.get(), "Option时间间隔_4")->setChecked(true);
+        child<QCheckBox>(f.get(), "Check批量抽取每抽完一个暂停")->setChecked(false);
+        child<QPushButton>(f.get(), "Command开始批量抽取")->click();
+        QTRY_VERIFY(!f->batchRunning());
+        QCOMPARE(f->RunRecords().size(), qsizetype(2));
+        QVERIFY(pane(*f, 2)->isHidden());
+        QVERIFY(pane(*f, 2)->toPlainText().isEmpty());
+        QVERIFY(!child<QLabel>(f.get(), "Label结果2")->isHidden());
+        QCOMPARE(child<QLabel>(f.get(), "Label结果2")->text(), f->RunRecords().last().Item);
     }
 
     void keyWithoutQuestionIsReported()

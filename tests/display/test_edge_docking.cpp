@@ -33,6 +33,7 @@ struct DockCase
     bool slidAway;
     bool reappeared;
     bool hideMarkers;
+    int requests = 0; // docking asked for: 1 at the top, 2 at the left, 3 both
 };
 
 TEST(EdgeDocking, Decisions)
@@ -44,7 +45,17 @@ TEST(EdgeDocking, Decisions)
         {"pointer over the window", {100, 100}, {300, 300}, false, {}, false, false, true},
         {"pointer on the right edge counts as over", {100, 100}, {700, 500}, false, {}, false, false, true},
         {"pointer one pixel off", {100, 100}, {701, 300}, false, {}, false, false, false},
-        {"at the top, pointer leaves: slides up", {100, 0}, {300, 600}, true, {100, hiddenTop}, true, false, false},
+        {"at the top, pointer leaves: slides up", {100, 0}, {300, 600}, true, {100, hiddenTop}, true, false, false, 1},
+        {"at the top without a request: stays", {100, 0}, {300, 600}, false, {}, false, false, false},
+        {"docking asked at the left, window at the top: stays",
+         {100, 0},
+         {300, 600},
+         false,
+         {},
+         false,
+         false,
+         false,
+         2},
         {"above the top, pointer leaves: slides to the strip",
          {100, -20},
          {300, 600},
@@ -52,14 +63,25 @@ TEST(EdgeDocking, Decisions)
          {100, hiddenTop},
          true,
          false,
-         false},
+         false,
+         1},
         {"slid up already: stays", {100, hiddenTop}, {300, 600}, false, {}, false, false, false},
         {"slid up, pointer on the strip: comes back", {100, hiddenTop}, {300, 3}, true, {100, 0}, false, true, true},
         {"slid up, pointer on the strip's lower edge", {100, hiddenTop}, {300, 7}, true, {100, 0}, false, true, true},
         {"slid up, pointer just below the strip", {100, hiddenTop}, {300, 8}, false, {}, false, false, false},
-        {"at the left, pointer leaves: slides left", {0, 100}, {900, 300}, true, {hiddenLeft, 100}, true, false, false},
+        {"at the left, pointer leaves: slides left",
+         {0, 100},
+         {900, 300},
+         true,
+         {hiddenLeft, 100},
+         true,
+         false,
+         false,
+         2},
+        {"at the left without a request: stays", {0, 100}, {900, 300}, false, {}, false, false, false},
         {"slid left, pointer on the strip: comes back", {hiddenLeft, 100}, {2, 300}, true, {0, 100}, false, true, true},
-        {"top left corner: the top wins", {0, 0}, {900, 700}, true, {0, hiddenTop}, true, false, false},
+        {"top left corner: the top wins", {0, 0}, {900, 700}, true, {0, hiddenTop}, true, false, false, 3},
+        {"top left corner without a request: stays", {0, 0}, {900, 700}, false, {}, false, false, false},
         {"slid up at the left edge: then slides left",
          {0, hiddenTop},
          {900, 700},
@@ -67,7 +89,8 @@ TEST(EdgeDocking, Decisions)
          {hiddenLeft, hiddenTop},
          true,
          false,
-         false},
+         false,
+         3},
         {"slid into the corner, pointer over: both come back",
          {hiddenLeft, hiddenTop},
          {3, 3},
@@ -79,6 +102,10 @@ TEST(EdgeDocking, Decisions)
     };
     for (const DockCase& c : cases) {
         EdgeDocking docking;
+        for (int edge : {0, 1}) {
+            if (c.requests & (1 << edge))
+                docking.requestDock(edge);
+        }
         const EdgeDocking::Step step = docking.tick(at(c.window, c.cursor));
         EXPECT_EQ(step.move, c.move) << c.what;
         if (c.move) {
@@ -96,6 +123,7 @@ TEST(EdgeDocking, LeavingAndComingBack)
     // Docked at the top; the pointer leaves, the window slides up leaving 7 px; it stays there; the
     // pointer comes onto the strip and it comes back.
     EdgeDocking docking;
+    docking.requestDock(0);
     QPoint pos(200, 0);
     auto tick = [&](QPoint cursor) {
         const EdgeDocking::Step step = docking.tick(at(pos, cursor));
@@ -114,10 +142,47 @@ TEST(EdgeDocking, LeavingAndComingBack)
     EXPECT_TRUE(tick({500, 600}).slidAway);
 }
 
+TEST(EdgeDocking, ARequestLastsUntilTheWindowLeavesTheEdge)
+{
+    EdgeDocking docking;
+    QPoint pos(300, 200);
+    auto tick = [&](QPoint cursor) {
+        const EdgeDocking::Step step = docking.tick(at(pos, cursor));
+        if (step.move)
+            pos = step.position;
+        return step;
+    };
+    docking.requestDock(0);
+    // The window manager moves the window a tick later than asked.
+    EXPECT_FALSE(tick({500, 700}).move);
+    pos = QPoint(300, 0);
+    EXPECT_TRUE(tick({500, 700}).slidAway);
+    EXPECT_TRUE(docking.dockedAt(0));
+    EXPECT_TRUE(tick({500, 3}).reappeared);
+    // Dragged down off the edge, and later moved back to it (a wider window, a move to a corner): it stays.
+    pos = QPoint(300, 120);
+    EXPECT_EQ(tick({500, 700}), EdgeDocking::Step());
+    EXPECT_FALSE(docking.dockedAt(0));
+    pos = QPoint(300, 0);
+    EXPECT_EQ(tick({500, 700}), EdgeDocking::Step());
+    EXPECT_EQ(pos, QPoint(300, 0));
+}
+
+TEST(EdgeDocking, ARequestTheWindowNeverFollowsLapses)
+{
+    EdgeDocking docking;
+    docking.requestDock(1);
+    for (int i = 0; i < EdgeDocking::RequestTicks; ++i)
+        EXPECT_FALSE(docking.tick(at({300, 200}, {900, 700})).move);
+    EXPECT_FALSE(docking.tick(at({0, 200}, {900, 700})).move);
+    EXPECT_FALSE(docking.dockedAt(1));
+}
+
 TEST(EdgeDocking, SecondScreenUsesItsOwnEdges)
 {
     const QRect second(1024, 0, 1280, 1024);
     EdgeDocking docking;
+    docking.requestDock(1);
     const EdgeDocking::Step step = docking.tick(at({1024, 300}, {2000, 900}, second));
     EXPECT_TRUE(step.slidAway);
     EXPECT_EQ(step.position, QPoint(1024 - 593, 300));
@@ -169,6 +234,7 @@ TEST(EdgeDocking, DockAtAnEdge)
 
     // The docking timer then slides it away, the pointer being off the window.
     EdgeDocking docking;
+    docking.requestDock(0);
     const EdgeDocking::Step step =
         docking.tick({QRect(top.windowPosition, window.size()), Screen, top.cursorPosition, true});
     EXPECT_TRUE(step.slidAway);

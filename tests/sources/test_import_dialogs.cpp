@@ -388,6 +388,38 @@ private slots:
         QVERIFY(in<QListWidget>(d, "List选择字段")->item(1)->isSelected());
     }
 
+    void theImportMenuAsksOnceAndOpensOneDialog()
+    {
+        const QString workbook = m_dir->file(QStringLiteral("outside/学生.xlsx"));
+        writeClass(workbook, 4);
+        auto f = window(Form1::ModeText);
+        QStringList asked;
+        QString answer;
+        FileDialog::setPresenter(
+            [&asked, &answer](FileDialog::Kind, const QString& caption, const QString&, const QString&) {
+                asked.append(caption);
+                return answer;
+            });
+        auto countOpen = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += w->objectName() == CombinedDialog && w->isVisible();
+            return n;
+        };
+        // An empty source box: one file dialog, cancelled, and nothing more.
+        child<QAction>(f.get(), "menu_导入_sub_2")->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(countOpen(), 0);
+        QVERIFY(f->isVisible());
+        // The workbook in the box: its import dialog at once, one of them, without a file dialog.
+        answer = workbook;
+        child<QLineEdit>(f.get(), "Text抽组合数据_数据来源_Excel表")->setText(QDir::toNativeSeparators(workbook));
+        child<QAction>(f.get(), "menu_导入_sub_2")->trigger();
+        FileDialog::setPresenter({});
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(countOpen(), 1);
+    }
+
     void aFailedWriteKeepsTheOldCombinedFilesAndTheDialog()
     {
         writeClass(m_dir->file(QStringLiteral("outside/学生.xlsx")), 4);

@@ -49,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -257,9 +258,8 @@ void Form1::buildControls()
                            IndexedName(QStringLiteral("TextSet"), i));
         TextSet[i]->setToolTip(i < 3 ? QStringLiteral("修改过后记得要重置一次候选取列表...")
                                      : QStringLiteral("请用空格分隔各个数字，修改过后记得要重置一次候选取列表..."));
-        auto* label = named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字),
-                            QString::fromUtf16(setLabelNames[i]));
-        m_sometimeHide.append(label);
+        auto* label =
+            named(new QLabel(QString::fromUtf16(setLabels[i]), Frame抽取数字), QString::fromUtf16(setLabelNames[i]));
         if (i < 3) {
             numbers->addWidget(label, 1, i * 2);
             numbers->addWidget(TextSet[i], 1, i * 2 + 1);
@@ -288,7 +288,6 @@ void Form1::buildControls()
     Combo选择姓名文件->setMinimumContentsLength(8);
     Combo选择姓名文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* fileLabel = named(new QLabel(QStringLiteral("文件"), Frame抽取姓名), QStringLiteral("Label1"));
-    m_sometimeHide.append(fileLabel);
     names->addWidget(fileLabel);
     names->addWidget(Combo选择姓名文件, 1);
     Command查看图片列表 =
@@ -520,14 +519,10 @@ void Form1::buildControls()
         marker->hide();
     }
 
-    // The settings controls that the hide icon hides and shows together.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             Command删增数字项目[0], Command删增数字项目[1], TextSet[0], TextSet[1], TextSet[2], TextSet[3],
-             Check自动排除, Command清除排除数字, Command查看图片列表, Command已抽姓名, Check自动排除已抽2,
-             Check抽中后执行动作_组合数据, Command1, Check自动排除已抽2_抽组合数据的副本})
-        m_sometimeHide.append(w);
-    for (QWidget* w : m_sometimeHide)
-        w->setProperty("Tag", QStringLiteral("SometimeHide"));
+    // Two more clear buttons of the blocked list stay out of sight: the design keeps them outside every
+    // frame, and the hide icon never shows them.
+    for (QPushButton* b : {Command已抽姓名, Command1})
+        b->setProperty("NeverShown", true);
 }
 
 void Form1::groupOptionButtons()
@@ -971,6 +966,8 @@ void Form1::TimerShowAdvance_Timer()
     Command显示批量抽取->click();
     show();
     QTimer::singleShot(0, this, &Form1::afterFirstShow);
+    // With its frame on, the window is fitted to its screen once more.
+    QTimer::singleShot(0, this, &Form1::placeOnScreen);
 }
 
 void Form1::toggleAdvancedPanel()
@@ -980,8 +977,27 @@ void Form1::toggleAdvancedPanel()
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
-    if (!open)
+    if (!open) {
+        m_splitBeforePanel = Frame下部分隔线->sizes();
         QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
+        return;
+    }
+    // Closed, the panel gives back the width it took, the lists get back their room, and the window comes
+    // to the middle of its screen.
+    const int before = std::exchange(m_widthBeforePanel, 0);
+    const QList<int> split = std::exchange(m_splitBeforePanel, {});
+    QScreen* s = screen();
+    if (before > 0 && before < width() && s && windowState() == Qt::WindowNoState) {
+        resize(std::max(before, minimumSizeHint().width()), height());
+        const QRect area = s->availableGeometry();
+        const QSize outer = frameGeometry().size().expandedTo(size());
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    if (!split.isEmpty()) {
+        if (QLayout* l = layout())
+            l->activate();
+        Frame下部分隔线->setSizes(split);
+    }
 }
 
 void Form1::widenLeftPane(int wanted, bool widenWindow)
@@ -995,6 +1011,8 @@ void Form1::widenLeftPane(int wanted, bool widenWindow)
         const int frame = frameGeometry().width() - width();
         const int newWidth = std::min(width() + wanted - left->width(), area.width() - frame);
         if (newWidth > width()) {
+            if (m_widthBeforePanel <= 0)
+                m_widthBeforePanel = width();
             resize(newWidth, height());
             if (frameGeometry().right() > area.right())
                 move(std::max(area.left(), area.right() - frameGeometry().width() + 1), y());

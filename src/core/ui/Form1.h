@@ -168,8 +168,6 @@ public:
     // for a workbook. The main window hides while one is open and comes back when it closes.
     SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
     SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
-    // 导入 > 组合数据: combined-data mode, the workbook asked for, then its import dialog.
-    void ImportCombinedData();
     // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
     // the statistics dialog in place of the main window.
     void menu_抽取统计_Click();
@@ -183,6 +181,8 @@ public:
     void SetDisplayHeight(int pixels);
     void menu字号增减_Click(int index);
     void ToggleSettingsControls();
+    // The hide icon has hidden the settings controls.
+    bool settingsControlsHidden() const;
     void DockAtEdge(int index);
     void Timer检测要不要自动伸缩窗口_Timer();
     QString ResultsLogText() const;
@@ -418,6 +418,9 @@ private:
     void loadDisplaySettings();
     void saveDisplaySettings();
     bool restoreSavedGeometry();
+    // After the first show: fits the framed window to its screen, centres it when the saved place was
+    // refused, and keeps it wholly inside the screen's free area.
+    void placeOnScreen();
     // Folds the advanced panel and lowers the display as far as needed for the window to fit its screen.
     void fitToScreen();
     // Gives the panel left of the lower splitter (batch or answers) up to `wanted` pixels, first widening
@@ -461,6 +464,10 @@ private:
     void showGroupRows(const BatchRows& rows);
     QList<MultiGroup::ConditionRow> conditionRows() const;
     bool prepareGroup(const BatchPart& part) override;
+    // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
+    bool groupsCanBeDrawn(const BatchPlan& plan);
+    // Back to the project or file (with its number boxes) the window showed before the groups were made.
+    void restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers);
     CombinedData::ActionIndex m_comboActions;
     QStringList m_comboFieldNames;
     QStringList m_columnBoxNames;
@@ -528,7 +535,6 @@ private:
     // The options this window runs with and hands to the windows it opens.
     OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
-    QList<QWidget*> m_sometimeHide;
     QList<DrawProject> m_projects;
     ProjectInfo m_projectInfo;
     ProjectList::EntryMemory m_entryMemory;
@@ -539,5 +545,8 @@ private:
     BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
     bool m_batchIsMulti = false;
+    bool m_centreWhenShown = false;
+    int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not
+    QList<int> m_splitBeforePanel;              // the lower splitter's sizes before the advanced panel opened
     QList<QPair<QObject*, bool>> m_batchLocked; // controls disabled for the batch, with their state before
 };

@@ -140,6 +140,11 @@ void Form1::SetAsBlocked()
 
 void Form1::ClearBlockedList()
 {
+    // Who has been drawn is wiped only when the user says so.
+    const int blocked = CountBlocked();
+    if (blocked > 0 && MessageBox::show(QStringLiteral("确定要清除屏蔽名单中的全部%1个条目吗？").arg(blocked),
+                                        MsgIcon::Question, MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
+        return;
     m_session->setBlockedRuns({});
     if (MessageBox::show(QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"), MsgIcon::Question,
                          MsgButtons::OkCancel) == MsgAnswer::Ok) {

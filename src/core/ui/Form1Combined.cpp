@@ -82,12 +82,6 @@ void Form1::buildCombinedControls()
             &Form1::Command抽组合数据_数据来源_浏览_Click);
     connect(Command抽组合数据_数据来源_导入, &QPushButton::clicked, this,
             &Form1::Command抽组合数据_数据来源_导入_Click);
-    menu_导入_sub[ModeCombined]->setEnabled(true);
-    connect(menu_导入_sub[ModeCombined], &QAction::triggered, this, [this] {
-        SelectDrawModeFromMenu(ModeCombined);
-        if (DrawMode() == ModeCombined)
-            Command抽组合数据_数据来源_导入_Click();
-    });
 }
 
 QString Form1::combinedRowsText()

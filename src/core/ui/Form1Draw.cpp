@@ -169,7 +169,8 @@ void Form1::Command确定_Click()
 
 void Form1::menu_撤消_Click()
 {
-    if (refusedDuringBatch())
+    // The full-screen key reaches here past the locked menu item.
+    if (refusedDuringBatch() || isLocked())
         return;
     switch (m_session->undoCheck()) {
     case DrawSession::UndoCheck::NothingToUndo:

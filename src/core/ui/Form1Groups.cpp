@@ -219,7 +219,48 @@ void Form1::Command多组复合抽取_Click()
     m_groups = std::get<MultiGroup::Groups>(checked);
     // The run's records hold only these groups: the earlier ones go to a history file first.
     WriteHistoryFile();
-    startBatch(MultiGroup::plan(m_groups, conditions, Text每行放多少个号码->text()), QString());
+    const BatchPlan plan = MultiGroup::plan(m_groups, conditions, Text每行放多少个号码->text());
+    if (!groupsCanBeDrawn(plan))
+        return;
+    startBatch(plan, QString());
+}
+
+bool Form1::groupsCanBeDrawn(const BatchPlan& plan)
+{
+    // Each group's list is made once before anything plays or is written: a run that one of them refuses
+    // does not begin, and the window goes back to the source it showed.
+    QComboBox* source = DrawMode() == ModeNumbers ? Combo项目 : Combo选择姓名文件;
+    const int index = source->currentIndex();
+    const QString text = source->currentText();
+    QStringList numbers;
+    for (QLineEdit* e : TextSet)
+        numbers.append(e->text());
+    for (const BatchPart& part : plan.parts) {
+        if (!prepareGroup(part)) {
+            restoreSource(source, index, text, numbers);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Form1::restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers)
+{
+    if (DrawMode() == ModeCombined) {
+        ResetCandidateList();
+        return;
+    }
+    source->setCurrentIndex(index);
+    if (index >= 0 && DrawMode() == ModeNumbers) {
+        ProjectChosen();
+        return;
+    }
+    if (index < 0) {
+        source->setEditText(text);
+        for (int i = 0; i < int(TextSet.size()) && i < numbers.size(); ++i)
+            TextSet[i]->setText(numbers[i]);
+    }
+    ResetCandidateList();
 }
 
 bool Form1::prepareGroup(const BatchPart& part)

@@ -64,6 +64,9 @@ QString Form1::ResultsLogText() const
 
 void Form1::CopyResults()
 {
+    // The full-screen keys reach here past the locked buttons.
+    if (isLocked())
+        return;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(ResultsLogText());
@@ -71,6 +74,8 @@ void Form1::CopyResults()
 
 void Form1::SaveResultsAs()
 {
+    if (isLocked())
+        return;
     const QString name = FileDialog::getSaveFileName(QStringLiteral("保存为一个文件"), ProgramFolder(),
                                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (name.isEmpty())

@@ -2,31 +2,11 @@
 // and comes back when it closes, whichever way; what the dialog wrote is then shown and selected.
 #include "core/ui/Form1.h"
 
-#include "core/Dialogs.h"
-#include "core/OfficeVersion.h"
-#include "core/ProgramFolder.h"
-#include "core/SharedState.h"
-#include "core/TextFiles.h"
 #include "core/ui/WindowHelpers.h"
-#include "sources/ComboDataWriter.h"
 #include "sources/ui/CombinedImportDialog.h"
 #include "sources/ui/NameImportDialog.h"
 
 #include <QComboBox>
-#include <QFileInfo>
-
-namespace {
-
-// The workbook filter of the combined-data import, the legacy format first for an old office suite.
-QString workbookFilter()
-{
-    const QString xls = QStringLiteral("Excel工作簿97-2003 (*.xls)");
-    const QString xlsx = QStringLiteral("Excel工作簿2007以上版本 (*.xlsx)");
-    return OfficeVersion::PrefersLegacyFormats(Module公共变量::OfficeVersionText) ? xls + QStringLiteral(";;") + xlsx
-                                                                                  : xlsx + QStringLiteral(";;") + xls;
-}
-
-} // namespace
 
 SheetImportDialog* Form1::ShowNameImportDialog(const QString& workbookPath)
 {
@@ -44,20 +24,6 @@ SheetImportDialog* Form1::ShowCombinedImportDialog(const QString& workbookPath)
         workbookPath, [this] { combinedDataImported(); }, this);
     openImportDialog(dialog, link);
     return dialog;
-}
-
-void Form1::ImportCombinedData()
-{
-    SelectDrawModeFromMenu(ModeCombined);
-    if (DrawMode() != ModeCombined || refusedDuringBatch())
-        return;
-    // The workbook of the last import is offered first.
-    const QStringList last = SplitCrLf(ReadTextFile(ProgramFolder() + QString::fromUtf16(ComboDataWriter::SourceFile)));
-    const QString start = last.isEmpty() ? QString() : last.first();
-    const QString path = FileDialog::getOpenFileName(QStringLiteral("导入组合数据"), start, workbookFilter());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
-    ShowCombinedImportDialog(path);
 }
 
 void Form1::openImportDialog(SheetImportDialog* dialog, QObject* link)

@@ -5,24 +5,26 @@
 #include "display/TextFit.h"
 #include "display/WindowPlacement.h"
 
-#include "display/ui/BlockedListColor.h"
-#include "core/ui/Form1DisplayState.h"
 #include "core/Dialogs.h"
-#include "settings/GeneralOptions.h"
+#include "core/ProgramFolder.h"
+#include "core/SharedState.h"
+#include "core/TextFiles.h"
+#include "core/ui/Form1DisplayState.h"
+#include "core/ui/WindowHelpers.h"
+#include "display/ui/BlockedListColor.h"
 #include "display/ui/ResultDisplay.h"
 #include "display/ui/ResultLabelStyle.h"
-#include "core/SharedState.h"
-#include "core/ProgramFolder.h"
-#include "core/TextFiles.h"
-#include "core/ui/WindowHelpers.h"
+#include "display/ui/SecondaryWindow.h"
+#include "settings/GeneralOptions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
-#include <QLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +32,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 void Form1::buildDisplayMenu()
 {
@@ -257,7 +262,40 @@ bool Form1::restoreSavedGeometry()
     const QString path = ProgramPath(WindowGeometryFile);
     if (!QFile::exists(path))
         return false;
-    return restoreGeometry(QByteArray::fromBase64(ReadTextFile(path).trimmed().toLatin1()));
+    if (!restoreGeometry(QByteArray::fromBase64(ReadTextFile(path).trimmed().toLatin1())))
+        return false;
+    // Only a place wholly on one screen is taken back: a window left slid away at an edge, or on a screen
+    // that is gone or smaller now, comes up centred, as large as the screen allows.
+    const QRect saved = frameGeometry().united(geometry());
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->geometry().contains(saved))
+            return true;
+    }
+    QScreen* s = QGuiApplication::screenAt(saved.center());
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (!s)
+        return true;
+    const QRect area = s->availableGeometry();
+    resize(size().boundedTo(area.size()));
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Its frame is known once it shows: then it is centred again, frame and all.
+    m_centreWhenShown = true;
+    return true;
+}
+
+void Form1::placeOnScreen()
+{
+    fitToScreen();
+    QScreen* s = screen();
+    if (!s || windowState() != Qt::WindowNoState)
+        return;
+    if (std::exchange(m_centreWhenShown, false)) {
+        const QRect area = s->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    }
+    KeepOnScreen(this);
 }
 
 void Form1::SetDisplayHeight(int pixels)
@@ -310,11 +348,25 @@ int Form1::resultBoxHeightTwips() const { return m_display->displayHeight() * Tw
 
 void Form1::applyResultBoxHeight(int twips) { SetDisplayHeight(twips / TwipsPerPixel); }
 
+bool Form1::settingsControlsHidden() const
+{
+    return Image隐藏或显示按钮->property("Tag").toString() == u"2";
+}
+
 void Form1::ToggleSettingsControls()
 {
     const bool hide = Image隐藏或显示按钮->property("Tag").toString() == u"1";
-    for (QWidget* w : m_sometimeHide)
-        w->setVisible(!hide);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!w->property("Tag").toString().contains(u"SometimeHide"))
+            continue;
+        // Controls the design never shows stay hidden; the picture list belongs to the names mode.
+        if (hide || w->property("NeverShown").toBool())
+            w->hide();
+        else if (w == Command查看图片列表)
+            w->setVisible(DrawMode() == ModeText);
+        else
+            w->show();
+    }
     Image隐藏或显示按钮->setProperty("Tag", hide ? QStringLiteral("2") : QStringLiteral("1"));
     Image隐藏或显示按钮->setText(hide ? QStringLiteral("▶") : QStringLiteral("◀"));
 }
@@ -324,6 +376,7 @@ void Form1::DockAtEdge(int index)
     QScreen* s = screen();
     if (!s)
         return;
+    m_displayState->docking.requestDock(index);
     const EdgeDocking::DockRequest r = EdgeDocking::dockAt(index, frameGeometry(), s->geometry(), QCursor::pos());
     move(r.windowPosition);
     QCursor::setPos(r.cursorPosition);
@@ -334,8 +387,12 @@ void Form1::MoveToLowerRightCorner()
     // The advanced panel folds first so that the window is as small as it gets.
     if (m_shown->advancedOpen())
         toggleAdvancedPanel();
-    if (QScreen* s = screen())
-        move(m_displayState->docking.lowerRightPosition(frameGeometry(), s->geometry()));
+    if (QScreen* s = screen()) {
+        // A window too wide or too tall for the corner stays on the screen instead.
+        const QRect area = s->availableGeometry();
+        const QPoint corner = m_displayState->docking.lowerRightPosition(frameGeometry(), s->geometry());
+        move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
+    }
 }
 
 void Form1::Timer检测要不要自动伸缩窗口_Timer()

@@ -180,7 +180,9 @@ void Form1::ImportByKind(int index)
             AddLibraryFile();
         break;
     case 2:
-        ImportCombinedData();
+        SelectDrawModeFromMenu(ModeCombined);
+        if (DrawMode() == ModeCombined)
+            Command抽组合数据_数据来源_导入_Click();
         break;
     case 3:
         SelectDrawModeFromMenu(ModeQuestions);

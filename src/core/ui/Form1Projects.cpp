@@ -117,7 +117,10 @@ void Form1::SwitchDrawMode(int index)
             widenLeftPane(std::max(Frame抽题后的答案解析等公布->sizeHint().width(), Frame下部分隔线->width() * 2 / 5),
                           false);
         });
-    Command查看图片列表->setVisible(index == ModeText);
+    Command查看图片列表->setVisible(index == ModeText && !settingsControlsHidden());
+    // A question shown in the big display, with its pictures, leaves with its mode.
+    if (index != ModeQuestions)
+        clearQuestionDisplay();
     if (index == ModeText)
         Label抽题时的附加信息->hide();
 

@@ -295,6 +295,11 @@ void PrintResultsDialog::buildControls()
     printers->addWidget(Combo打印机);
     printers->addWidget(Command编辑打印模板);
     layout->addLayout(printers);
+    Label打印模板文件 = named(new QLabel(this), QStringLiteral("Label打印模板文件"));
+    Label打印模板文件->setWordWrap(true);
+    Label打印模板文件->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(Label打印模板文件);
+    showTemplateFile();
     layout->addWidget(Label4);
 
     Command预览并打印 = named(new QPushButton(QStringLiteral("立刻打印"), this), QStringLiteral("Command预览并打印"));
@@ -412,6 +417,7 @@ void PrintResultsDialog::Option输出选项_Click(int index)
 {
     Option输出选项[index]->setChecked(true);
     Frame链接输出Excel工作表中的资料->setVisible(index == 1);
+    showTemplateFile();
     // The link's controls make the dialog taller: it stays on the screen with its buttons.
     if (index == 1 && isVisible()) {
         layout()->activate();
@@ -652,6 +658,7 @@ void PrintResultsDialog::buildDocument(std::function<void()> saved)
                                  MsgIcon::Error);
                 return;
             }
+            self->showTemplateFile();
             if (!self->buildLinkedDocument(templateDocx)) {
                 self->setStatus(QStringLiteral("未能生成文档"), path);
                 return;
@@ -763,6 +770,16 @@ void PrintResultsDialog::offerToOpen()
 void PrintResultsDialog::Command编辑打印模板_Click()
 {
     EditPrintTemplate(this, m_services.openFile);
+    showTemplateFile();
+}
+
+void PrintResultsDialog::showTemplateFile()
+{
+    const QString chosen = ChosenPrintTemplatePath();
+    Label打印模板文件->setText(chosen.isEmpty()
+                                   ? QStringLiteral("打印模板：") + QDir::toNativeSeparators(PrintTemplatePath()) +
+                                         QStringLiteral("（还没有，第一次使用时新建）")
+                                   : QStringLiteral("打印模板：") + QDir::toNativeSeparators(chosen));
 }
 
 // ---- closing

@@ -112,6 +112,9 @@ public:
     QCheckBox* Check表格第一行加灰色底 = nullptr;
     // buttons and printers
     QPushButton* Command编辑打印模板 = nullptr;
+    // Which template file the template output reads.
+    QLabel* Label打印模板文件 = nullptr;
+    void showTemplateFile();
     QLabel* Label可用打印机 = nullptr;
     QComboBox* Combo打印机 = nullptr;
     QLabel* Label4 = nullptr;

@@ -9,17 +9,40 @@
 #include "output/ui/PrintJobs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// A whole copy of source at target, or target as it was.
+bool keepCopy(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    return out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size() && out.commit();
+}
+
+} // namespace
 
 LibreOfficeJob* WithPrintTemplate(QObject* owner, std::function<void(const QString& path, const QString& error)> done)
 {
     const QString path = PrintTemplatePath();
     const QString legacy = LegacyPrintTemplatePath();
-    if (QFileInfo(path).isFile()) {
+    const QString chosen = ChosenPrintTemplatePath();
+    if (chosen == path) {
         done(path, QString());
         return nullptr;
     }
-    if (QFileInfo(legacy).isFile()) {
+    if (chosen == legacy) {
+        // A PrintMB.doc given after PrintMB.docx replaces it; what the .docx held is kept aside.
+        if (QFileInfo(path).isFile() && !keepCopy(path, PrintTemplateBackupPath())) {
+            done(QString(),
+                 QStringLiteral("无法保留原来的模板：") + QDir::toNativeSeparators(PrintTemplateBackupPath()));
+            return nullptr;
+        }
         return ConvertDocumentInBackground(
             legacy, QStringLiteral("docx"), path, owner,
             [path, done](bool ok, const QString& error) { done(ok ? path : QString(), error); },

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -211,6 +212,46 @@ private slots:
         QVERIFY(!QFile::exists(TemporaryPrintDocumentPath()));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(d->StatusPanel[0]->text(), QStringLiteral("未能生成文档"));
+    }
+
+    // PrintMB.docx is there first; then the user puts in a PrintMB.doc of their own, a copy that kept its
+    // old modification time. The dialog names that file, the document is built from it, and the .docx it
+    // replaces is kept aside.
+    void theTemplateTheUserGaveLastIsUsed()
+    {
+        if (!LibreOffice::isAvailable())
+            QSKIP("LibreOffice missing");
+        QVERIFY(MakePrintTemplate(PrintTemplatePath()));
+        const QByteArray earlier = m_dir->readBytes(QStringLiteral("PrintMB.docx"));
+        DocxDocument own = DocxDocument::create();
+        own.typeText(QStringLiteral("本校自己的模板"));
+        own.typeParagraph();
+        own.typeText(QStringLiteral("[DWL抽取结果]"));
+        const QString made = m_dir->file(QStringLiteral("own.docx"));
+        QString error;
+        QVERIFY2(own.save(made, &error), qPrintable(error));
+        QVERIFY2(LibreOffice::convert(made, QStringLiteral("doc"), LegacyPrintTemplatePath(), &error),
+                 qPrintable(error));
+        {
+            QFile legacy(LegacyPrintTemplatePath());
+            QVERIFY(legacy.open(QIODevice::ReadWrite));
+            QVERIFY(legacy.setFileTime(QDateTime(QDate(2015, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+        }
+
+        auto d = linkedDialog({QStringLiteral("王五")}, {QStringLiteral("职称")});
+        auto* shown = d->findChild<QLabel*>(QStringLiteral("Label打印模板文件"));
+        QVERIFY(shown);
+        QVERIFY2(shown->text().endsWith(QDir::toNativeSeparators(LegacyPrintTemplatePath())),
+                 qPrintable(shown->text()));
+        d->Commandtest_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_opened.isEmpty(), ConversionTimeoutMs);
+        std::optional<DocxDocument> doc = DocxDocument::open(TemporaryPrintDocumentPath(), &error);
+        QVERIFY2(doc, qPrintable(error));
+        QVERIFY(doc->paragraphTexts().join(u'\n').contains(QStringLiteral("本校自己的模板")));
+        QVERIFY(tableStartingWith(*doc, QStringLiteral("职称")) > 0);
+        QCOMPARE(m_dir->readBytes(QStringLiteral("PrintMB_备份.docx")), earlier);
+        // The converted template is now the newest: it is used as it is from here on.
+        QVERIFY2(shown->text().endsWith(QDir::toNativeSeparators(PrintTemplatePath())), qPrintable(shown->text()));
     }
 
     // Only a legacy PrintMB.doc: it is converted in the background (the build buttons wait meanwhile), kept,
