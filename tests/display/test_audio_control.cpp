@@ -201,9 +201,11 @@ TEST(SpeechEngine, CreationFailureWarnsAndReportsFalse)
     EXPECT_FALSE(f.audio.CreateSpeechEngine());
     EXPECT_FALSE(f.audio.SpeechEngineReady());
     ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history()[0].startsWith(
-        q(u"有可能你装的是精简版的Windows系统，创建语音引擎失败！朗读功能暂时不能用。")));
-    EXPECT_TRUE(MessageBox::history()[0].endsWith(q(u"\n稍后可以下载一个TTS语音修复程序，请留意后续的提示。")));
+    // In words for this system: what failed, what is missing and where to get it.
+    EXPECT_TRUE(MessageBox::history()[0].startsWith(q(u"创建语音引擎失败！朗读功能暂时不能用，其他功能照常。\n")));
+    EXPECT_TRUE(MessageBox::history()[0].contains(q(u"软件包 espeak-ng-data")));
+    EXPECT_TRUE(MessageBox::history()[0].endsWith(q(u"或者用语音修复程序把语音数据下载到程序文件夹。")));
+    EXPECT_FALSE(MessageBox::history()[0].contains(q(u"Windows")));
 
     f.audio.setSpeechFactory([] { return std::make_unique<RecordingSpeechBackend>(engineVoices()); });
     EXPECT_TRUE(f.audio.CreateSpeechEngine());
