@@ -265,6 +265,32 @@ private slots:
         QTRY_VERIFY(!w);
     }
 
+    // A presenter remote sends Page Down or Right forward, Page Up or Left back, F5 to start, B or a period
+    // to blank: forward starts and then confirms, and nothing it sends undoes or closes.
+    void presenterRemoteKeys()
+    {
+        auto f = mainWindow();
+        f->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->FullScreen();
+        QVERIFY(w);
+        const Qt::Key forward[] = {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_F5};
+        for (Qt::Key key : forward) {
+            const qsizetype before = f->RunRecords().size();
+            press(w, key);
+            QVERIFY(!f->DrawStopped());
+            press(w, key);
+            QVERIFY(f->DrawStopped());
+            QCOMPARE(f->RunRecords().size(), before + 1);
+        }
+        for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_Left, Qt::Key_B, Qt::Key_Period})
+            press(w, key);
+        QCOMPARE(f->RunRecords().size(), qsizetype(3));
+        QVERIFY(w->isVisible());
+        QVERIFY(MessageBox::history().isEmpty());
+        press(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+    }
+
     void windowManagerCloseDuringADrawBringsTheMainWindowBack()
     {
         auto f = mainWindow();

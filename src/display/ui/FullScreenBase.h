@@ -48,10 +48,12 @@ protected:
     void showResultLabels();
     static void setTextColor(QLabel* label, const QColor& color);
 
-    // The keys that start a draw or confirm it: Space, Page Down, Up and Down.
+    // The keys that start a draw or confirm it: Space, Page Down, Up and Down, and what a presenter remote
+    // sends for its forward and start buttons (Right, F5 and Shift+F5).
     static bool isAdvanceKey(int key)
     {
-        return key == Qt::Key_Space || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down;
+        return key == Qt::Key_Space || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down ||
+               key == Qt::Key_Right || key == Qt::Key_F5;
     }
     // The keys both windows share: Z undoes the last result (not when held down), Clear and Pause make the
     // result font 5 points larger or smaller. False for any other key.

@@ -552,6 +552,11 @@ void FullScreenWindow::handleKey(QKeyEvent* event)
         Exit_Mode = 0;
         close();
         return;
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+        if (m_mode == BatchGrid)
+            Command上翻下翻页_Click(0);
+        break;
     default:
         if (!handleSharedKey(event))
             return;

@@ -28,8 +28,8 @@ struct DrawResult;
 // into the main window's Start, Confirm, Undo and batch procedures (through FullScreenHost). It keeps
 // no draw state: it follows the draw session's signals.
 //
-// Keys: Space, Page Down, Up, Down start or confirm (single step) or run the batch (batch modes);
-// Z undoes; T opens the countdown; Clear and Pause make the result font 5 points larger or smaller;
+// Keys: Space, Page Down, Up, Down start or confirm (single step) or run the batch (batch modes), and
+// so do a presenter remote's Right, F5 and Shift+F5; its Page Up and Left page the grid back; Z undoes; T opens the countdown; Clear and Pause make the result font 5 points larger or smaller;
 // Esc closes. However it closes (Esc, the window manager, Alt+F4), the main window comes back unless
 // Exit_Mode says that another window takes over; closing never ends the program.
 //
