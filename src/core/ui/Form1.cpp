@@ -953,7 +953,7 @@ void Form1::TimerShowAdvance_Timer()
     TimerShowAdvance->stop();
     Command显示批量抽取->click();
     show();
-    // With its frame on, the window is fitted to its screen once more.
+    // With its frame on, a window whose saved place was refused is centred once more.
     QTimer::singleShot(0, this, &Form1::placeOnScreen);
 }
 
