@@ -966,7 +966,7 @@ void Form1::TimerShowAdvance_Timer()
     Command显示批量抽取->click();
     show();
     QTimer::singleShot(0, this, &Form1::afterFirstShow);
-    // With its frame on, the window is fitted to its screen once more.
+    // With its frame on, a window whose saved place was refused is centred once more.
     QTimer::singleShot(0, this, &Form1::placeOnScreen);
 }
 

@@ -418,8 +418,8 @@ private:
     void loadDisplaySettings();
     void saveDisplaySettings();
     bool restoreSavedGeometry();
-    // After the first show: fits the framed window to its screen, centres it when the saved place was
-    // refused, and keeps it wholly inside the screen's free area.
+    // After the first show, when the saved place was refused: fits the framed window to its screen and
+    // centres it there.
     void placeOnScreen();
     // Folds the advanced panel and lowers the display as far as needed for the window to fit its screen.
     void fitToScreen();

@@ -286,15 +286,15 @@ bool Form1::restoreSavedGeometry()
 
 void Form1::placeOnScreen()
 {
+    if (!std::exchange(m_centreWhenShown, false))
+        return;
     fitToScreen();
     QScreen* s = screen();
     if (!s || windowState() != Qt::WindowNoState)
         return;
-    if (std::exchange(m_centreWhenShown, false)) {
-        const QRect area = s->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-    }
+    const QRect area = s->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     KeepOnScreen(this);
 }
 
