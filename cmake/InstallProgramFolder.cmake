@@ -37,8 +37,8 @@ foreach(entry IN LISTS entries)
     message(STATUS "Installing: ${to}")
 endforeach()
 # The mark of an installed copy: its data live in each user's data folder from the first start on.
-file(WRITE "${dest}/sortilo.installed" "Installed by the package: data live in ~/.local/share/sortilo/.\n")
-file(CHMOD "${dest}/sortilo.installed" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(WRITE "${dest}/installed-by-package" "Installed by the package: data live in ~/.local/share/sortilo/.\n")
+file(CHMOD "${dest}/installed-by-package" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # On the PATH for a terminal (sortilo --version); the menu entry starts it the same way.
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin")
 file(CREATE_LINK /opt/sortilo/sortilo "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/usr/bin/sortilo" SYMBOLIC)

@@ -197,7 +197,7 @@ QString FolderProblemText(FolderProblem problem)
 
 bool IsInstalledCopy(const QString& installFolder)
 {
-    return QFileInfo(withSlash(installFolder) + QString::fromUtf16(InstalledMarker)).isFile();
+    return QFileInfo(withSlash(installFolder) + QString::fromUtf16(InstalledMarkerFile)).isFile();
 }
 
 namespace {

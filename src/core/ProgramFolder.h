@@ -37,7 +37,7 @@ QString FolderProblemText(FolderProblem problem);
 
 // The file the package puts into its install folder: an installed copy keeps its data in the user's
 // data folder from the start, which is no switch.
-inline constexpr char16_t InstalledMarker[] = u"sortilo.installed";
+inline constexpr char16_t InstalledMarkerFile[] = u"installed-by-package";
 bool IsInstalledCopy(const QString& installFolder);
 
 // What the start-up does about the data folder, and what must be asked or said first.

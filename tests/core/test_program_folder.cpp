@@ -244,7 +244,7 @@ TEST(ProgramFolderPlan, AFolderThatCannotBeUsedIsAskedAboutNamingBothFoldersAndW
     }
     // The marker of the package makes a copy an installed one.
     EXPECT_FALSE(IsInstalledCopy(installFolder));
-    writeFile(installFolder + QString::fromUtf16(InstalledMarker), "package\n");
+    writeFile(installFolder + QString::fromUtf16(InstalledMarkerFile), "package\n");
     EXPECT_TRUE(IsInstalledCopy(installFolder));
 }
 
