@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/ui/Form1.h"
+#include "core/ui/ProgramFolderQuestion.h"
 #include "core/ui/UiPresenters.h"
 #include "output/office/LibreOffice.h"
 
@@ -26,9 +27,15 @@ int main(int argc, char** argv)
     // Only the exit sequence ends the program: closing a dialog while the main window is hidden must not.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallUiPresenters();
-    // The folder beside the executable, or the user's data folder when the program is installed read-only.
-    if (const QString problem = SetUpProgramFolder(); !problem.isEmpty())
+    // The folder beside the executable, or the user's data folder for an installed copy; a portable copy
+    // whose folder cannot be used asks before it goes elsewhere, and says so when it is back.
+    const ProgramFolderPlan folderPlan = PlanProgramFolder();
+    if (!AskToUseUserDataFolder(folderPlan))
+        return 0;
+    if (const QString problem = ApplyProgramFolderPlan(folderPlan); !problem.isEmpty())
         MessageBox::show(problem, MsgIcon::Warning);
+    if (!folderPlan.notice.isEmpty())
+        MessageBox::show(folderPlan.notice, MsgIcon::Information);
 
     Form1::Startup startup;
     startup.arguments = answer.position;

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/RandomSource.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -30,6 +31,73 @@ QStringList numberRange(double minimum, double maximum, double step, const QStri
             out.append(NumberToText(x));
     }
     return out;
+}
+
+qint64 numberRangeCount(double minimum, double maximum, double step)
+{
+    if (!(maximum - minimum <= 10000) || !(maximum > minimum) || !(step >= 0.001))
+        return 0;
+    // The loop of numberRange accumulates the step; the count it reaches is within one of this.
+    return qint64((maximum - minimum) / step) + 1;
+}
+
+QList<qsizetype> cutLongItems(QStringList& items)
+{
+    QList<qsizetype> cut;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QString& item = items[i];
+        if (item.size() <= MaxItemChars)
+            continue;
+        qsizetype keep = MaxItemChars;
+        if (item[keep - 1].isHighSurrogate())
+            --keep;
+        item.truncate(keep);
+        item.squeeze();
+        cut.append(i + 1);
+    }
+    return cut;
+}
+
+namespace {
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+} // namespace
+
+QString tooManyNumbersText(double minimum, double maximum, double step, qint64 count)
+{
+    return QStringLiteral("数字范围 %1 到 %2、步长 %3 共有 %4 个数，超过了 %5 个的上限，候选列表没有生成。"
+                          "请缩小范围或加大步长。")
+        .arg(NumberToText(minimum), NumberToText(maximum), NumberToText(step))
+        .arg(count)
+        .arg(MaxCandidates);
+}
+
+QString tooManyItemsText(const QString& source, qsizetype count)
+{
+    return QStringLiteral("“%1”共有 %2 行，超过了 %3 行的上限，没有载入。请把它拆成几个较小的文件。")
+        .arg(source)
+        .arg(count)
+        .arg(MaxCandidates);
+}
+
+QString fileTooBigText(const QString& path, qint64 bytes, qint64 limit)
+{
+    return QStringLiteral("文件“%1”有 %2，超过了 %3 的上限，没有载入。请把它拆成几个较小的文件。")
+        .arg(QDir::toNativeSeparators(path), megabytes(bytes), megabytes(limit));
+}
+
+QString itemsCutText(const QString& source, const QList<qsizetype>& lines)
+{
+    QStringList numbers;
+    for (qsizetype i = 0; i < lines.size() && i < 10; ++i)
+        numbers.append(QString::number(lines[i]));
+    if (lines.size() > 10)
+        numbers.append(QStringLiteral("等共 %1 行").arg(lines.size()));
+    return QStringLiteral("“%1”中第 %2 行超过 %3 个字，不像是一个名字，只取了前 %3 个字作为候选。")
+        .arg(source, numbers.join(u'、'))
+        .arg(MaxItemChars);
 }
 
 QStringList nonEmptyLines(const QString& text)

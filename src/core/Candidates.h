@@ -7,6 +7,29 @@
 // Candidate building and the counts around it, without any window.
 namespace Candidates {
 
+// Bounds of what a draw takes in, so that a mistaken or hostile file cannot stall the window: a list
+// of a million names still draws at once; beyond it the list is refused with a message.
+inline constexpr qsizetype MaxCandidates = 1000000;
+// A name-list file above this size is refused before it is read.
+inline constexpr qint64 MaxListFileBytes = qint64(32) << 20;
+// An item longer than any name is cut to this many characters (with a message), never dropped.
+inline constexpr qsizetype MaxItemChars = 1000;
+
+// The number of values numberRange gives before exclusions (0 when it gives none), computed without
+// making them.
+qint64 numberRangeCount(double minimum, double maximum, double step);
+
+// Cuts every item longer than MaxItemChars to that length (never inside a surrogate pair). Returns the
+// positions (from 1) of the items cut.
+QList<qsizetype> cutLongItems(QStringList& items);
+
+// The Chinese messages of the bounds: a range with too many values, a list with too many items, a
+// file too big to read, the items cut (their line numbers, the first few).
+QString tooManyNumbersText(double minimum, double maximum, double step, qint64 count);
+QString tooManyItemsText(const QString& source, qsizetype count);
+QString fileTooBigText(const QString& path, qint64 bytes, qint64 limit);
+QString itemsCutText(const QString& source, const QList<qsizetype>& lines);
+
 // The values minimum, minimum + step, ... (accumulated as doubles) up to maximum, written as text,
 // minus those equal to the numeric value of an entry of the excluded text. The excluded text is
 // split at single spaces; an empty entry has the value 0. Empty when maximum - minimum is above

@@ -147,8 +147,10 @@ const DrawResult& DrawSession::confirm(const QDateTime& at, const QString& pictu
     bool removed = false;
     if (m_rules.blockDrawn || (m_rules.excludeNumbers && numbers))
         removed = m_candidates->removeFirst(result) >= 0;
+    qsizetype roundIndex = 0;
     if (inRound) {
-        m_round->addResult(m_round->nextIndex(), result, removed);
+        roundIndex = m_round->nextIndex();
+        m_round->addResult(roundIndex, result, removed);
         ++m_roundLive;
     }
 
@@ -166,8 +168,13 @@ const DrawResult& DrawSession::confirm(const QDateTime& at, const QString& pictu
     }
     m_inCycle = false;
     // On disk before anyone is told of the result.
-    const RunJournal::Effects journalEffects{m_effects.last().blocked, m_effects.last().excluded, m_projectName,
-                                             m_excluded};
+    const RunJournal::Effects journalEffects{m_effects.last().blocked,
+                                             m_effects.last().excluded,
+                                             m_projectName,
+                                             m_excluded,
+                                             inRound,
+                                             roundIndex,
+                                             removed};
     journalWrite([&](RunJournal& j, QString* e) { return j.confirmed(m_records.last(), journalEffects, e); });
     emit recordsChanged(int(m_records.size()));
     emit confirmed(m_records.last());
@@ -206,7 +213,8 @@ DrawResult DrawSession::undo()
             setBlockedRuns(runs);
     }
     m_inCycle = false;
-    const RunJournal::Effects journalEffects{effects.blocked, effects.excluded, m_projectName, m_excluded};
+    const RunJournal::Effects journalEffects{effects.blocked, effects.excluded, m_projectName, m_excluded, inRound, 0,
+                                             false};
     journalWrite([&](RunJournal& j, QString* e) { return j.undone(last, journalEffects, e); });
     emit recordsChanged(int(m_records.size()));
     emit undone(last);
@@ -287,6 +295,8 @@ VerifiableRound& DrawSession::beginRound(const QString& settings, const std::opt
     m_roundPath = WriteVerifiableRecordFile(m_round->recordText(false), &error);
     if (m_roundPath.isEmpty())
         emit fileProblem(error);
+    // The seed is on disk beside the journal before any result of the round can show.
+    journalWrite([this](RunJournal& j, QString* e) { return j.roundBegun(m_roundPath, *m_round, e); });
     emit roundBegun();
     return *m_round;
 }
@@ -295,6 +305,7 @@ bool DrawSession::setRoundPublicValue(const QString& value)
 {
     if (!m_round || !m_round->setPublicValue(value))
         return false;
+    journalWrite([&value](RunJournal& j, QString* e) { return j.roundPublicValue(value, e); });
     QString error;
     if (!m_roundPath.isEmpty() && !WriteFileAtomically(m_roundPath, m_round->recordText(false).toUtf8(), &error))
         emit fileProblem(error);
@@ -316,8 +327,10 @@ QString DrawSession::endRound()
     if (!written) {
         emit fileProblem(error);
         path.clear();
+    } else {
+        journalWrite([](RunJournal& j, QString* e) { return j.roundEnded(e); });
     }
-    emit roundEnded(path, round->seed());
+    emit roundEnded(path, round->seed(), round->chainValue());
     return path;
 }
 

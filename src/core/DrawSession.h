@@ -165,9 +165,9 @@ signals:
     // A file of the journal or of a verifiable round could not be written (a Chinese text naming it).
     void fileProblem(const QString& message);
     // A verifiable round was begun (its commitment recorded) or ended (its seed disclosed; the record
-    // path is empty when the record could not be written).
+    // path is empty when the record could not be written; lastLink: the last link of its chain).
     void roundBegun();
-    void roundEnded(const QString& recordPath, const QByteArray& seed);
+    void roundEnded(const QString& recordPath, const QByteArray& seed, const QByteArray& lastLink);
 
 private:
     struct ConfirmEffects

@@ -7,6 +7,12 @@
 // The password of the access lock. It is kept as a salted Argon2 hash (libsodium crypto_pwhash_str,
 // interactive limits) on the one line of zmkm.dat. A zmkm.dat written by earlier versions holds the
 // password itself; such a password still works (compared exactly) and is hashed at the next save.
+//
+// The cost of checking a hash comes from the hash text itself, so a hash is only taken with the
+// parameters this program writes or cheaper ones down to a floor (Argon2id, version 19, one lane, at
+// most 64 MiB and 2 passes, at least 16 MiB and 1 pass). Any other hash is refused at once: it never
+// matches, refusal() says why, and it is kept in the file as it is. A text libsodium does not read as
+// a hash at all counts as an old password, as before.
 class LockPassword
 {
 public:
@@ -20,6 +26,12 @@ public:
 
     // True when the entered text is the password (case-sensitive, exact).
     bool matches(const QString& entered) const;
+    // The same on a worker thread: the calling thread goes on processing events other than the user's
+    // input (painting, timers) until the answer is there. Without an event loop, the same as matches().
+    bool matchesOffThread(const QString& entered) const;
+
+    // Why the hash in the file was refused (Chinese, for a message); "" when it was not.
+    const QString& refusal() const { return m_refusal; }
 
     // True while the password is held in the clear (an old file, or hashing failed).
     bool needsRewrite() const { return m_inClear; }
@@ -39,6 +51,7 @@ public:
 private:
     QString m_hash;  // crypto_pwhash_str form, empty when not hashed yet
     QString m_plain; // the password while held in the clear
+    QString m_refusal;
     bool m_inClear = true;
     bool m_unsaved = false;
 };

@@ -1,8 +1,10 @@
 #include "core/ProgramFolder.h"
 
 #include "core/PathHelpers.h"
+#include "core/TextFiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,8 +15,12 @@
 
 #include <functional>
 
+#include <cerrno>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -155,18 +161,174 @@ QStringList SeedDataFolder(const QString& installFolder, const QString& dataFold
     return failures;
 }
 
-QString SetUpProgramFolder()
+FolderProblem ProbeFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return FolderProblem::Missing;
+    auto fromErrno = [](int err) {
+        if (err == ENOSPC || err == EDQUOT)
+            return FolderProblem::Full;
+        if (err == ENOENT || err == ENOTDIR)
+            return FolderProblem::Missing;
+        return FolderProblem::ReadOnly;
+    };
+    QByteArray name = QFile::encodeName(withSlash(folder) + QStringLiteral(".sortilo-probe-XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return fromErrno(errno);
+    int err = 0;
+    if (::write(fd, "x", 1) != 1)
+        err = errno == 0 ? ENOSPC : errno;
+    else if (::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    if (err != 0)
+        return fromErrno(err);
+    // Room for a file of the user's, not only for a byte of the probe.
+    struct statvfs fs;
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0)
+        return FolderProblem::Full;
+    return FolderProblem::None;
+}
+
+QString FolderProblemText(FolderProblem problem)
+{
+    switch (problem) {
+    case FolderProblem::None:
+        return {};
+    case FolderProblem::Missing:
+        return QStringLiteral("不存在（或已被移走）");
+    case FolderProblem::ReadOnly:
+        return QStringLiteral("是只读的（不能写入）");
+    case FolderProblem::Full:
+        return QStringLiteral("所在的磁盘已满");
+    }
+    return {};
+}
+
+
+namespace {
+
+QString native(const QString& path)
+{
+    return u'“' + QDir::toNativeSeparators(path) + u'”';
+}
+
+// The days (yyyy-MM-dd) the note in the user's folder lists for the install folder.
+QStringList switchDays(const QString& userFolder, const QString& installFolder)
+{
+    QByteArray bytes;
+    if (!ReadWholeFile(userFolder + QString::fromUtf16(SwitchNoteFile), &bytes, 1 << 20))
+        return {};
+    QStringList days;
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString folder = line.section(u'\t', 0, 0);
+        const QString day = line.section(u'\t', 1, 1).trimmed();
+        if (folder == installFolder && !day.isEmpty() && !days.contains(day))
+            days.append(day);
+    }
+    return days;
+}
+
+// Rewrites the note with the install folder's lines taken out (or one for today added).
+bool rewriteSwitchNote(const QString& userFolder, const QString& installFolder, bool addToday, QString* error)
+{
+    const QString path = userFolder + QString::fromUtf16(SwitchNoteFile);
+    QByteArray bytes;
+    ReadWholeFile(path, &bytes, 1 << 20);
+    QStringList kept;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.section(u'\t', 0, 0) == installFolder && (!addToday || line.section(u'\t', 1, 1).trimmed() == today))
+            continue;
+        kept.append(line);
+    }
+    if (addToday)
+        kept.append(installFolder + u'\t' + today);
+    if (kept.isEmpty())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    return WriteFileAtomically(path, (kept.join(u'\n') + u'\n').toUtf8(), error);
+}
+
+QString otherRecordsText(const ProgramFolderPlan& plan, const QStringList& days)
+{
+    return QStringLiteral("程序文件夹") + native(plan.installFolder) + QStringLiteral("在") + days.join(u'、') +
+           QStringLiteral("无法使用，那时程序改用了用户数据文件夹") + native(plan.userFolder) +
+           QStringLiteral("：那些天的抽取历史记录在") + native(plan.userFolder + QString::fromUtf16(DataFolder::History)) +
+           QStringLiteral("中，那时对项目、名单和屏蔽名单的改动也留在那里。现在程序又使用程序文件夹") +
+           native(plan.installFolder) + u'。';
+}
+
+} // namespace
+
+ProgramFolderPlan PlanProgramFolder(const QString& installFolder, const QString& userFolder, bool installed,
+                                    FolderProblem installProblem)
+{
+    ProgramFolderPlan plan;
+    plan.installFolder = withSlash(installFolder);
+    plan.userFolder = withSlash(userFolder);
+    if (installed) {
+        plan.folder = plan.userFolder;
+        return plan;
+    }
+    if (installProblem == FolderProblem::None) {
+        plan.folder = plan.installFolder;
+        if (const QStringList days = switchDays(plan.userFolder, plan.installFolder); !days.isEmpty())
+            plan.notice = otherRecordsText(plan, days);
+        return plan;
+    }
+    plan.problem = installProblem;
+    plan.folder = plan.userFolder;
+    QDir().mkpath(plan.userFolder);
+    plan.userProblem = ProbeFolder(plan.userFolder);
+    plan.question = QStringLiteral("程序文件夹") + native(plan.installFolder) + FolderProblemText(installProblem) +
+                    QStringLiteral("，设置、名单和抽取历史记录无法保存在那里。\n\n");
+    if (plan.userProblem == FolderProblem::None)
+        plan.question += QStringLiteral("可以改用用户数据文件夹") + native(plan.userFolder) +
+                         QStringLiteral("继续：这次运行的设置、屏蔽名单和抽取历史记录都保存在那里；程序文件夹中原有的项目、"
+                                        "名单和历史记录这次看不到，但仍在原处，以后程序回到程序文件夹时会说明这次的记录在哪里。");
+    else
+        plan.question += QStringLiteral("用户数据文件夹") + native(plan.userFolder) +
+                         FolderProblemText(plan.userProblem) +
+                         QStringLiteral("，也无法使用：继续运行的话，设置和抽取历史记录都无法保存。");
+    plan.question += QStringLiteral("\n\n选“是”改用用户数据文件夹继续，选“否”退出程序。");
+    return plan;
+}
+
+ProgramFolderPlan PlanProgramFolder()
 {
     const QString install = InstallFolder();
-    const QString folder = ChooseProgramFolder(install, UserDataFolder());
-    SetProgramFolder(folder);
-    if (folder == install)
+    const bool installed = IsInstalledCopy(install);
+    return PlanProgramFolder(install, UserDataFolder(), installed,
+                             installed ? FolderProblem::None : ProbeFolder(install));
+}
+
+QString ApplyProgramFolderPlan(const ProgramFolderPlan& plan)
+{
+    SetProgramFolder(plan.folder);
+    QStringList problems;
+    if (plan.folder != plan.installFolder) {
+        QDir().mkpath(plan.folder);
+        problems = SeedDataFolder(plan.installFolder, plan.folder);
+        QString error;
+        if (plan.problem != FolderProblem::None && plan.userProblem == FolderProblem::None &&
+            !rewriteSwitchNote(plan.userFolder, plan.installFolder, true, &error))
+            problems.append(error);
+    } else if (!plan.notice.isEmpty()) {
+        // Said once at start; the file stays in the program folder for whoever looks there later (not
+        // among the history files, which statistics read).
+        QString error;
+        if (!SaveTextFile(plan.notice, plan.installFolder + QString::fromUtf16(OtherRecordsFile), &error))
+            problems.append(error);
+        else if (!rewriteSwitchNote(plan.userFolder, plan.installFolder, false, &error))
+            problems.append(error);
+    }
+    if (problems.isEmpty())
         return {};
-    const QStringList failures = SeedDataFolder(install, folder);
-    if (failures.isEmpty())
-        return {};
-    return QStringLiteral("数据文件夹“") + QDir::toNativeSeparators(folder) + QStringLiteral("”没有准备完整：\n") +
-           failures.join(u'\n');
+    return QStringLiteral("数据文件夹") + native(plan.folder) + QStringLiteral("没有准备完整：\n") + problems.join(u'\n');
 }
 
 QString DataFolderText()

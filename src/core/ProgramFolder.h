@@ -3,7 +3,7 @@
 #include <QString>
 
 // The folder every data file lives below, with a trailing '/': the folder of the executable unless
-// SetUpProgramFolder chose the user's data folder for an installed program.
+// the start-up chose the user's data folder (an installed copy, or a portable one whose folder cannot be used).
 QString ProgramFolder();
 // Tests (and tools) point the program at another folder.
 void SetProgramFolder(const QString& folder);
@@ -36,9 +36,42 @@ QStringList SeededEntries();
 // bytes and sub-folders; a file (or link) that exists in the target is never touched. Returns one
 // Chinese line per file or folder that could not be copied, naming it.
 QStringList SeedDataFolder(const QString& installFolder, const QString& dataFolder);
-// At start-up: chooses the program folder for this run and, when it is not the install folder, seeds
-// it. Returns the message for what could not be copied, "" when nothing went wrong.
-QString SetUpProgramFolder();
+// ---- the data folder decided at start, never switched silently ----
+// Why a folder cannot hold the data.
+enum class FolderProblem { None, Missing, ReadOnly, Full };
+// Tries the folder for real: a file is created, written and synced (and removed), and the disk has room.
+FolderProblem ProbeFolder(const QString& folder);
+// The reason in Chinese, to follow the folder's name ("不存在", …).
+QString FolderProblemText(FolderProblem problem);
+
+// What the start-up does about the data folder, and what must be asked or said first.
+struct ProgramFolderPlan
+{
+    QString folder; // the data folder of this run (with a trailing '/')
+    QString installFolder;
+    QString userFolder;
+    FolderProblem problem = FolderProblem::None;     // of the install folder of a portable copy
+    FolderProblem userProblem = FolderProblem::None; // of the user's data folder, when it is to be used
+    // Not empty: ask before anything else; yes goes on with the user's data folder, no quits.
+    QString question;
+    // Not empty: say at start (the program is back in its folder; where the other days' records are).
+    QString notice;
+};
+// The decision over given facts (tests): the folders, whether the copy is installed, what the probe of
+// the install folder found.
+ProgramFolderPlan PlanProgramFolder(const QString& installFolder, const QString& userFolder, bool installed,
+                                    FolderProblem installProblem);
+// The decision for this run: InstallFolder(), UserDataFolder(), the marker and the probe.
+ProgramFolderPlan PlanProgramFolder();
+// Makes the plan's folder the program folder (after a question was answered yes) and seeds it; a portable
+// copy that goes to the user's data folder notes it there, and one that is back in its own folder leaves
+// a file there that names where the other days' records are. Returns the message for
+// what could not be copied or noted, "" when nothing went wrong.
+QString ApplyProgramFolderPlan(const ProgramFolderPlan& plan);
+// The note in the user's data folder of the days a portable copy used it.
+inline constexpr char16_t SwitchNoteFile[] = u"ProgramFolderSwitch.dat";
+// The file a portable copy back in its folder leaves in it.
+inline constexpr char16_t OtherRecordsFile[] = u"其他文件夹中的历史记录.txt";
 // "数据文件夹：" and the program folder, for the about box and the options dialog.
 QString DataFolderText();
 

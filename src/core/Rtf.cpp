@@ -3,6 +3,7 @@
 #include "core/Gbk.h"
 #include "core/TextFiles.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -773,6 +774,13 @@ bool isRichText(QByteArrayView data)
 
 std::optional<RtfRuns> loadForImport(const QString& path, QString* message)
 {
+    if (const qint64 size = QFileInfo(path).size(); size > MaxListBytes) {
+        if (message)
+            *message = QStringLiteral("文件“") + path + QStringLiteral("”有 %1 MB，超过了屏蔽名单 %2 MB 的上限，无法导入。屏蔽名单没有改变。")
+                                                      .arg(QString::number(double(size) / (1024.0 * 1024.0), 'f', 1))
+                                                      .arg(MaxListBytes >> 20);
+        return std::nullopt;
+    }
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes)) {
         if (message)

@@ -45,6 +45,8 @@ bool isRichText(QByteArrayView data);
 // A file the user imports into the blocked list: rich text or a text file (core/TextFiles.h, LooksLikeText).
 // Anything else, and a file that cannot be read, gives nothing and a message naming the file; the list
 // must then stay as it is.
+// A file above MaxListBytes is refused before it is read (the list is shown whole in a text box).
+inline constexpr qint64 MaxListBytes = qint64(2) << 20;
 std::optional<RtfRuns> loadForImport(const QString& path, QString* message);
 
 } // namespace Rtf

@@ -6,6 +6,7 @@
 #include "core/ProjectStore.h"
 #include "core/SettingsFiles.h"
 #include "core/TextFiles.h"
+#include "core/VerifiableDraw.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -90,6 +91,14 @@ QStringList effectFields(const RunJournal::Effects& e)
             e.excluded ? e.excludedText : QString()};
 }
 
+// What a result or undo did to the open verifiable round (older journals end before these fields).
+QStringList roundFields(const RunJournal::Effects& e, bool result)
+{
+    if (!result)
+        return {bit(e.inRound)};
+    return {bit(e.inRound), QString::number(e.roundIndex), bit(e.roundRemoved)};
+}
+
 QStringList runsFields(const RtfRuns& runs)
 {
     QStringList fields;
@@ -157,8 +166,9 @@ bool RunJournal::open(QString* error)
                          QString::number(::getpid());
     for (int n = 1; n <= 100; ++n) {
         const QString path = stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".journal");
+        // Its owner's alone: it holds the secret seed of an open verifiable round.
         const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
@@ -228,6 +238,7 @@ bool RunJournal::confirmed(const DrawResult& r, const Effects& effects, QString*
                        r.BatchLabel,
                        bit(r.InBatch)};
     fields += effectFields(effects);
+    fields += roundFields(effects, true);
     return append(fields, true, error);
 }
 
@@ -235,7 +246,26 @@ bool RunJournal::undone(const DrawResult& r, const Effects& effects, QString* er
 {
     QStringList fields{QStringLiteral("U"), QString::number(r.Number), r.Item};
     fields += effectFields(effects);
+    fields += roundFields(effects, false);
     return append(fields, true, error);
+}
+
+bool RunJournal::roundBegun(const QString& recordPath, const VerifiableRound& round, QString* error)
+{
+    QStringList fields{QStringLiteral("V"), recordPath, QString::fromLatin1(round.seed().toHex()), round.settings(),
+                       round.publicValue()};
+    fields += round.initialCandidates();
+    return append(fields, true, error);
+}
+
+bool RunJournal::roundPublicValue(const QString& value, QString* error)
+{
+    return append({QStringLiteral("W"), value}, false, error);
+}
+
+bool RunJournal::roundEnded(QString* error)
+{
+    return append({QStringLiteral("E")}, false, error);
 }
 
 bool RunJournal::flushed(QString* error)
@@ -311,10 +341,31 @@ RunJournal::Content RunJournal::read(QByteArrayView bytes)
             r.InBatch = f[8] == u"1";
             c.records.append(r);
             applyEffects(f, 9, r.Item, true);
+            if (f.size() >= 16 && f[13] == u"1" && !c.openRounds.isEmpty())
+                c.openRounds.last().steps.append({false, f[14].toLongLong(), f[15] == u"1", r.Item});
         } else if (kind == u"U" && f.size() >= 7) {
             if (!c.records.isEmpty())
                 c.records.removeLast();
             applyEffects(f, 3, f[2], false);
+            if (f.size() >= 8 && f[7] == u"1" && !c.openRounds.isEmpty())
+                c.openRounds.last().steps.append({true, 0, false, f[2]});
+        } else if (kind == u"V" && f.size() >= 5) {
+            OpenRound round;
+            round.recordPath = f[1];
+            round.seed = QByteArray::fromHex(f[2].toLatin1());
+            round.settings = f[3];
+            round.publicValue = f[4];
+            round.candidates = f.mid(5);
+            c.openRounds.append(round);
+        } else if (kind == u"W" && f.size() >= 2) {
+            if (!c.openRounds.isEmpty())
+                c.openRounds.last().publicValue = f[1];
+        } else if (kind == u"E") {
+            // The open round ended; "first": the earliest open one (a recovery finished it).
+            if (!c.openRounds.isEmpty() && f.value(1) == u"first")
+                c.openRounds.removeFirst();
+            else if (!c.openRounds.isEmpty())
+                c.openRounds.removeLast();
         } else if (kind == u"F") {
             c.records.clear();
         } else if (kind == u"B") {
@@ -355,19 +406,68 @@ QString RunJournal::Recovery::message() const
 {
     if (journals == 0)
         return {};
+    auto quoted = [](const QStringList& paths) {
+        QStringList names;
+        for (const QString& f : paths)
+            names.append(u'“' + QDir::toNativeSeparators(f) + u'”');
+        return names.join(u'、');
+    };
     QString text = QStringLiteral("上次运行没有正常结束。已从运行日志恢复了") + QString::number(results) +
                    QStringLiteral("条抽取结果");
-    if (!historyFiles.isEmpty()) {
+    if (!historyFiles.isEmpty())
+        text += QStringLiteral("，写入了历史记录文件") + quoted(historyFiles);
+    text += u'。';
+    // Exactly what was brought back, and nothing that was not.
+    QStringList restored;
+    if (!excludedProjects.isEmpty()) {
         QStringList names;
-        for (const QString& f : historyFiles)
-            names.append(u'“' + QDir::toNativeSeparators(f) + u'”');
-        text += QStringLiteral("，写入了历史记录文件") + names.join(u'、');
+        for (const QString& p : excludedProjects)
+            names.append(u'“' + p + u'”');
+        restored.append(QStringLiteral("数字项目") + names.join(u'、') + QStringLiteral("的排除数字"));
     }
-    text += QStringLiteral("；排除数字和屏蔽名单已恢复到那次运行的状态。");
+    if (blockedList)
+        restored.append(QStringLiteral("屏蔽名单"));
+    if (!restored.isEmpty())
+        text += restored.join(QStringLiteral("和")) + QStringLiteral("已恢复到那次运行的状态。");
+    if (excludedLost)
+        text += QStringLiteral("那次运行抽取的数字不属于任何已保存的数字项目，它们的排除没有保存，未能恢复（已抽的数字又回到了候选中）。");
+    if (!verifiableRecords.isEmpty())
+        text += QStringLiteral("\n\n那次运行中没有结束的可验证抽取已补全：种子已公开，") +
+                QString::number(verifiableResults) + QStringLiteral("个结果按顺序写入了记录文件") +
+                quoted(verifiableRecords) + QStringLiteral("，可以用 sortilo-verify 检查。");
     if (!problems.isEmpty())
         text += QStringLiteral("\n\n以下文件未能处理，运行日志保留到下次启动：\n") + problems.join(u'\n');
     return text;
 }
+
+namespace {
+
+// Writes the record of a round the journal left open, with its seed disclosed; "" and the problem in
+// *error when it cannot be written.
+QString finishRound(const RunJournal::OpenRound& open, int* results, QString* error)
+{
+    if (open.seed.size() != Verifiable::SeedBytes) {
+        *error = QStringLiteral("运行日志中可验证抽取的种子不完整，记录“") + QDir::toNativeSeparators(open.recordPath) +
+                 QStringLiteral("”无法补全");
+        return {};
+    }
+    VerifiableRound round(open.settings, open.candidates, open.seed);
+    round.setPublicValue(open.publicValue);
+    for (const RunJournal::RoundStep& step : open.steps) {
+        if (step.undo)
+            round.addUndo(step.item);
+        else
+            round.addResult(step.index, step.item, step.removed);
+    }
+    *results = int(round.resultCount());
+    const QString text = round.recordText(true);
+    if (!open.recordPath.isEmpty() && WriteFileAtomically(open.recordPath, text.toUtf8(), error))
+        return open.recordPath;
+    // The round's own file could not be written (or never was): a new one beside the history.
+    return WriteVerifiableRecordFile(text, error);
+}
+
+} // namespace
 
 RunJournal::Recovery RunJournal::recoverLeftOvers()
 {
@@ -432,15 +532,47 @@ RunJournal::Recovery RunJournal::recoverLeftOvers()
                 if (projects != content->projects && !ProjectStore::write(store, projects, &error)) {
                     out.problems.append(error);
                     ok = false;
+                } else {
+                    for (const DrawProject& p : projects) {
+                        if (c.excluded.contains(p.ProjectName))
+                            out.excludedProjects.append(p.ProjectName);
+                    }
                 }
+                for (auto it = c.excluded.constBegin(); it != c.excluded.constEnd(); ++it) {
+                    if (std::none_of(projects.cbegin(), projects.cend(),
+                                     [&](const DrawProject& p) { return p.ProjectName == it.key(); }))
+                        out.excludedLost = true;
+                }
+            } else {
+                out.excludedLost = true;
             }
+        }
+        int roundsFinished = 0;
+        for (const OpenRound& open : c.openRounds) {
+            QString error;
+            int results = 0;
+            const QString written = finishRound(open, &results, &error);
+            if (written.isEmpty()) {
+                out.problems.append(error);
+                ok = false;
+                break;
+            }
+            ++roundsFinished;
+            out.verifiableRecords.append(written);
+            out.verifiableResults += results;
         }
         if (ok) {
             QFile::remove(path);
             syncFolder(folder);
-        } else if (historyWritten) {
-            // The state is retried at the next start; the results are in their history file already.
-            WriteFileAtomically(path, bytes.left(c.validBytes) + entryLine({QStringLiteral("F")}));
+        } else if (historyWritten || roundsFinished > 0) {
+            // The state is retried at the next start; the results are in their history file already, and
+            // the rounds finished are not finished again.
+            QByteArray kept = bytes.left(c.validBytes);
+            if (historyWritten)
+                kept += entryLine({QStringLiteral("F")});
+            for (int i = 0; i < roundsFinished; ++i)
+                kept += entryLine({QStringLiteral("E"), QStringLiteral("first")});
+            WriteFileAtomically(path, kept);
         }
         ::close(fd);
     }

@@ -5,11 +5,35 @@
 #include "core/ProjectStore.h"
 #include "core/TextFiles.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace SettingsFiles {
 
 QString blockedListPath()
 {
     return ProgramPath(u"pingbi.dat");
+}
+
+QString setAsideOversizedBlockedList()
+{
+    const QString path = blockedListPath();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= MaxBlockedListBytes)
+        return {};
+    const QString aside =
+        path + QStringLiteral(".过大-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString sizes = QStringLiteral("有 %1 MB，超过了 %2 MB 的上限")
+                              .arg(QString::number(double(info.size()) / (1024.0 * 1024.0), 'f', 1))
+                              .arg(MaxBlockedListBytes >> 20);
+    if (!QFile::rename(path, aside))
+        return QStringLiteral("屏蔽名单文件“") + QDir::toNativeSeparators(path) + u'”' + sizes +
+               QStringLiteral("，没有载入；它也无法改名，退出时会被这次的屏蔽名单替换。请先把它移走或删去其中不需要的条目。");
+    return QStringLiteral("屏蔽名单文件“") + QDir::toNativeSeparators(path) + u'”' + sizes +
+           QStringLiteral("，没有载入，已改名为“") + QDir::toNativeSeparators(aside) +
+           QStringLiteral("”保存（内容没有丢失）。程序这次从空的屏蔽名单开始。");
 }
 
 FileFailures saveAll(const SaveInput& input)

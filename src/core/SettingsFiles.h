@@ -2,6 +2,7 @@
 
 #include "core/DrawProject.h"
 #include "core/LockFiles.h"
+#include "core/Rtf.h"
 #include "core/TextFiles.h"
 #include "core/WindowSettings.h"
 
@@ -25,6 +26,14 @@ namespace SettingsFiles {
 
 // ProgramFolder() + "pingbi.dat".
 QString blockedListPath();
+
+// The blocked list is shown whole in a text box: a pingbi.dat above this size (tens of thousands of
+// entries) is not loaded.
+inline constexpr qint64 MaxBlockedListBytes = Rtf::MaxListBytes;
+// When pingbi.dat is above the size: renames it aside (pingbi.dat.过大-<moment>, nothing lost), so that
+// the program starts with an empty blocked list, and returns the message naming both names; "" when
+// the file is within the size (or missing).
+QString setAsideOversizedBlockedList();
 
 // What SaveSettings writes.
 struct SaveInput

@@ -12,7 +12,9 @@
 
 namespace {
 
-const QString RecordHeader = QStringLiteral("sortilo 可验证抽取记录 1");
+// The first line of a record; the number is the version of the format. Version 1 had no chain.
+const QString RecordHeaderStem = QStringLiteral("sortilo 可验证抽取记录 ");
+constexpr int RecordVersion = 2;
 
 void appendU32(QByteArray& out, quint32 v)
 {
@@ -56,6 +58,31 @@ void applyUndo(QStringList& list, const QString& item)
     const QString t = TrimFixedText(item);
     if (!list.contains(t))
         list.append(t);
+}
+
+// The first link of a round's chain.
+QByteArray chainStart(const QByteArray& commitment, const QByteArray& listHash, const QString& publicValue)
+{
+    QByteArray data("sortilo-chain-v2");
+    data += commitment;
+    data += listHash;
+    appendText(data, publicValue);
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+// The link after a result (or, with undo, an undo of the item).
+QByteArray chainNext(const QByteArray& link, bool undo, qint64 seq, qsizetype index, bool removed,
+                     const QString& item)
+{
+    QByteArray data = link;
+    data += undo ? 'U' : 'R';
+    if (!undo) {
+        appendU64(data, quint64(seq));
+        appendU64(data, quint64(index));
+        data += removed ? '\1' : '\0';
+    }
+    appendText(data, item);
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
 } // namespace
@@ -170,21 +197,28 @@ qsizetype VerifiableRound::nextIndex() const
 
 void VerifiableRound::addResult(qsizetype index, const QString& item, bool removed)
 {
-    m_events.append(QStringLiteral("结果 ") + QString::number(m_nextSeq) + u' ' + QString::number(index) + u' ' +
-                    (removed ? u'1' : u'0') + u' ' + RecordEscape(item));
+    m_events.append({false, m_nextSeq, index, removed, item});
     ++m_nextSeq;
     applyResult(m_current, item, removed);
 }
 
 void VerifiableRound::addUndo(const QString& item)
 {
-    m_events.append(QStringLiteral("撤消 ") + RecordEscape(item));
+    m_events.append({true, 0, 0, false, item});
     applyUndo(m_current, item);
+}
+
+QByteArray VerifiableRound::chainValue() const
+{
+    QByteArray link = chainStart(m_commitment, m_listHash, m_public);
+    for (const Event& e : m_events)
+        link = chainNext(link, e.undo, e.seq, e.index, e.removed, e.item);
+    return link;
 }
 
 QString VerifiableRound::recordText(bool discloseSeed) const
 {
-    QStringList lines{RecordHeader, QStringLiteral("轮次开始")};
+    QStringList lines{RecordHeaderStem + QString::number(RecordVersion), QStringLiteral("轮次开始")};
     for (const QString& line : m_settings.split(u'\n'))
         lines.append(QStringLiteral("设置 ") + RecordEscape(line));
     for (const QString& c : m_initial)
@@ -192,9 +226,18 @@ QString VerifiableRound::recordText(bool discloseSeed) const
     lines.append(QStringLiteral("名单哈希 ") + hex(m_listHash));
     lines.append(QStringLiteral("承诺 ") + hex(m_commitment));
     lines.append(QStringLiteral("公开值 ") + RecordEscape(m_public));
-    lines += m_events;
+    // Each line: its fields, its link, then the item (which may hold spaces) last.
+    QByteArray link = chainStart(m_commitment, m_listHash, m_public);
+    for (const Event& e : m_events) {
+        link = chainNext(link, e.undo, e.seq, e.index, e.removed, e.item);
+        if (e.undo)
+            lines.append(QStringLiteral("撤消 ") + hex(link) + u' ' + RecordEscape(e.item));
+        else
+            lines.append(QStringLiteral("结果 ") + QString::number(e.seq) + u' ' + QString::number(e.index) + u' ' +
+                         (e.removed ? u'1' : u'0') + u' ' + hex(link) + u' ' + RecordEscape(e.item));
+    }
     lines.append(QStringLiteral("种子 ") + (discloseSeed ? hex(m_seed) : QStringLiteral("未公开")));
-    lines.append(QStringLiteral("轮次结束"));
+    lines.append(QStringLiteral("轮次结束 ") + QString::number(resultCount()) + u' ' + hex(link));
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -221,6 +264,7 @@ struct RoundCheck
         qsizetype index;
         bool removed;
         QString item;
+        QByteArray link; // the link the line carries (format 2)
     };
     QList<Event> events;
 };
@@ -228,6 +272,19 @@ struct RoundCheck
 QString at(int line)
 {
     return QStringLiteral("第") + QString::number(line) + QStringLiteral("行：");
+}
+
+// A link as the record writes it: 64 hex digits; empty when the text is not one.
+QByteArray parseLink(QStringView text)
+{
+    if (text.size() != 64)
+        return {};
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return {};
+    }
+    return QByteArray::fromHex(text.toLatin1());
 }
 
 } // namespace
@@ -247,8 +304,16 @@ VerifyOutcome VerifyRecord(const QString& text)
         out.difference = at(line) + what;
         return out;
     };
-    if (lines.isEmpty() || lines.first() != RecordHeader)
-        return fail(1, QStringLiteral("不是可验证抽取记录（缺少文件头“") + RecordHeader + QStringLiteral("”）"));
+    const QString header = RecordHeaderStem + QString::number(RecordVersion);
+    if (lines.isEmpty() || !lines.first().startsWith(RecordHeaderStem))
+        return fail(1, QStringLiteral("不是可验证抽取记录（缺少文件头“") + header + QStringLiteral("”）"));
+    bool versionOk = false;
+    out.version = QStringView(lines.first()).sliced(RecordHeaderStem.size()).toInt(&versionOk);
+    if (!versionOk || out.version < 1 || out.version > RecordVersion)
+        return fail(1, QStringLiteral("记录格式的版本“") + lines.first().mid(RecordHeaderStem.size()) +
+                           QStringLiteral("”本程序不认识（认识第1到第") + QString::number(RecordVersion) +
+                           QStringLiteral("版）"));
+    const bool chained = out.version >= 2;
 
     std::optional<RoundCheck> round;
     for (int i = 1; i < lines.size(); ++i) {
@@ -286,19 +351,25 @@ VerifyOutcome VerifyRecord(const QString& text)
         } else if (key == u"公开值") {
             r.publicValue = RecordUnescape(value);
         } else if (key == u"结果") {
+            // Format 1: sequence index removed item; format 2: sequence index removed link item. A line
+            // of format 2 without its link reads as format 1 and fails at the chain.
             const QStringList parts = value.split(u' ');
+            const QByteArray link = chained ? parseLink(parts.value(3)) : QByteArray();
+            const int itemField = link.isEmpty() ? 3 : 4;
             bool ok1 = false, ok2 = false;
             RoundCheck::Event e{n,
                                 false,
                                 parts.value(0).toLongLong(&ok1),
                                 parts.value(1).toLongLong(&ok2),
                                 parts.value(2) == u"1",
-                                RecordUnescape(value.section(u' ', 3))};
-            if (parts.size() < 4 || !ok1 || !ok2)
+                                RecordUnescape(value.section(u' ', itemField)),
+                                link};
+            if (parts.size() < itemField + 1 || !ok1 || !ok2)
                 return fail(n, QStringLiteral("结果行的格式不对：") + line);
             r.events.append(e);
         } else if (key == u"撤消") {
-            r.events.append({n, true, 0, 0, false, RecordUnescape(value)});
+            const QByteArray link = chained ? parseLink(value.section(u' ', 0, 0)) : QByteArray();
+            r.events.append({n, true, 0, 0, false, RecordUnescape(link.isEmpty() ? value : value.section(u' ', 1)), link});
         } else if (key == u"种子") {
             r.seed = QByteArray::fromHex(value.toLatin1());
             if (value == u"未公开" || r.seed.size() != Verifiable::SeedBytes)
@@ -310,6 +381,8 @@ VerifyOutcome VerifyRecord(const QString& text)
                 return fail(n, QStringLiteral("这一轮没有种子"));
             if (!r.hashChecked)
                 return fail(n, QStringLiteral("这一轮没有名单哈希"));
+            int roundResults = 0;
+            // First every result must follow from the seed, in order.
             for (const RoundCheck::Event& e : r.events) {
                 if (e.undo) {
                     if (r.live.isEmpty() || r.live.last() != e.item)
@@ -334,8 +407,31 @@ VerifyOutcome VerifyRecord(const QString& text)
                 r.live.append(e.item);
                 applyResult(r.current, e.item, e.removed);
                 ++r.nextSeq;
-                ++out.results;
+                ++roundResults;
             }
+            // Then the chain: it binds what the picks do not (a removed flag, an undo, the last lines).
+            if (chained) {
+                QByteArray link = chainStart(r.commitment, r.listHash, r.publicValue);
+                for (const RoundCheck::Event& e : r.events) {
+                    link = chainNext(link, e.undo, e.seq, e.index, e.removed, e.item);
+                    if (link != e.link)
+                        return fail(e.line, QStringLiteral("链值不符：这一行或它前面的结果、撤消行被改动、删除、插入或"
+                                                           "调换了顺序（例如“移出”标记被改）"));
+                }
+                const QStringList end = value.split(u' ');
+                bool countOk = false;
+                const int count = end.value(0).toInt(&countOk);
+                if (!countOk || end.size() != 2)
+                    return fail(n, QStringLiteral("“轮次结束”行缺少结果行数和最后的链值"));
+                if (count != roundResults)
+                    return fail(n, QStringLiteral("这一轮应有") + QString::number(count) +
+                                       QStringLiteral("个结果行，记录中有") + QString::number(roundResults) +
+                                       QStringLiteral("个（结果行被删除或添加）"));
+                if (parseLink(end[1]) != link)
+                    return fail(n, QStringLiteral("最后的链值不符（末尾的结果或撤消行被删除或添加）"));
+                out.lastLinks.append(hex(link));
+            }
+            out.results += roundResults;
             ++out.rounds;
             round.reset();
         } else {
@@ -346,6 +442,9 @@ VerifyOutcome VerifyRecord(const QString& text)
         return fail(int(lines.size()), QStringLiteral("记录在一轮的中间结束（缺少“轮次结束”）"));
     if (out.rounds == 0)
         return fail(int(lines.size()), QStringLiteral("记录中没有任何一轮抽取"));
+    if (!chained)
+        out.caveat = QStringLiteral("这是旧格式（第1版）的记录：每个结果都由种子推出，但结果的个数、“移出”标记和撤消"
+                                    "没有受到保护，删除末尾的结果行或改动最后一个结果的“移出”标记不会被发现。");
     out.ok = true;
     return out;
 }

@@ -11,6 +11,12 @@
 // the list hash and the draw's sequence number by HMAC-SHA256, mapped onto the current candidates with
 // rejection so that every candidate has exactly the same chance. At the end the seed is disclosed and the
 // record (its own readable text format) lets the verifier recompute every result.
+//
+// Every result and undo line of the record carries a link of a hash chain that starts from the commitment,
+// the list hash and the public value and takes in each line's sequence number, index, removed flag and
+// item; the line that ends the round names the number of result lines and the last link. Deleting, adding,
+// reordering or changing any line breaks the chain at that line. The last link is shown with the seed
+// when it is disclosed, so that a record rewritten as a whole can be told from the one announced.
 namespace Verifiable {
 
 inline constexpr int SeedBytes = 32;
@@ -54,6 +60,9 @@ public:
     void addResult(qsizetype index, const QString& item, bool removed);
     // Records the undo of the last result.
     void addUndo(const QString& item);
+    // The results recorded (undone ones included) and the last link of the chain.
+    qint64 resultCount() const { return m_nextSeq - 1; }
+    QByteArray chainValue() const;
 
     // The record: everything needed to re-check the round; the seed only when disclosed.
     QString recordText(bool discloseSeed) const;
@@ -67,7 +76,15 @@ private:
     QByteArray m_commitment;
     QString m_public;
     qint64 m_nextSeq = 1;
-    QStringList m_events; // the result and undo lines, in order
+    struct Event
+    {
+        bool undo = false;
+        qint64 seq = 0;
+        qsizetype index = 0;
+        bool removed = false;
+        QString item;
+    };
+    QList<Event> m_events; // the results and undos, in order
 };
 
 // What checking a record found.
@@ -77,6 +94,9 @@ struct VerifyOutcome
     int rounds = 0;
     int results = 0;
     QString difference; // the first difference, in Chinese, naming the line
+    int version = 0;    // of the record format
+    QString caveat;     // a record of an older format: the guarantee it lacks, in Chinese
+    QStringList lastLinks; // per round, the last link of its chain (hex), to compare with the one announced
 };
 
 // Checks every round of a record: the list hash, the seed against the commitment, and every result and

@@ -171,6 +171,12 @@ Result decode(const QString& path, const QSize& box, const Limits& limits)
         const QString reason = reader.errorString();
         return {{}, QStringLiteral("图片已损坏或不完整") + (reason.isEmpty() ? QString() : u'（' + reason + u'）')};
     }
+    // A picture whose frame is bigger than the size it declared (a GIF can): what was decoded is not
+    // what was checked, and is not shown.
+    if (!box.isEmpty() && (image.width() > box.width() || image.height() > box.height()))
+        return {{}, QStringLiteral("图片已损坏或不完整（实际尺寸%1×%2与文件声明的不符）")
+                        .arg(image.width())
+                        .arg(image.height())};
     // Converted once here, so that showing it costs no conversion.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return {image, {}};

@@ -43,5 +43,10 @@ int main(int argc, char** argv)
     print(stdout, QStringLiteral("验证通过：") + QString::number(outcome.rounds) + QStringLiteral("轮，") +
                       QString::number(outcome.results) +
                       QStringLiteral("个结果全部由公开的种子、公开值和候选名单推出。"));
+    if (!outcome.lastLinks.isEmpty())
+        print(stdout, QStringLiteral("每轮最后的链值（应与公开种子时公布的一致）：") +
+                          outcome.lastLinks.join(QStringLiteral("、")));
+    if (!outcome.caveat.isEmpty())
+        print(stdout, QStringLiteral("注意：") + outcome.caveat);
     return 0;
 }

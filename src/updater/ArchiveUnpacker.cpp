@@ -94,17 +94,41 @@ QString unpack(const QString& archive, const QString& destination, const Limits&
         entries.append({i, name, directory, qint64(st.size), executable});
     }
 
-    if (!QDir().mkpath(destination))
+    // What this call creates is taken away again when a later entry fails (a damaged entry is only
+    // found while it is written): the folder is left as it was.
+    QStringList createdFiles, createdFolders;
+    bool finished = false;
+    const auto undo = qScopeGuard([&] {
+        if (finished)
+            return;
+        for (const QString& f : std::as_const(createdFiles))
+            QFile::remove(f);
+        for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it)
+            QDir().rmdir(*it);
+    });
+    auto makeFolder = [&createdFolders](const QString& path) {
+        QStringList missing;
+        for (QString p = QDir::cleanPath(path); !p.isEmpty() && !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+            missing.prepend(p);
+            if (p == QFileInfo(p).path())
+                break;
+        }
+        if (!QDir().mkpath(path))
+            return false;
+        createdFolders += missing;
+        return true;
+    };
+    if (!makeFolder(destination))
         return fail(archive, QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(destination)));
     const QString root = QDir(destination).absolutePath() + u'/';
     for (const Entry& e : entries) {
         const QString target = root + e.name;
         if (e.directory) {
-            if (!QDir().mkpath(target))
+            if (!makeFolder(target))
                 return fail(archive, QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(target)));
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(target).path()))
+        if (!makeFolder(QFileInfo(target).path()))
             return fail(archive, QStringLiteral("无法创建文件夹“%1”").arg(QDir::toNativeSeparators(target)));
         // A name that is already there (twice in one archive, or a folder and a file) is refused.
         if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
@@ -116,6 +140,7 @@ QString unpack(const QString& archive, const QString& destination, const Limits&
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return fail(archive, QStringLiteral("无法写入“%1”").arg(QDir::toNativeSeparators(target)));
+        createdFiles.append(target);
         qint64 written = 0;
         char buffer[64 * 1024];
         for (;;) {
@@ -141,6 +166,7 @@ QString unpack(const QString& archive, const QString& destination, const Limits&
             p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         out.setPermissions(p);
     }
+    finished = true;
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "updater/ToolNames.h"
 #include "updater/UpdateSettings.h"
 #include "updater/VersionCheck.h"
+#include "updater/VersionNumber.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,13 +36,36 @@ QByteArray fileSha256(const QString& path)
 UpdateJob::Tool UpdateJob::ProgramUpdate()
 {
     return {QString::fromUtf16(UpdateSettings::ProgramManifest), ProgramFileSwap::ProgramItems(), true,
-            QStringLiteral("升级成功！按[确定]后启动新版本......")};
+            QStringLiteral("升级成功！按[确定]后启动新版本......"), QString()};
 }
 
 UpdateJob::Tool UpdateJob::SpeechRepair()
 {
     return {QString::fromUtf16(UpdateSettings::SpeechManifest), ProgramFileSwap::SpeechItems(), false,
-            QStringLiteral("修复成功！按[确定]后启动主程序......")};
+            QStringLiteral("修复成功！按[确定]后启动主程序......"), QString::fromUtf16(ToolNames::SpeechDataVersion)};
+}
+
+std::optional<UpdateJob::Installed> UpdateJob::readInstalled(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(f.read(1024)).split(u'\n');
+    Installed out{lines.value(0).trimmed(), lines.value(1).trimmed()};
+    if (!VersionNumber::parse(out.version))
+        return std::nullopt;
+    return out;
+}
+
+bool UpdateJob::olderThanInstalled(const UpdateManifest& manifest, const Installed& installed)
+{
+    const std::optional<QList<int>> offered = VersionNumber::parse(manifest.version);
+    const std::optional<QList<int>> have = VersionNumber::parse(installed.version);
+    if (!offered || !have)
+        return !offered.has_value();
+    const int order = VersionNumber::compare(*offered, *have);
+    // Dates are written as the publisher writes them (year first): compared as text.
+    return order < 0 || (order == 0 && manifest.date < installed.date);
 }
 
 UpdateJob::UpdateJob(const Config& config, QObject* parent)
@@ -115,6 +139,17 @@ void UpdateJob::start()
             break;
         case VersionCheck::Outcome::Newer:
             break;
+        }
+        // No going back to older data than what an earlier run installed.
+        if (!m_config.tool.installedVersionFile.isEmpty()) {
+            if (const std::optional<Installed> installed =
+                    readInstalled(m_config.programFolder + m_config.tool.installedVersionFile);
+                installed && olderThanInstalled(r.manifest, *installed)) {
+                finish(Outcome::Failed,
+                       QStringLiteral("升级清单提供的版本 %1（%2）比已安装的 %3（%4）旧，已拒绝：不能退回到旧的版本。")
+                           .arg(r.manifest.version, r.manifest.date, installed->version, installed->date));
+                return;
+            }
         }
         m_manifest = r.manifest;
         manifestArrived();
@@ -218,6 +253,15 @@ void UpdateJob::install()
         return;
     m_replacing = true;
     emit status(QStringLiteral("正在替换程序文件..."));
+    // The version goes in with the files it describes.
+    if (!m_config.tool.installedVersionFile.isEmpty()) {
+        const QString versionFile = stagingFolder() + QStringLiteral("unpacked/") + m_config.tool.installedVersionFile;
+        if (QFileInfo(QFileInfo(versionFile).path()).isDir() && !QFileInfo(versionFile).isSymLink()) {
+            QFile f(versionFile);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write((m_manifest.version + u'\n' + m_manifest.date + u'\n').toUtf8());
+        }
+    }
     const QString error = ProgramFileSwap::replace(stagingFolder() + QStringLiteral("unpacked"), m_config.programFolder,
                                                    stagingFolder() + QStringLiteral("backup"), m_config.tool.items);
     m_replacing = false;

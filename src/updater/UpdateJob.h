@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class ArchiveDownload;
 class QNetworkAccessManager;
@@ -27,7 +28,20 @@ public:
         QStringList items;      // the program folder's items it replaces
         bool requireNewer;      // refuse a version that is not newer than the running program's
         QString successMessage; // shown when done
+        // Below the program folder: the version installed by this tool ("" when the running program's
+        // version is the one). A manifest older than it is refused; the file is written with the items.
+        QString installedVersionFile;
     };
+    // The version and date an installed-version file holds; nothing when it is missing or unreadable.
+    struct Installed
+    {
+        QString version;
+        QString date;
+    };
+    static std::optional<Installed> readInstalled(const QString& path);
+    // True when the manifest is older than what is installed (an older version, or the same with an
+    // earlier date).
+    static bool olderThanInstalled(const UpdateManifest& manifest, const Installed& installed);
     static Tool ProgramUpdate();
     static Tool SpeechRepair();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 using namespace Candidates;
@@ -91,4 +92,35 @@ TEST(Shuffle, EveryOrderEquallyLikely)
         chi2 += (n - e) * (n - e) / e;
     }
     EXPECT_LT(chi2, 20.5); // 5 degrees of freedom, p = 0.001
+}
+
+TEST(Bounds, RangeCountIsKnownWithoutMakingTheValues)
+{
+    struct Case
+    {
+        double minimum, maximum, step;
+    };
+    for (const Case& c : {Case{1, 60, 1}, Case{0, 1, 0.1}, Case{-5, 5, 0.25}, Case{0, 10, 3}, Case{5, 1, 1},
+                          Case{0, 20000, 1}, Case{0, 1, 0.0001}}) {
+        const qint64 made = Candidates::numberRange(c.minimum, c.maximum, c.step, {}).size();
+        const qint64 counted = Candidates::numberRangeCount(c.minimum, c.maximum, c.step);
+        EXPECT_LE(std::abs(made - counted), 1) << c.minimum << " " << c.maximum << " " << c.step;
+        EXPECT_EQ(made == 0, counted == 0);
+    }
+    // What the limits allow at most, counted at once.
+    EXPECT_GT(Candidates::numberRangeCount(0, 10000, 0.001), Candidates::MaxCandidates);
+}
+
+TEST(Bounds, LongItemsAreCutNeverEmptiedNorSplitInsideACharacter)
+{
+    const QString emoji = QStringLiteral("😀"); // two UTF-16 units
+    QStringList items{QStringLiteral("张三"), QString(5000, u'长'), QString(999, u'a') + emoji + QStringLiteral("b"),
+                      QString(1000, u'x')};
+    const QList<qsizetype> cut = Candidates::cutLongItems(items);
+    EXPECT_EQ(cut, (QList<qsizetype>{2, 3}));
+    EXPECT_EQ(items[0], QStringLiteral("张三"));
+    EXPECT_EQ(items[1], QString(1000, u'长'));
+    EXPECT_EQ(items[2], QString(999, u'a')); // the pair would have been split: it goes whole
+    EXPECT_EQ(items[3], QString(1000, u'x'));
+    EXPECT_TRUE(Candidates::itemsCutText(QStringLiteral("a.txt"), cut).contains(QStringLiteral("第 2、3 行")));
 }

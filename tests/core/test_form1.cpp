@@ -21,6 +21,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -957,6 +959,63 @@ private slots:
         QCOMPARE(f.CandidateList()->count(), 100000);
         QCOMPARE(child<QRadioButton>(&f, "Option列表显示_0")->text(), QStringLiteral("候选100000个"));
         QCOMPARE(f.CandidateList()->items().last(), QStringLiteral("学生99999"));
+    }
+
+    // Hostile but possible inputs get a message and never stall the window or lose a result.
+    void hostileSizesAreBoundedWithAMessage()
+    {
+        const QString longLine(1500, u'长');
+        m_dir->writeGbk(QStringLiteral("文本[姓名]文件/a.txt"),
+                        QStringLiteral("甲\r\n") + longLine + QStringLiteral("\r\n乙\r\n"));
+        {
+            QFile big(m_dir->file(QStringLiteral("文本[姓名]文件/b.txt")));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(40) << 20)); // sparse: the size is what counts
+        }
+        m_dir->writeBytes(QStringLiteral("pingbi.dat"), QByteArray(3 << 20, 'x'));
+        MessageBox::clearHistory();
+        Form1 f;
+        f.Load(quietStartup());
+        // pingbi.dat: kept aside under another name, not loaded into its text box.
+        QVERIFY(MessageBox::history().join(u'\n').contains(QStringLiteral("没有载入")));
+        QVERIFY(!QFileInfo::exists(m_dir->file(QStringLiteral("pingbi.dat"))));
+        const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("pingbi.dat.*")}, QDir::Files);
+        QCOMPARE(aside.size(), qsizetype(1));
+        QCOMPARE(QFileInfo(m_dir->file(aside[0])).size(), qint64(3 << 20));
+        QVERIFY(f.BlockedText().isEmpty());
+
+        // A number range of ten million values.
+        MessageBox::clearHistory();
+        child<QLineEdit>(&f, "TextSet_0")->setText(QStringLiteral("0"));
+        child<QLineEdit>(&f, "TextSet_1")->setText(QStringLiteral("10000"));
+        child<QLineEdit>(&f, "TextSet_2")->setText(QStringLiteral("0.001"));
+        f.ResetCandidateList();
+        QCOMPARE(f.CandidateList()->count(), 0);
+        QVERIFY2(MessageBox::history().join(u'\n').contains(QStringLiteral("上限")),
+                 qPrintable(MessageBox::history().join(u'\n')));
+
+        child<QRadioButton>(&f, "Option抽取方式_1")->click();
+        auto* files = child<QComboBox>(&f, "Combo选择姓名文件");
+        // A list file far too big: refused before it is read.
+        MessageBox::clearHistory();
+        files->setCurrentIndex(files->findText(QStringLiteral("b.txt")));
+        emit files->activated(files->currentIndex());
+        QCOMPARE(f.CandidateList()->count(), 0);
+        QVERIFY(MessageBox::history().join(u'\n').contains(QStringLiteral("b.txt")));
+
+        // A line longer than any name: cut, with a message naming the line, and drawn as it was cut.
+        MessageBox::clearHistory();
+        files->setCurrentIndex(files->findText(QStringLiteral("a.txt")));
+        emit files->activated(files->currentIndex());
+        QCOMPARE(f.CandidateList()->count(), 3);
+        QVERIFY2(MessageBox::history().join(u'\n').contains(QStringLiteral("第 2 行")),
+                 qPrintable(MessageBox::history().join(u'\n')));
+        QVERIFY(f.CandidateList()->items().contains(longLine.left(1000)));
+        for (int i = 0; i < 3; ++i)
+            f.InstantDraw(0);
+        QCOMPARE(f.RunRecords().size(), qsizetype(3));
+        for (const DrawResult& r : f.RunRecords())
+            QVERIFY(!r.Item.isEmpty());
     }
 
     void missingNamesFileShowsPleaseChoose()

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "core/ProgramFolder.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -237,4 +238,84 @@ TEST(ProgramFolderSeeding, ThePrintTemplateIsSeeded)
     writeFile(ownDir.path() + QStringLiteral("/PrintMB.docx"), "edited by the user");
     EXPECT_TRUE(SeedDataFolder(installDir.path(), ownDir.path()).isEmpty());
     EXPECT_EQ(readFile(ownDir.path() + QStringLiteral("/PrintMB.docx")), QByteArray("edited by the user"));
+}
+
+TEST(ProgramFolderPlan, AFolderThatCannotBeUsedIsAskedAboutNamingBothFoldersAndWhy)
+{
+    QTemporaryDir installDir, home;
+    const QString installFolder = installDir.path() + u'/';
+    const QString userFolder = home.path() + QStringLiteral("/.local/share/sortilo/");
+    struct Case
+    {
+        FolderProblem problem;
+        const char* why;
+    };
+    for (const Case& c : {Case{FolderProblem::Missing, "不存在"}, Case{FolderProblem::ReadOnly, "只读"},
+                          Case{FolderProblem::Full, "磁盘已满"}}) {
+        const ProgramFolderPlan plan = PlanProgramFolder(installFolder, userFolder, false, c.problem);
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(plan.folder, userFolder);
+        EXPECT_TRUE(plan.question.contains(QDir::toNativeSeparators(installFolder)));
+        EXPECT_TRUE(plan.question.contains(QDir::toNativeSeparators(userFolder)));
+        EXPECT_TRUE(plan.question.contains(u(c.why))) << plan.question.toStdString();
+        EXPECT_TRUE(plan.question.contains(QStringLiteral("退出")));
+    }
+    // A usable portable folder, and an installed copy, go their way without a word.
+    for (const bool installed : {false, true}) {
+        const ProgramFolderPlan plan = PlanProgramFolder(installFolder, userFolder, installed, FolderProblem::None);
+        EXPECT_EQ(plan.folder, installed ? userFolder : installFolder);
+        EXPECT_TRUE(plan.question.isEmpty());
+        EXPECT_TRUE(plan.notice.isEmpty());
+    }
+    // The marker of the package makes a copy an installed one.
+    EXPECT_FALSE(IsInstalledCopy(installFolder));
+    writeFile(installFolder + QString::fromUtf16(InstalledMarkerFile), "package\n");
+    EXPECT_TRUE(IsInstalledCopy(installFolder));
+}
+
+TEST(ProgramFolderPlan, BackInItsFolderItSaysWhereTheOtherDaysRecordsAre)
+{
+    QTemporaryDir installDir, home;
+    const QString installFolder = installDir.path() + u'/';
+    const QString userFolder = home.path() + QStringLiteral("/.local/share/sortilo/");
+    install(installFolder);
+    // A day the folder was full: the user's folder is used, and noted.
+    const ProgramFolderPlan away = PlanProgramFolder(installFolder, userFolder, false, FolderProblem::Full);
+    EXPECT_TRUE(ApplyProgramFolderPlan(away).isEmpty());
+    EXPECT_EQ(ProgramFolder(), userFolder);
+    EXPECT_EQ(readFile(userFolder + u("Sounds/OK.wav")), QByteArray("RIFF ok")) << "seeded";
+
+    // Room again: back in the program folder, with a word on where that day's records are.
+    const ProgramFolderPlan back = PlanProgramFolder(installFolder, userFolder, false, FolderProblem::None);
+    EXPECT_EQ(back.folder, installFolder);
+    EXPECT_TRUE(back.question.isEmpty());
+    EXPECT_TRUE(back.notice.contains(QDir::toNativeSeparators(userFolder + u("历史记录/")))) << back.notice.toStdString();
+    EXPECT_TRUE(back.notice.contains(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_TRUE(ApplyProgramFolderPlan(back).isEmpty());
+    EXPECT_EQ(ProgramFolder(), installFolder);
+    // Said once; the file beside the data keeps saying it.
+    EXPECT_TRUE(readFile(installFolder + QString::fromUtf16(OtherRecordsFile)).size() > 10);
+    EXPECT_TRUE(PlanProgramFolder(installFolder, userFolder, false, FolderProblem::None).notice.isEmpty());
+    SetProgramFolder({});
+}
+
+TEST(ProgramFolderPlan, TheProbeTellsWhyAFolderCannotBeUsed)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(ProbeFolder(dir.path()), FolderProblem::None);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(ProbeFolder(dir.path() + QStringLiteral("/gone")), FolderProblem::Missing);
+    {
+        ReadOnlyInstall readOnly;
+        if (readOnly.ready()) {
+            EXPECT_EQ(ProbeFolder(readOnly.path()), FolderProblem::ReadOnly);
+        }
+    }
+    SmallDiskProgramFolder disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    EXPECT_EQ(ProbeFolder(disk.path()), FolderProblem::None);
+    disk.fill();
+    EXPECT_EQ(ProbeFolder(disk.path()), FolderProblem::Full);
+    SetProgramFolder({});
 }

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <optional>
 #include <QFileInfo>
 
 namespace {
@@ -366,4 +370,67 @@ TEST_F(SettingsTest, RareNameSurvivesTheBlockedListFile)
     bool ok = false;
     EXPECT_EQ(Rtf::plainText(Rtf::load(SettingsFiles::blockedListPath(), &ok)), s(u"张三\r\n刘䶮"));
     EXPECT_TRUE(ok);
+}
+
+TEST_F(SettingsTest, PasswordHashWithParametersOutsideWhatTheProgramWritesIsRefusedAtOnce)
+{
+    const QString written = *LockPassword::fromPlainText(QStringLiteral("Secret1")).fileText();
+    const QString tail = written.section(u'$', 4); // salt and hash
+    auto hash = [&](const char* algorithm, const char* params) {
+        return QStringLiteral("$") + QLatin1String(algorithm) + QStringLiteral("$v=19$") + QLatin1String(params) +
+               u'$' + tail;
+    };
+    enum Kind { Taken, Refused, OldPassword };
+    struct Case
+    {
+        QString text;
+        Kind kind;
+    };
+    // Each refused one would take from seconds to forever to check; the test ends only if none is checked.
+    const Case cases[] = {
+        {written, Taken},
+        {hash("argon2id", "m=16384,t=1,p=1"), Taken}, // cheaper, down to the floor
+        {hash("argon2id", "m=65536,t=2000,p=1"), Refused},
+        {hash("argon2id", "m=65536,t=4294967295,p=1"), Refused},
+        {hash("argon2id", "m=4194304,t=2,p=1"), Refused},
+        {hash("argon2id", "m=65536,t=2,p=8"), Refused},
+        {hash("argon2id", "m=8,t=1,p=1"), Refused}, // below the floor
+        {hash("argon2i", "m=32768,t=4,p=1"), Refused},
+        // Not a hash libsodium reads: an old password in the clear, as before.
+        {hash("argon2id", "m=65536,t=0,p=1"), OldPassword},
+        {QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1"), OldPassword},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dir.writeBytes(QStringLiteral("zmkm.dat"), c.text.toLatin1() + "\r\n");
+        LockPassword p = LockFiles::readPassword(LockFiles::passwordPath());
+        EXPECT_EQ(!p.refusal().isEmpty(), c.kind == Refused) << p.refusal().toStdString();
+        EXPECT_EQ(p.needsRewrite(), c.kind == OldPassword);
+        EXPECT_EQ(p.matches(c.text), c.kind == OldPassword);
+        EXPECT_EQ(p.matches(QStringLiteral("Secret1")), c.text == written);
+        if (c.kind == Refused) {
+            EXPECT_FALSE(p.matchesOffThread(QStringLiteral("Secret1")));
+            // The file keeps what it held.
+            ASSERT_TRUE(LockFiles::writePassword(LockFiles::passwordPath(), p));
+            EXPECT_EQ(dir.readBytes(QStringLiteral("zmkm.dat")), c.text.toLatin1() + "\r\n");
+        }
+    }
+    EXPECT_TRUE(LockPassword::fromFileText(hash("argon2id", "m=65536,t=2000,p=1")).refusal().contains(u"2000"));
+}
+
+TEST_F(SettingsTest, PasswordCheckRunsOffTheCallingThread)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    const LockPassword p = LockPassword::fromPlainText(QStringLiteral("Secret1"));
+    // A timer of the calling thread fires while the hash is being checked.
+    bool ticked = false;
+    QTimer::singleShot(0, [&ticked] { ticked = true; });
+    EXPECT_TRUE(p.matchesOffThread(QStringLiteral("Secret1")));
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(p.matchesOffThread(QStringLiteral("secret1")));
 }

@@ -325,6 +325,8 @@ TEST(RtfImport, OnlyRichTextAndTextFilesAreImported)
         {"utf16be.txt", QByteArray("\xfe\xff\x5f\x20\x4e\x09", 6), QStringLiteral("张三")},
         {"random.bin", random, std::nullopt},
         {"picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), std::nullopt},
+        // Far more than a blocked list holds: refused before it is read into the text box.
+        {"huge.txt", toGbk(QStringLiteral("张三\r\n")).repeated(400000), std::nullopt},
     };
     for (const Case& c : cases) {
         const QString path = file(c.name, c.bytes);

@@ -6,9 +6,11 @@
 #include "core/Rtf.h"
 #include "core/RunJournal.h"
 #include "core/SettingsFiles.h"
+#include "core/VerifiableDraw.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -244,4 +246,114 @@ TEST(RunJournal, UnwritableFolderIsReportedOnce)
     EXPECT_TRUE(problems[0].contains(QStringLiteral("运行日志")));
     EXPECT_TRUE(problems[0].contains(QStringLiteral("missing")));
     EXPECT_EQ(s.runRecords().size(), 3); // the draws go on
+}
+
+TEST(RunJournal, RecoveryMessageSaysExactlyWhatWasRestored)
+{
+    struct Case
+    {
+        const char* name;
+        bool numbers;        // a numbers draw (else names)
+        bool savedProject;   // the range is a project saved in Setting.lu
+        QStringList says;    // parts the message has
+        QStringList saysNot; // claims it must not make
+    };
+    const Case cases[] = {
+        {"numbers, no saved project (a first start)",
+         true,
+         false,
+         {QStringLiteral("恢复了2条"), QStringLiteral("未能恢复")},
+         {QStringLiteral("排除数字和"), QStringLiteral("的排除数字"), QStringLiteral("屏蔽名单已恢复")}},
+        {"numbers of a saved project",
+         true,
+         true,
+         {QStringLiteral("“一班”的排除数字已恢复")},
+         {QStringLiteral("屏蔽名单"), QStringLiteral("未能恢复")}},
+        {"names",
+         false,
+         false,
+         {QStringLiteral("屏蔽名单已恢复")},
+         {QStringLiteral("排除数字"), QStringLiteral("未能恢复")}},
+    };
+    for (const Case& c : cases) {
+        TempProgramFolder folder;
+        if (c.savedProject) {
+            ASSERT_TRUE(ProjectStore::write(ProjectStore::filePath(), {{QStringLiteral("一班"), 1, 60, 1, {}}}));
+        }
+        if (c.numbers) {
+            DrawSession s;
+            s.setProjectName(c.savedProject ? QStringLiteral("一班") : QString());
+            QStringList numbers;
+            for (int i = 1; i <= 60; ++i)
+                numbers.append(QString::number(i));
+            s.resetCandidates(numbers);
+            s.startJournal(folder.path());
+            draw(s, 2);
+        } else {
+            auto s = textSession(folder);
+            draw(*s, 2);
+        }
+        const QString message = RunJournal::recoverLeftOvers().message();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(message.contains(part)) << c.name << ": " << message.toStdString();
+        for (const QString& part : c.saysNot)
+            EXPECT_FALSE(message.contains(part)) << c.name << ": " << message.toStdString();
+    }
+}
+
+TEST(RunJournal, VerifiableRoundKilledMidwayIsFinishedAtTheNextStart)
+{
+    TempProgramFolder folder;
+    auto s = textSession(folder);
+    s->setVerifiable(true);
+    const QByteArray seed(Verifiable::SeedBytes, 5);
+    s->beginRound(s->defaultRoundSettings(), seed);
+    s->setRoundPublicValue(QStringLiteral("318"));
+    const QString recordPath = s->roundRecordPath();
+    ASSERT_FALSE(recordPath.isEmpty());
+    // The seed is beside the journal, readable by its owner only, before the first result shows.
+    const QString journalPath = s->journal()->path();
+    ASSERT_FALSE(journalPath.isEmpty());
+    EXPECT_EQ(QFileInfo(journalPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    {
+        const RunJournal::Content content = RunJournal::read(folder.readBytes(QFileInfo(journalPath).fileName()));
+        ASSERT_EQ(content.openRounds.size(), 1);
+        EXPECT_EQ(content.openRounds[0].seed, seed);
+    }
+    draw(*s, 3);
+    s->undo();
+    draw(*s, 1);
+    // The history is written halfway through another part of the run: the round goes on regardless.
+    s->handOverRunRecords([](RunRecords& r) { WriteHistoryFile(r); });
+    draw(*s, 1);
+    const QString expected = s->round()->recordText(true);
+    EXPECT_TRUE(QString::fromUtf8(folder.readBytes(QStringLiteral("历史记录/") + QFileInfo(recordPath).fileName()))
+                    .contains(QStringLiteral("种子 未公开")));
+    s.reset(); // killed: no exit sequence, the seed never disclosed
+
+    const RunJournal::Recovery recovery = RunJournal::recoverLeftOvers();
+    EXPECT_TRUE(recovery.problems.isEmpty()) << recovery.problems.join(u'\n').toStdString();
+    ASSERT_EQ(recovery.verifiableRecords, QStringList{recordPath});
+    EXPECT_EQ(recovery.verifiableResults, 5);
+    const QString text = QString::fromUtf8(folder.readBytes(QStringLiteral("历史记录/") + QFileInfo(recordPath).fileName()));
+    EXPECT_EQ(text, expected);
+    const VerifyOutcome outcome = VerifyRecord(text);
+    EXPECT_TRUE(outcome.ok) << outcome.difference.toStdString();
+    EXPECT_EQ(outcome.results, 5);
+    const QString message = recovery.message();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(recordPath))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("sortilo-verify"))) << message.toStdString();
+    EXPECT_TRUE(journalsIn(folder).isEmpty());
+
+    // A round whose seed was disclosed before the kill is left as it is.
+    auto t = textSession(folder);
+    t->setVerifiable(true);
+    t->beginRound(t->defaultRoundSettings(), seed);
+    draw(*t, 1);
+    const QString ended = t->endRound();
+    ASSERT_FALSE(ended.isEmpty());
+    const QByteArray before = folder.readBytes(QStringLiteral("历史记录/") + QFileInfo(ended).fileName());
+    t.reset();
+    EXPECT_TRUE(RunJournal::recoverLeftOvers().verifiableRecords.isEmpty());
+    EXPECT_EQ(folder.readBytes(QStringLiteral("历史记录/") + QFileInfo(ended).fileName()), before);
 }

@@ -254,3 +254,118 @@ TEST(VerifiableDraw, ToolChecksRecords)
         EXPECT_TRUE(out.contains(QString::fromUtf16(r.says))) << out.toStdString();
     }
 }
+
+TEST(VerifiableDraw, EveryResultLineIsBoundByTheChain)
+{
+    // Events of the sample: results 1 to 3, an undo, result 4.
+    const QStringList good = lines(sampleRecord());
+    const qsizetype lastResult = findLine(good, QStringLiteral("结果 "), 3);
+    const qsizetype undo = findLine(good, QStringLiteral("撤消 "));
+    ASSERT_GT(lastResult, undo);
+    auto flipRemoved = [](QString& line) {
+        QStringList parts = line.split(u' ');
+        parts[3] = parts[3] == u"1" ? QStringLiteral("0") : QStringLiteral("1");
+        line = parts.join(u' ');
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(QStringList&)> tamper;
+        int line;                 // the line named (1-based, in the changed record); 0: any
+        const char16_t* expected; // part of the named difference
+    };
+    const Case cases[] = {
+        {"the last result line deleted", [&](QStringList& l) { l.removeAt(lastResult); }, int(lastResult) + 2,
+         u"结果行"},
+        {"the removed flag of the final result flipped", [&](QStringList& l) { flipRemoved(l[lastResult]); },
+         int(lastResult) + 1, u"链值"},
+        {"the removed flag of the first result flipped",
+         [&](QStringList& l) { flipRemoved(l[findLine(l, QStringLiteral("结果 "), 0)]); }, 0, u""},
+        {"the undo deleted", [&](QStringList& l) { l.removeAt(undo); }, 0, u""},
+        {"the undo and the last result deleted",
+         [&](QStringList& l) {
+             l.removeAt(lastResult);
+             l.removeAt(undo);
+         },
+         0, u""},
+        {"a result line added at the end",
+         [&](QStringList& l) {
+             QString copy = l[lastResult];
+             copy.replace(QStringLiteral("结果 4 "), QStringLiteral("结果 5 "));
+             l.insert(lastResult + 1, copy);
+         },
+         0, u""},
+        {"the undo moved after the last result", [&](QStringList& l) { l.move(undo, lastResult); }, 0, u""},
+        {"the end line's count changed",
+         [&](QStringList& l) {
+             const qsizetype end = findLine(l, QStringLiteral("轮次结束"));
+             l[end] = QStringLiteral("轮次结束 5 ") + l[end].section(u' ', 2);
+         },
+         0, u"结果行"},
+    };
+    for (const Case& c : cases) {
+        QStringList l = good;
+        c.tamper(l);
+        const VerifyOutcome outcome = VerifyRecord(l.join(QStringLiteral("\r\n")));
+        EXPECT_FALSE(outcome.ok) << c.name;
+        const QString named =
+            c.line ? QStringLiteral("第") + QString::number(c.line) + QStringLiteral("行") : QStringLiteral("第");
+        EXPECT_TRUE(outcome.difference.startsWith(named)) << c.name << ": " << outcome.difference.toStdString();
+        EXPECT_TRUE(outcome.difference.contains(QString::fromUtf16(c.expected)))
+            << c.name << ": " << outcome.difference.toStdString();
+    }
+    // The last link the verifier reports is the one the round announced with its seed.
+    TempProgramFolder folder;
+    DrawSession s;
+    s.resetCandidates(names());
+    s.setVerifiable(true);
+    QByteArray announced;
+    QObject::connect(&s, &DrawSession::roundEnded,
+                     [&](const QString&, const QByteArray&, const QByteArray& link) { announced = link; });
+    s.beginRound(QStringLiteral("s"), fixedSeed());
+    s.start();
+    s.confirm(QDateTime::currentDateTime());
+    const QString record = s.round()->recordText(true);
+    s.endRound();
+    const VerifyOutcome outcome = VerifyRecord(record);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.lastLinks, QStringList{QString::fromLatin1(announced.toHex())});
+}
+
+TEST(VerifiableDraw, RecordsOfTheFirstFormatStayReadableAndSayWhatTheyLack)
+{
+    // The first format: no links, an end line without count.
+    QStringList l = lines(sampleRecord());
+    for (QString& line : l) {
+        if (line.startsWith(QStringLiteral("sortilo ")))
+            line = QStringLiteral("sortilo 可验证抽取记录 1");
+        else if (line.startsWith(QStringLiteral("结果 ")))
+            line = line.section(u' ', 0, 3) + u' ' + line.section(u' ', 5);
+        else if (line.startsWith(QStringLiteral("撤消 ")))
+            line = QStringLiteral("撤消 ") + line.section(u' ', 2);
+        else if (line.startsWith(QStringLiteral("轮次结束")))
+            line = QStringLiteral("轮次结束");
+    }
+    const QString old = l.join(QStringLiteral("\r\n"));
+    const VerifyOutcome outcome = VerifyRecord(old);
+    EXPECT_TRUE(outcome.ok) << outcome.difference.toStdString();
+    EXPECT_EQ(outcome.version, 1);
+    EXPECT_EQ(outcome.results, 4);
+    EXPECT_TRUE(outcome.caveat.contains(QStringLiteral("删除末尾的结果行"))) << outcome.caveat.toStdString();
+    EXPECT_TRUE(VerifyRecord(sampleRecord()).caveat.isEmpty());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("old.vrec"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old.toUtf8());
+    f.close();
+    QProcess tool;
+    tool.start(QStringLiteral(SORTILO_VERIFY_TOOL), {path});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("验证通过"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("旧格式"))) << out.toStdString();
+}

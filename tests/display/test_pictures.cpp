@@ -183,6 +183,12 @@ TEST_F(Pictures, DamagedOversizedAndUnreadableFilesAreRefusedWithAReason)
         {"garbage.jpg", QByteArray("not a picture at all"), "损坏"},
         {"empty.bmp", QByteArray(), "损坏"},
         {"drawing.wmf", QByteArray("\xd7\xcd\xc6\x9a", 4), "不能读入这种格式"},
+        // Found by fuzzing: declares 256×44, decodes 43657×44.
+        {"lying.gif",
+         QByteArray("\x47\x49\x46\x38\x37\x61\x89\xaa\x2c\x00\x01\x0a\x2c\x2c\x00\x00\xaa\x2c\x00\x01\x0a\x2c"
+                    "\x2c\x00\x00\x00\x77\x0a\x2c\x2c\x0d",
+                    31),
+         "损坏"},
     };
     for (const Case& c : cases) {
         const QString file = QString::fromUtf8(c.file);

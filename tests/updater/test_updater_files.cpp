@@ -234,6 +234,36 @@ TEST(ArchiveUnpacker, RefusesDangerousArchivesAndWritesNothing)
         ArchiveUnpacker::unpack(folder.file(QStringLiteral("a.zip")), folder.file(QStringLiteral("o"))).isEmpty());
 }
 
+TEST(ArchiveUnpacker, AnEntryFoundDamagedWhileWrittenLeavesTheFolderAsItWas)
+{
+    QByteArray second;
+    for (int i = 0; i < 4000; ++i)
+        second += char('a' + (i * 7919) % 26);
+    QByteArray zip = MakeZip({{QStringLiteral("espeak-ng-data/"), {}, true},
+                              {QStringLiteral("espeak-ng-data/first"), "good data"},
+                              {QStringLiteral("later/second"), second}});
+    // The data of the last entry changed: only reading it shows the damage.
+    const qsizetype local = zip.lastIndexOf("PK\x03\x04", zip.indexOf("PK\x01\x02"));
+    ASSERT_GT(local, 0);
+    const auto le16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    const qsizetype data = local + 30 + le16(local + 26) + le16(local + 28);
+    zip[data + 20] = char(zip[data + 20] ^ 0x55);
+    for (const bool existed : {false, true}) {
+        TempProgramFolder folder;
+        folder.writeBytes(QStringLiteral("a.zip"), zip);
+        const QString out = folder.file(QStringLiteral("out"));
+        if (existed)
+            folder.writeBytes(QStringLiteral("out/kept.txt"), "kept");
+        const QString error = ArchiveUnpacker::unpack(folder.file(QStringLiteral("a.zip")), out);
+        EXPECT_TRUE(error.contains(QStringLiteral("second"))) << error.toStdString();
+        if (existed) {
+            EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kept.txt")});
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
+}
+
 TEST(ProgramFileSwap, ReplacesOnlyTheListedItemsAndRollsBack)
 {
     TempProgramFolder folder;

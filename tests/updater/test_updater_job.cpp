@@ -5,6 +5,7 @@
 #include "UpdateFixtures.h"
 #include "core/ProgramFolder.h"
 #include "updater/ProcessWatch.h"
+#include "updater/ToolNames.h"
 #include "updater/UpdateJob.h"
 #include "updater/UpdateSettings.h"
 
@@ -391,4 +392,53 @@ TEST_F(UpdateJobTest, AnInstalledCopyIsNotUpdatedInPlace)
     EXPECT_TRUE(run.text.contains(QStringLiteral("软件包"))) << run.text.toStdString();
     EXPECT_EQ(folder.readBytes(QStringLiteral("操作说明.txt")), before);
     EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(UpdateJobTest, SpeechRepairRefusesDataOlderThanWhatItInstalled)
+{
+    auto speechRelease = [&](const char* version, const char* date, const QByteArray& voice) {
+        SignedRelease r = MakeRelease(MakeZip({{QStringLiteral("espeak-ng-data/"), {}, true},
+                                               {QStringLiteral("espeak-ng-data/zh_dict"), voice}}),
+                                      QString::fromLatin1(version),
+                                      QStringLiteral("espeak-") + QLatin1String(version) + QStringLiteral(".zip"));
+        // Signed again with its own date.
+        r.info.date = QString::fromLatin1(date);
+        r.manifest = r.info.toText();
+        r.signature = ManifestSignature::sign(r.manifest, r.secretKey);
+        return r;
+    };
+    auto repair = [&](const SignedRelease& r) {
+        LocalHttpServer local;
+        Publish(local, r, QString::fromUtf16(UpdateSettings::SpeechManifest));
+        UpdateJob::Config c = configFor(folder, local, r);
+        c.tool = UpdateJob::SpeechRepair();
+        c.startMainProgram = false;
+        JobRun run = runJob(c);
+        return std::pair{run, local.requests().contains(r.info.archive)};
+    };
+    // Nothing installed yet: any signed version is taken, and its version goes in with the data.
+    auto [first, fetched] = repair(speechRelease("2.1", "2025-03-01", "voice 2.1"));
+    ASSERT_EQ(first.outcome, UpdateJob::Outcome::Replaced) << first.text.toStdString();
+    EXPECT_EQ(folder.readBytes(QStringLiteral("espeak-ng-data/zh_dict")), QByteArray("voice 2.1"));
+    const std::optional<UpdateJob::Installed> installed =
+        UpdateJob::readInstalled(folder.file(QString::fromUtf16(ToolNames::SpeechDataVersion)));
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->version, QStringLiteral("2.1"));
+
+    // An older signed manifest (a replayed one) is refused before anything is fetched.
+    const QMap<QString, QByteArray> before = snapshot(folder.path());
+    for (const auto& [version, date] : {std::pair{"2.0", "2025-06-01"}, std::pair{"2.1", "2025-02-01"}}) {
+        auto [run, archiveFetched] = repair(speechRelease(version, date, "old voice"));
+        EXPECT_EQ(run.outcome, UpdateJob::Outcome::Failed) << version;
+        EXPECT_TRUE(run.text.contains(QStringLiteral("旧"))) << run.text.toStdString();
+        EXPECT_FALSE(archiveFetched) << version;
+        EXPECT_EQ(snapshot(folder.path()), before) << version;
+    }
+    // The same version again repairs damaged data; a newer one is taken too.
+    folder.writeBytes(QStringLiteral("espeak-ng-data/zh_dict"), "damaged");
+    EXPECT_EQ(repair(speechRelease("2.1", "2025-03-01", "voice 2.1")).first.outcome, UpdateJob::Outcome::Replaced);
+    EXPECT_EQ(folder.readBytes(QStringLiteral("espeak-ng-data/zh_dict")), QByteArray("voice 2.1"));
+    EXPECT_EQ(repair(speechRelease("2.2", "2025-01-01", "voice 2.2")).first.outcome, UpdateJob::Outcome::Replaced);
+    EXPECT_EQ(UpdateJob::readInstalled(folder.file(QString::fromUtf16(ToolNames::SpeechDataVersion)))->version,
+              QStringLiteral("2.2"));
 }

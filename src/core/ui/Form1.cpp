@@ -12,6 +12,7 @@
 #include "core/NumberText.h"
 #include "core/PathHelpers.h"
 #include "core/ProgramFolder.h"
+#include "core/SettingsFiles.h"
 #include "core/SharedState.h"
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
@@ -869,6 +870,9 @@ void Form1::Load(const Startup& startup)
     RemoveTemporaryLeftovers();
     // A run that ended without its exit sequence left its journal: its results become history first.
     recoverRunJournals();
+    // A blocked list too big for its text box is kept aside, not loaded.
+    if (const QString oversized = SettingsFiles::setAsideOversizedBlockedList(); !oversized.isEmpty())
+        MessageBox::show(oversized, MsgIcon::Warning);
     if (!IsFolderWritable(ProgramFolder()))
         MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 

@@ -403,6 +403,8 @@ private:
     void loadLockState();
     void applyLock();
     bool lockFilter(QObject* watched, QEvent* event);
+    // Checks the lock password off the user-interface thread; a refused hash in the file is said.
+    bool lockPasswordMatches(const QString& entered);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
     // The office probe and the speech engine's set-up run on other threads while the window is made;

@@ -61,9 +61,24 @@ void Form1::FillCandidateList(double minimum, double maximum, double step, const
 QStringList Form1::buildCandidates(double minimum, double maximum, double step, const QString& excluded)
 {
     const int mode = DrawMode();
-    if (mode == ModeNumbers)
+    if (mode == ModeNumbers) {
+        if (const qint64 count = Candidates::numberRangeCount(minimum, maximum, step);
+            count > Candidates::MaxCandidates) {
+            MessageBox::show(Candidates::tooManyNumbersText(minimum, maximum, step, count), MsgIcon::Warning);
+            return {};
+        }
         return Candidates::numberRange(minimum, maximum, step, excluded);
+    }
     QStringList items = Candidates::nonEmptyLines(sourceTextForMode(mode));
+    const QString source = Combo选择姓名文件->currentIndex() >= 0 && mode != ModeCombined
+                               ? Combo选择姓名文件->currentText()
+                               : DrawSession::modeCaption(mode);
+    if (items.size() > Candidates::MaxCandidates) {
+        MessageBox::show(Candidates::tooManyItemsText(source, items.size()), MsgIcon::Warning);
+        return {};
+    }
+    if (const QList<qsizetype> cut = Candidates::cutLongItems(items); !cut.isEmpty())
+        MessageBox::show(Candidates::itemsCutText(source, cut), MsgIcon::Warning);
     if (opts().RandomWaitingList)
         Candidates::shuffle(items);
     return items;
@@ -76,6 +91,11 @@ QString Form1::sourceTextForMode(int mode)
         if (Combo选择姓名文件->currentIndex() < 0)
             return {};
         const QString path = ProgramPath(DataFolder::Names) + Combo选择姓名文件->currentText();
+        // Refused before it is read: a file of hundreds of megabytes would stall the window.
+        if (const qint64 size = QFileInfo(path).size(); size > Candidates::MaxListFileBytes) {
+            MessageBox::show(Candidates::fileTooBigText(path, size, Candidates::MaxListFileBytes), MsgIcon::Warning);
+            return {};
+        }
         QList<int> faultyLines;
         QString text = ReadListFile(path, &faultyLines);
         // Said once for a file as it is, not at every rebuild of the list.

@@ -65,12 +65,15 @@ void Form1::connectRunSafety()
         m_session, &DrawSession::fileProblem, this,
         [](const QString& message) { MessageBox::show(message, MsgIcon::Error); }, Qt::QueuedConnection);
     // The results log, and so the printed results, carry the seed beside the commitment shown at the start.
-    connect(m_session, &DrawSession::roundEnded, this, [this](const QString& path, const QByteArray& seed) {
-        if (path.isEmpty() || m_exiting)
-            return;
-        m_shown->appendResultsLine(QStringLiteral("可验证抽取：本轮结束，种子 ") + QString::fromLatin1(seed.toHex()) +
-                             QStringLiteral("，记录文件：") + QDir::toNativeSeparators(path));
-    });
+    // The last link of the round's chain goes with it: a record rewritten afterwards ends differently.
+    connect(m_session, &DrawSession::roundEnded, this,
+            [this](const QString& path, const QByteArray& seed, const QByteArray& lastLink) {
+                if (path.isEmpty() || m_exiting)
+                    return;
+                m_shown->appendResultsLine(QStringLiteral("可验证抽取：本轮结束，种子 ") + QString::fromLatin1(seed.toHex()) +
+                                              QStringLiteral("，最后的链值 ") + QString::fromLatin1(lastLink.toHex()) +
+                                              QStringLiteral("，记录文件：") + QDir::toNativeSeparators(path));
+            });
 }
 
 QString Form1::verifiableSettingsText() const
@@ -116,9 +119,12 @@ void Form1::DiscloseVerifiableSeed()
     if (!round)
         return;
     const QString seed = QString::fromLatin1(round->seed().toHex());
+    const QString lastLink = QString::fromLatin1(round->chainValue().toHex());
     const QString path = m_session->endRound();
     if (!path.isEmpty())
-        MessageBox::show(QStringLiteral("本轮可验证抽取已结束，种子：\n") + seed + QStringLiteral("\n\n记录文件：\n") +
+        MessageBox::show(QStringLiteral("本轮可验证抽取已结束，种子：\n") + seed +
+                             QStringLiteral("\n\n最后的链值（请与种子一起公布）：\n") + lastLink +
+                             QStringLiteral("\n\n记录文件：\n") +
                              QDir::toNativeSeparators(path) +
                              QStringLiteral("\n\n任何人都可以用 sortilo-verify 检查这份记录。"),
                          MsgIcon::Information);

@@ -9,7 +9,9 @@
 #include "sources/MultiGroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -203,6 +205,23 @@ void Form1::ToggleLock()
         MessageBox::show(QStringLiteral("无法保存锁定状态：") + LockFiles::lockStatePath(), MsgIcon::Error);
 }
 
+bool Form1::lockPasswordMatches(const QString& entered)
+{
+    const LockPassword& password = Module公共变量::LockPassword;
+    if (!password.refusal().isEmpty()) {
+        MessageBox::show(QStringLiteral("密码文件“") + QDir::toNativeSeparators(LockFiles::passwordPath()) +
+                             QStringLiteral("”中的") + password.refusal() +
+                             QStringLiteral("，已拒绝，不做验证。请删除这个文件后重新设置密码（没有密码文件时密码为空）。"),
+                         MsgIcon::Error);
+        return false;
+    }
+    // The hash check takes a moment of computing: the window keeps painting meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool matches = password.matchesOffThread(entered);
+    QApplication::restoreOverrideCursor();
+    return matches;
+}
+
 void Form1::menu锁定_Click()
 {
     auto* dialog = new LockPasswordDialog(this);
@@ -213,7 +232,9 @@ void Form1::menu锁定_Click()
         // Cancel and the close box change nothing, whatever the password.
         if (result != QDialog::Accepted)
             return;
-        if (Module公共变量::LockPassword.matches(dialog->enteredPassword()))
+        if (!Module公共变量::LockPassword.refusal().isEmpty())
+            lockPasswordMatches(QString()); // says why the file's hash is refused
+        else if (lockPasswordMatches(dialog->enteredPassword()))
             ToggleLock();
         else
             MessageBox::show(QStringLiteral("密码错误！"), MsgIcon::Error);
@@ -224,7 +245,7 @@ void Form1::menu锁定_Click()
 void Form1::menu设置密码_Click()
 {
     auto* dialog = new ChangePasswordDialog(
-        [](const QString& old) { return Module公共变量::LockPassword.matches(old); }, this);
+        [this](const QString& old) { return lockPasswordMatches(old); }, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     hide();
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
