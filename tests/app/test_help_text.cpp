@@ -5,8 +5,10 @@
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -99,8 +101,18 @@ private slots:
         MessageBox::clearHistory();
         f.findChild<QAction*>(QStringLiteral("menu_使用说明"))->trigger();
         SetShellOpenHandler(nullptr);
-        QCOMPARE(MessageBox::history().size(), 1);
-        QVERIFY(MessageBox::history().first().contains(QStringLiteral("最初五分钟")));
+        // Shown in a window that scrolls, not in a box.
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("Form操作说明") && w->isVisible())
+                shown = w;
+        }
+        QVERIFY(shown);
+        auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("Text内容"));
+        QVERIFY(text);
+        QVERIFY(text->toPlainText().contains(QStringLiteral("最初五分钟")));
+        QVERIFY(MessageBox::history().isEmpty());
+        shown->close();
     }
 
 private:

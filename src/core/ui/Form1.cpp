@@ -942,9 +942,10 @@ void Form1::placeFromCommandLine(const QStringList& arguments)
         else
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     } else if (!restoreSavedGeometry()) {
-        // First start: the design size, centred.
+        // First start: the design size, centred, and centred again with its frame once it shows.
         resize(QSize(1000, 700).boundedTo(area.size()));
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        m_centreWhenShown = true;
     }
     fitToScreen();
 }
