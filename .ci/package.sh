@@ -111,10 +111,15 @@ kill "$XVFB" 2>/dev/null || true
 XVFB=""
 
 lintian --fail-on error "$DEB"
-# Built with the hardening flags Debian uses (lintian reports their absence only as information).
-if lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie "$DEB" |
-    grep .; then
+# Built with the hardening flags Debian uses (lintian reports their absence only as information). Every
+# program is linked with relro and bindnow as a position-independent executable. Fortified calls are
+# looked for in the main program only: the updater tools make no C library call whose buffer size the
+# compiler knows, so they hold no fortified one although they are built with the same flags.
+if lintian -I --tags hardening-no-bindnow,hardening-no-relro,hardening-no-pie "$DEB" | grep .; then
     fail "the programs lack hardening flags"
+fi
+if lintian -I --tags hardening-no-fortify-functions "$DEB" | grep "opt/sortilo/sortilo\]"; then
+    fail "the program lacks fortified calls"
 fi
 
 # Removal, then purge: nothing of the package stays behind.
