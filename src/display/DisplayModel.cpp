@@ -88,22 +88,6 @@ void DisplayModel::setQuestionPane(int index, const QString& html)
     emit questionPaneChanged(index);
 }
 
-void DisplayModel::setCountdownRunning(bool running)
-{
-    if (m_countdownRunning == running)
-        return;
-    m_countdownRunning = running;
-    emit countdownRunningChanged(running);
-}
-
-void DisplayModel::setLocked(bool locked)
-{
-    if (m_locked == locked)
-        return;
-    m_locked = locked;
-    emit lockChanged(locked);
-}
-
 void DisplayModel::setAdvancedOpen(bool open)
 {
     if (m_advancedOpen == open)

@@ -12,7 +12,7 @@ struct DrawResult;
 
 // What the screens show of a draw, beside the draw session: the two result texts and which of them
 // is shown, the blink phase of a confirmed result, the results log of the run, the results of the
-// run in the order they were shown, the question panes, the countdown, the lock and the advanced
+// run in the order they were shown, the question panes and the state of the advanced
 // panel. The main window and the full-screen windows paint from it; none of them reads another
 // window's widgets.
 class DisplayModel : public QObject
@@ -71,13 +71,7 @@ public:
     const QString& questionPane(int index) const { return m_panes[index]; }
     void setQuestionPane(int index, const QString& html);
 
-    // ---- the general countdown ----
-    bool countdownRunning() const { return m_countdownRunning; }
-    void setCountdownRunning(bool running);
-
-    // ---- the lock and the advanced panel ----
-    bool locked() const { return m_locked; }
-    void setLocked(bool locked);
+    // ---- the advanced panel ----
     bool advancedOpen() const { return m_advancedOpen; }
     void setAdvancedOpen(bool open);
 
@@ -90,8 +84,6 @@ signals:
     void resultAdded(int serial);
     void resultRemoved(int serial);
     void questionPaneChanged(int index);
-    void countdownRunningChanged(bool running);
-    void lockChanged(bool locked);
     void advancedOpenChanged(bool open);
 
 private:
@@ -105,7 +97,5 @@ private:
     QString m_log;
     QList<ShownResult> m_results;
     std::array<QString, QuestionPaneCount> m_panes;
-    bool m_countdownRunning = false;
-    bool m_locked = false;
     bool m_advancedOpen = false;
 };

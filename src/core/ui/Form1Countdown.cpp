@@ -144,7 +144,6 @@ void Form1::startGeneralCountdown(qint32 seconds)
 {
     m_shown->showResult(DisplayModel::Rolling);
     m_shown->setResultTexts(::SecondToTimeStr(seconds));
-    m_shown->setCountdownRunning(true);
     m_audio->PlaySound(SoundFile::Countdown);
     m_countdown->general.start(seconds, GeneralLeadInMs);
     menu_倒计时器->setEnabled(false);
@@ -183,7 +182,6 @@ void Form1::Timer专门的倒计时器_Timer()
     } else {
         Timer专门的倒计时器->stop();
         menu_倒计时器->setEnabled(true);
-        m_shown->setCountdownRunning(false);
     }
 }
 
