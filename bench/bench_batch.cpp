@@ -2,7 +2,7 @@
 // and repainted (target: under 5 s), and the idle cost of a batch that waits between its items.
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 
 #include <QApplication>
 #include <QCheckBox>

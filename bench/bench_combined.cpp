@@ -5,7 +5,7 @@
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "sources/CombinedData.h"
 #include "sources/ComboDataFormat.h"
 #include "sources/Conditions.h"

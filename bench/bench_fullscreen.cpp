@@ -4,7 +4,7 @@
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "display/ui/FullScreenWindow.h"
 #include "settings/GeneralOptions.h"
 

@@ -4,8 +4,8 @@
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
-#include "core/ui/Form1.h"
-#include "output/office/LibreOffice.h"
+#include "app/ui/Form1.h"
+#include "office/LibreOffice.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // row. Beside it python3-docx reading the text of every cell of the same file (its fast column
 // walk). The fixture comes from make_fixtures.py, run once into a temporary folder.
 #include "BenchFixtures.h"
-#include "output/office/DocxDocument.h"
+#include "office/DocxDocument.h"
 
 #include <benchmark/benchmark.h>
 

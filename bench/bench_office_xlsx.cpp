@@ -3,7 +3,7 @@
 // (a first read in a fresh process). The fixture comes from make_fixtures.py, run once into a
 // temporary folder.
 #include "BenchFixtures.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 
 #include <benchmark/benchmark.h>
 

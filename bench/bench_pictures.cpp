@@ -16,7 +16,7 @@
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "display/PictureList.h"
 #include "display/PicturePreloader.h"
 #include "display/ui/FullScreenWindow.h"

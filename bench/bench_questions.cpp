@@ -4,7 +4,7 @@
 #include "BenchFixtures.h"
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "sources/QuestionBank.h"
 
 #include <QApplication>

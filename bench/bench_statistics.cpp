@@ -6,8 +6,8 @@
 #include "output/DrawStatistics.h"
 #include "output/LinkedTable.h"
 #include "output/TemplateDocument.h"
-#include "output/office/DocxTemplates.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxTemplates.h"
+#include "office/XlsxWorkbook.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // A plain program, not a Google Benchmark: one run takes the whole countdown.
 //   countdown_real_clock [seconds]     (600 by default)
 #include "core/ProgramFolder.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "display/ui/CountdownDialog.h"
 
 #include <QApplication>

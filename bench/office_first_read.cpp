@@ -7,8 +7,8 @@
 // Prints one line: the work's milliseconds (open, sheet, texts / open, rows), the total, the page
 // faults of the work (first touches of memory, a good part of a cold read's time) and the peak
 // resident memory of the process before and after the work, in MiB.
-#include "output/office/DocxDocument.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QElapsedTimer>
 #include <QString>

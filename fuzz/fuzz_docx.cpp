@@ -3,8 +3,8 @@
 //
 // Input starting with "PK" is taken as a whole package; anything else as word/document.xml of a
 // package that also holds a styles part, a header, a picture and their relationships.
-#include "output/office/DocxDocument.h"
-#include "output/office/OoxmlPackage.h"
+#include "office/DocxDocument.h"
+#include "office/OoxmlPackage.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // input starts with "PK", otherwise the input as the document body (with a table the bank expects
 // around it when it has none) and as the worksheet of a small workbook. Every read ends with a table or
 // a message naming the file; every key of a table is found again.
-#include "output/office/OoxmlPackage.h"
+#include "office/OoxmlPackage.h"
 #include "sources/QuestionBank.h"
 
 #include <QFile>

@@ -5,9 +5,9 @@
 //   2: its shared strings XML;
 //   3: a number format code, applied to a few values.
 // Every sheet is then read whole (shown texts, values, rich text) and written to once.
-#include "output/office/NumberFormat.h"
-#include "output/office/OoxmlPackage.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/NumberFormat.h"
+#include "office/OoxmlPackage.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QFile>
 #include <QTemporaryDir>

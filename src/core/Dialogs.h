@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Prompt.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,9 +12,6 @@
 // The widget layer installs presenters that show real dialogs; tests queue answers instead
 // and read back what was asked.
 
-enum class MsgIcon { None, Error, Warning, Question, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 
 class MessageBox
 {

@@ -2,8 +2,8 @@
 
 #include "core/Gbk.h"
 #include "core/TextFiles.h"
-#include "output/office/SheetRows.h"
-#include "output/office/XlsxSheet.h"
+#include "office/SheetRows.h"
+#include "office/XlsxSheet.h"
 #include "sources/CombinedData.h"
 
 #include <QDir>

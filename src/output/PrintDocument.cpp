@@ -2,7 +2,7 @@
 
 #include "core/DrawRecords.h"
 #include "core/ProgramFolder.h"
-#include "output/office/DocxDocument.h"
+#include "office/DocxDocument.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/TextFiles.h"
-#include "output/office/DocxDocument.h"
+#include "office/DocxDocument.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"
-#include "output/office/DocxDocument.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/LibreOffice.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

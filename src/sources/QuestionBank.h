@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/office/DocxFormat.h"
+#include "office/DocxFormat.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "sources/Conditions.h"
 
 #include "core/NumberText.h"
-#include "output/office/XlsxSheet.h"
+#include "office/XlsxSheet.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 #include "app/ExitSignals.h"
 #include "app/SingleInstance.h"
 #include "core/Dialogs.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 
 #include <QAction>
 #include <QApplication>

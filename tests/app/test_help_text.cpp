@@ -1,7 +1,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>

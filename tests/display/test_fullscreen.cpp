@@ -3,7 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "display/Countdown.h"
 #include "display/DisplayModel.h"
 #include "display/ui/CountdownDialog.h"

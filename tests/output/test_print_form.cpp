@@ -2,9 +2,9 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "output/PrintDocument.h"
-#include "output/office/DocxDocument.h"
-#include "output/office/XlsxSheet.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/XlsxSheet.h"
+#include "office/XlsxWorkbook.h"
 #include "output/ui/PrintResultsDialog.h"
 #include "output/ui/PrintTemplate.h"
 

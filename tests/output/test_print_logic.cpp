@@ -2,7 +2,7 @@
 #include "core/Gbk.h"
 #include "output/PrintDocument.h"
 #include "output/PrintSettings.h"
-#include "output/office/DocxDocument.h"
+#include "office/DocxDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "output/DrawStatistics.h"
 
 #include "core/History.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 
 #include "TestSupport.h"
-#include "office/OfficeTestHelpers.h"
+#include "../office/OfficeTestHelpers.h"
 
 #include <QDir>
 

@@ -2,11 +2,11 @@
 #include "output/TemplateDocument.h"
 
 #include "core/Dialogs.h"
-#include "output/office/DocxDocument.h"
-#include "output/office/DocxTemplates.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/DocxTemplates.h"
+#include "office/XlsxWorkbook.h"
 
-#include "office/OfficeTestHelpers.h"
+#include "../office/OfficeTestHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // Question banks made by the tests: a .docx whose table rows are given as cell XML (with one
 // picture the cells can show), and an .xlsx written by our own workbook writer.
 
-#include "output/office/OoxmlPackage.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/OoxmlPackage.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "QuestionBankFiles.h"
 #include "TestSupport.h"
-#include "output/office/LibreOffice.h"
+#include "office/LibreOffice.h"
 #include "sources/QuestionBank.h"
 
 #include <QDateTime>

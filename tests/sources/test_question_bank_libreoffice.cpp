@@ -1,7 +1,7 @@
 // Legacy banks through LibreOffice itself: the office run only.
 #include "TestSupport.h"
-#include "output/office/DocxTemplates.h"
-#include "output/office/LibreOffice.h"
+#include "office/DocxTemplates.h"
+#include "office/LibreOffice.h"
 #include "sources/QuestionBank.h"
 
 #include <QDir>

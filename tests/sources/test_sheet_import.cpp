@@ -1,5 +1,5 @@
 #include "core/TextFiles.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 #include "sources/SheetImport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 
 #include <QObject>
 #include <QString>

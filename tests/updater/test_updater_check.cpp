@@ -5,7 +5,7 @@
 #include "UpdateFixtures.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
-#include "core/ui/Form1.h"
+#include "app/ui/Form1.h"
 #include "updater/UpdateSettings.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 // is installed, the legacy TiMu.xls and TiMu.doc converted from them.
 //
 //   sortilo_maketemplates OUT_FOLDER [--no-legacy]
-#include "output/office/DocxTemplates.h"
-#include "output/office/LibreOffice.h"
+#include "office/DocxTemplates.h"
+#include "office/LibreOffice.h"
 #include "core/TextFiles.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/TextFiles.h"
-#include "display/ui/SecondaryWindow.h"
+#include "core/ui/SecondaryWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

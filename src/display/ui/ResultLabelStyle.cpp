@@ -2,8 +2,8 @@
 
 #include "core/Dialogs.h"
 
-#include "display/ui/ColorDialog.h"
-#include "display/ui/FontDialog.h"
+#include "core/ui/ColorDialog.h"
+#include "core/ui/FontDialog.h"
 #include "display/FontSetFile.h"
 #include "core/SharedState.h"
 

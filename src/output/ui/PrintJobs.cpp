@@ -1,8 +1,8 @@
 #include "output/ui/PrintJobs.h"
 
 #include "display/ui/BusyStatus.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/OfficePrinting.h"
+#include "office/LibreOffice.h"
+#include "output/ui/OfficePrinting.h"
 
 #include <QObject>
 

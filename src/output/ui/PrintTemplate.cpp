@@ -5,7 +5,7 @@
 #include "output/LinkedTable.h"
 #include "output/PrintDocument.h"
 #include "output/TemplateDocument.h"
-#include "output/office/DocxTemplates.h"
+#include "office/DocxTemplates.h"
 #include "output/ui/PrintJobs.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "core/History.h"
 #include "core/TextFiles.h"
 #include "display/ui/BusyStatus.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/WorkbookFiles.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/LibreOffice.h"
+#include "office/WorkbookFiles.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

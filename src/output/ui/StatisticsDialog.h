@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/DrawStatistics.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 
 #include <QDialog>
 #include <QList>

@@ -7,7 +7,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
 #include "display/ui/BackgroundAreaDialog.h"
-#include "display/ui/SecondaryWindow.h"
+#include "core/ui/SecondaryWindow.h"
 #include "settings/HideChars.h"
 #include "settings/VerifiableOption.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Dialogs.h"
-#include "display/ui/SecondaryWindow.h"
+#include "core/ui/SecondaryWindow.h"
 
 #include <QDate>
 #include <QGridLayout>

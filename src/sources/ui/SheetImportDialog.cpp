@@ -1,8 +1,8 @@
 #include "sources/ui/SheetImportDialog.h"
 
 #include "core/Dialogs.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/WorkbookFiles.h"
+#include "office/LibreOffice.h"
+#include "office/WorkbookFiles.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/office/XlsxWorkbook.h"
+#include "office/XlsxWorkbook.h"
 #include "sources/SheetImport.h"
 
 #include <QDialog>

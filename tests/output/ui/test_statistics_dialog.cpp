@@ -5,9 +5,9 @@
 #include "core/History.h"
 #include "display/ui/BusyStatus.h"
 #include "output/TemplateDocument.h"
-#include "output/office/DocxDocument.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/LibreOffice.h"
+#include "office/XlsxWorkbook.h"
 #include "output/ui/StatisticsDialog.h"
 
 #include <QAction>

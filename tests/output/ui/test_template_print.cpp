@@ -2,10 +2,10 @@
 #include "core/Dialogs.h"
 #include "core/ProjectInfo.h"
 #include "output/PrintDocument.h"
-#include "output/office/DocxDocument.h"
-#include "output/office/DocxTemplates.h"
-#include "output/office/LibreOffice.h"
-#include "output/office/XlsxWorkbook.h"
+#include "office/DocxDocument.h"
+#include "office/DocxTemplates.h"
+#include "office/LibreOffice.h"
+#include "office/XlsxWorkbook.h"
 #include "output/ui/PrintResultsDialog.h"
 
 #include <QApplication>

@@ -1,0 +1,258 @@
+// Number projects, the draw mode and the settings files of the main window.
+#include "app/ui/Form1.h"
+
+#include "display/AudioControl.h"
+#include "core/Dialogs.h"
+#include "core/NumberText.h"
+#include "core/PathHelpers.h"
+#include "core/ProgramFolder.h"
+#include "core/ProjectList.h"
+#include "core/LockFiles.h"
+#include "core/SettingsFiles.h"
+#include "core/Rtf.h"
+#include "core/SharedState.h"
+#include "app/ui/TextDocumentRuns.h"
+#include "core/TextFiles.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/WindowSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+
+void Form1::ProjectChosen()
+{
+    if (const auto boxes = ProjectList::ProjectChosen(m_projects, Combo项目->currentText())) {
+        TextSet[0]->setText(boxes->minimum);
+        TextSet[1]->setText(boxes->maximum);
+        TextSet[2]->setText(boxes->step);
+        TextSet[3]->setText(boxes->excluded);
+    }
+    Combo项目->setToolTip(QString::fromUtf16(ProjectList::ChosenTooltip));
+    ResetCandidateList();
+}
+
+void Form1::ProjectBoxEdited()
+{
+    QPalette p = Combo项目->palette();
+    p.setColor(QPalette::Base, palette().color(QPalette::Button));
+    Combo项目->setPalette(p);
+    Combo项目->setToolTip(QString::fromUtf16(ProjectList::EditedTooltip));
+}
+
+int Form1::FindProject(const QString& name) const { return ProjectList::FindProject(m_projects, name); }
+
+void Form1::CreateProject()
+{
+    SelectDrawModeFromMenu(ModeNumbers);
+    const int position = ProjectList::CreateProject(m_projects, m_entryMemory);
+    if (position < 0)
+        return;
+    Combo项目->addItem(m_projects[position - 1].ProjectName);
+    Option批量抽取的方式[0]->setChecked(true);
+    SelectListEntry(Combo项目, m_projects[position - 1].ProjectName, true);
+}
+
+void Form1::DeleteProject()
+{
+    SelectDrawModeFromMenu(ModeNumbers);
+    const int selected = Combo项目->currentIndex();
+    // An entry counts as selected only while the box shows it.
+    const int entry = selected >= 0 && Combo项目->itemText(selected) == Combo项目->currentText() ? selected : -1;
+    const auto deletion = ProjectList::DeleteProject(m_projects, entry);
+    if (!deletion)
+        return;
+    {
+        const QSignalBlocker block(Combo项目);
+        Combo项目->removeItem(deletion->removedEntry);
+        Combo项目->setCurrentIndex(-1);
+    }
+    for (QLineEdit* box : TextSet)
+        box->setText(QStringLiteral("0"));
+    if (deletion->selectEntry >= 0 && deletion->selectEntry < Combo项目->count()) {
+        Combo项目->setCurrentIndex(deletion->selectEntry);
+        ProjectChosen();
+    } else {
+        Combo项目->setEditText(QString());
+    }
+}
+
+void Form1::storeIntoSelectedProject(int textSetIndex)
+{
+    const int selected = Combo项目->currentIndex();
+    if (selected < 0 || Combo项目->itemText(selected) != Combo项目->currentText())
+        return;
+    ProjectList::StoreNumberBox(m_projects, selected, textSetIndex, TextSet[textSetIndex]->text());
+}
+
+void Form1::SwitchDrawMode(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    if (refusedDuringBatch()) {
+        showMode(DrawMode());
+        return;
+    }
+    m_session->setMode(index);
+    Option批量抽取的方式[0]->setChecked(true);
+    Option批量抽取的方式_Click(0);
+    Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")
+                                                           : QStringLiteral("多组复合"));
+    Frame抽取数字->setVisible(index == ModeNumbers);
+    Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
+    Frame抽组合数据->setVisible(index == ModeCombined);
+    Frame批量抽取->setVisible(index <= ModeCombined && m_shown->advancedOpen());
+    Frame抽题后的答案解析等公布->setVisible(index == ModeQuestions);
+    // The question, its answer and analysis need room to be read: two fifths of the lower part at least.
+    if (index == ModeQuestions)
+        QTimer::singleShot(0, this, [this] {
+            widenLeftPane(std::max(Frame抽题后的答案解析等公布->sizeHint().width(), Frame下部分隔线->width() * 2 / 5),
+                          false);
+        });
+    Command查看图片列表->setVisible(index == ModeText && !settingsControlsHidden());
+    // A question shown in the big display, with its pictures, leaves with its mode.
+    if (index != ModeQuestions)
+        clearQuestionDisplay();
+    if (index == ModeText)
+        Label抽题时的附加信息->hide();
+
+    if (index == ModeText || index == ModeQuestions)
+        listLibraryFiles(index);
+    ResetCandidateList();
+}
+
+void Form1::SelectDrawModeFromMenu(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    SwitchDrawMode(index);
+}
+
+void Form1::SaveSettings()
+{
+    WindowSettings s;
+    s.batchCount = Text要出多少个号码->text();
+    s.resultsPerLine = Text每行放多少个号码->text();
+    s.batchInterval = -1;
+    for (int i = 0; i < int(Option时间间隔.size()); ++i) {
+        if (Option时间间隔[i]->isChecked())
+            s.batchInterval = i;
+    }
+    s.advancedPanelOpen = m_shown->advancedOpen();
+    s.projectIndex = Combo项目->currentIndex();
+    if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
+        s.projectIndex = -1;
+    // The check box values of the file: 0 unticked, 1 ticked, 2 greyed.
+    s.autoExclude = Check自动排除->checkState() == Qt::Checked ? 1 : Check自动排除->checkState() == Qt::Unchecked ? 0 : 2;
+    s.cloneCount = Text分身个数->text();
+    s.forbidTwoConsecutive = Check禁止2连号->isChecked() ? 1 : 0;
+    s.forbidThreeConsecutive = Check禁止3连号->isChecked() ? 1 : 0;
+    s.consecutiveRange = Option禁止范围[1]->isChecked() ? 1 : 0;
+    s.drawMode = DrawMode();
+    s.sourceFile = Combo选择姓名文件->currentText();
+    s.excludeBlocked = Check自动排除已抽2->isChecked();
+    s.resultAlignment = resultAlignmentCode();
+    s.resultBoxHeight = resultBoxHeightTwips();
+    s.separatorLeft = (width() - 3200 / TwipsPerPixel) * TwipsPerPixel;
+    s.numberResults = Check抽取结果添加序号->isChecked();
+    s.pauseAfterEach = Check批量抽取每抽完一个暂停->isChecked();
+    s.pauseSeconds = Text每抽完一个暂停多少秒->text();
+    s.actionAfterDraw = Check抽中后执行动作_组合数据->isChecked();
+
+    SettingsFiles::SaveInput input;
+    input.projects = &m_projects;
+    input.window = s;
+    input.saveSoundSet = [this](QString* error) {
+        m_audio->setMuteTag(Image声音控制->property("Tag").toString());
+        return m_audio->SaveSoundSet(error);
+    };
+    input.password = &Module公共变量::LockPassword;
+    input.lockState = Module公共变量::LockState;
+    input.saveBlockedList = [this](QString* error) {
+        return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
+    };
+    if (SettingsFiles::saveAll(input).isEmpty())
+        m_session->noteSettingsSaved();
+}
+
+void Form1::LoadSettings()
+{
+    SettingsFiles::ProjectsLoad loaded = SettingsFiles::loadProjects();
+    if (!loaded.fileFound)
+        return;
+    m_projects = std::move(loaded.projects);
+    {
+        const QSignalBlocker block(Combo项目);
+        Combo项目->clear();
+        for (const DrawProject& p : m_projects)
+            Combo项目->addItem(p.ProjectName);
+        Combo项目->setCurrentIndex(-1);
+        Combo项目->setEditText(QStringLiteral("选择项目"));
+    }
+    if (!loaded.complete)
+        return;
+
+    const auto settings = WindowSettingsFile::read(WindowSettingsFile::filePath());
+    if (!settings)
+        return;
+    const WindowSettings& s = *settings;
+    Text要出多少个号码->setText(s.batchCount);
+    Text每行放多少个号码->setText(s.resultsPerLine);
+    if (s.batchInterval >= 0 && s.batchInterval < int(Option时间间隔.size()))
+        Option时间间隔[s.batchInterval]->setChecked(true);
+    // The first show presses the panel button once, which brings the saved state back.
+    m_shown->setAdvancedOpen(!s.advancedPanelOpen);
+    if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
+        Combo项目->setCurrentIndex(s.projectIndex);
+        ProjectChosen();
+    }
+    Check自动排除->setCheckState(s.autoExclude == 0   ? Qt::Unchecked
+                                 : s.autoExclude == 2 ? Qt::PartiallyChecked
+                                                      : Qt::Checked);
+    Text分身个数->setText(s.cloneCount);
+    Check禁止2连号->setChecked(s.forbidTwoConsecutive != 0);
+    Check禁止3连号->setChecked(s.forbidThreeConsecutive != 0);
+    Option禁止范围[std::clamp(s.consecutiveRange, 0, 1)]->setChecked(true);
+
+    bool ok = false;
+    const RtfRuns runs = Rtf::load(SettingsFiles::blockedListPath(), &ok);
+    if (ok)
+        m_session->setBlockedRuns(runs);
+
+    // The mode switch lists the files; the saved file is chosen afterwards.
+    DoNotLoadPicList = true;
+    SelectDrawModeFromMenu(std::clamp(s.drawMode, 0, 3));
+    DoNotLoadPicList = false;
+    if (s.drawMode == ModeText || s.drawMode == ModeQuestions) {
+        const int i = FindListEntry(Combo选择姓名文件, s.sourceFile, false);
+        if (i >= 0) {
+            Combo选择姓名文件->setCurrentIndex(i);
+            ResetCandidateList();
+        } else {
+            Combo选择姓名文件->setCurrentIndex(-1);
+            Combo选择姓名文件->setEditText(QStringLiteral("请选择"));
+        }
+    }
+    Check自动排除已抽2->setChecked(s.excludeBlocked);
+    Check自动排除已抽2_抽组合数据的副本->setChecked(s.excludeBlocked);
+    if (s.resultAlignment)
+        applyResultAlignment(*s.resultAlignment);
+    if (s.resultBoxHeight)
+        applyResultBoxHeight(*s.resultBoxHeight);
+    Check抽取结果添加序号->setChecked(s.numberResults);
+    Check批量抽取每抽完一个暂停->setChecked(s.pauseAfterEach);
+    Text每抽完一个暂停多少秒->setText(s.pauseSeconds);
+    Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
+
+    m_audio->LoadSoundSet();
+    Image声音控制->setProperty("Tag", m_audio->MuteTag());
+    Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
+}

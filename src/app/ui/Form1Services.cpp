@@ -1,0 +1,104 @@
+// The main window's calls into options, history, sounds, speech and pictures.
+#include "app/ui/Form1.h"
+#include "core/Dialogs.h"
+#include "updater/ToolNames.h"
+
+#include <QTimer>
+
+#include "display/AudioControl.h"
+#include "settings/GeneralOptions.h"
+#include "core/History.h"
+#include "core/ProgramFolder.h"
+#include "core/ProjectInfo.h"
+#include "core/SettingsFiles.h"
+#include "core/SharedState.h"
+#include "core/ui/WindowHelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTextEdit>
+
+#include <chrono>
+
+const GeneralOptions& Form1::opts() const { return m_options->values(); }
+
+void Form1::loadGeneralOptions() { m_options->reload(); }
+
+bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
+
+bool Form1::deleteHistoryOnExitOption() const { return opts().DeleteHistoryWhenExit; }
+
+void Form1::startOfficeProbe(const std::function<QString()>& probe)
+{
+    m_officeProbe = std::async(std::launch::async, [probe] { return probe ? probe() : QString(); });
+}
+
+void Form1::takeOfficeProbe(bool wait)
+{
+    if (!m_officeProbe.valid())
+        return;
+    if (!wait && m_officeProbe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QTimer::singleShot(20, this, [this] { takeOfficeProbe(false); });
+        return;
+    }
+    Module公共变量::OfficeVersionText = m_officeProbe.get();
+    if (Module公共变量::OfficeVersionText.isEmpty())
+        MessageBox::show(QStringLiteral("经检测，您的计算系统还未安装Office(含Wrod、Excel软件)。在导入名单及导入题库时将会出现问题！"),
+                         MsgIcon::Error);
+}
+
+void Form1::afterFirstShow()
+{
+    takeOfficeProbe(false);
+    // An engine put in place meanwhile (a test's) stays.
+    if (!m_audio->SpeechEngineReady())
+        createSpeechEngine();
+}
+
+void Form1::createSpeechEngine()
+{
+    if (m_audio->CreateSpeechEngine(false))
+        return;
+    // One box, once the window is up: what is missing, and the offer of the speech repair tool, which can
+    // bring the voice data back. Declining keeps the program running without speech.
+    QTimer::singleShot(0, this, [this] {
+        const QString text = m_audio->SpeechEngineFailureText() + QStringLiteral("\n\n现在运行语音修复程序吗？");
+        if (MessageBox::show(text, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes)
+            StartTool(QString::fromUtf16(ToolNames::SpeechRepair));
+    });
+}
+
+void Form1::checkRecordFolders()
+{
+    if (::CheckRecordFolders())
+        ListAdvancedRecords();
+}
+
+void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
+
+
+void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath) { ShowCombinedImportDialog(ImportSourcePath); }
+
+void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
+
+void Form1::stopSound(const QString& fileName)
+{
+    if (fileName == u"Working.wav")
+        m_audio->StopWorkingSound();
+    else
+        m_audio->StopSound(fileName);
+}
+
+void Form1::speakResult(const QString& text)
+{
+    const GeneralOptions& o = opts();
+    SpeakWord(text, o.TTS_CnVoice, o.TTS_EnVoice, o.ReadafterChou_TiMu_Style, 100, -3, o.TTS_Speed, false);
+}
+
+void Form1::SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
+                      int BaseYuShu, int ExtendYuShu, bool Wait)
+{
+    m_audio->SpeakWord(strText, langCN, langEN, YuZhong, YinLiang, BaseYuShu, ExtendYuShu, Wait);
+}
+
+bool Form1::soundMuted() const { return m_audio->isMuted(); }

@@ -1,0 +1,10 @@
+#include "app/ui/ProgramFolderQuestion.h"
+
+#include "core/Dialogs.h"
+
+bool AskToUseUserDataFolder(const ProgramFolderPlan& plan)
+{
+    if (plan.question.isEmpty())
+        return true;
+    return MessageBox::show(plan.question, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::Yes) == MsgAnswer::Yes;
+}
