@@ -5,6 +5,7 @@
 //   countdown_real_clock [seconds]     (600 by default)
 #include "core/ProgramFolder.h"
 #include "app/ui/Form1.h"
+#include "app/ui/CountdownLink.h"
 #include "display/ui/CountdownDialog.h"
 
 #include <QApplication>
@@ -54,8 +55,8 @@ int main(int argc, char** argv)
     child<QRadioButton>(&form, "Option时间间隔_0")->setChecked(true);
     form.show();
 
-    form.menu_倒计时器_Click();
-    auto* dialog = qobject_cast<CountdownDialog*>(form.CountdownTimeDialog());
+    form.countdown()->menu_倒计时器_Click();
+    auto* dialog = qobject_cast<CountdownDialog*>(form.countdown()->CountdownTimeDialog());
     dialog->Text手动倒计时器时间设定[0]->setText(QString::number(seconds / 3600));
     dialog->Text手动倒计时器时间设定[1]->setText(QString::number(seconds % 3600 / 60));
     dialog->Text手动倒计时器时间设定[2]->setText(QString::number(seconds % 60));

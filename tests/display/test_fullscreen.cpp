@@ -248,13 +248,13 @@ private slots:
         QPointer<FullScreenWindow> w = f->FullScreen();
         QVERIFY(w);
         press(w, Qt::Key_T);
-        auto* d = qobject_cast<CountdownDialog*>(f->CountdownTimeDialog());
+        auto* d = qobject_cast<CountdownDialog*>(f->countdown()->CountdownTimeDialog());
         QVERIFY(d);
         d->Text手动倒计时器时间设定[0]->setText(QStringLiteral("0"));
         d->Text手动倒计时器时间设定[1]->setText(QStringLiteral("1"));
         d->Text手动倒计时器时间设定[2]->setText(QStringLiteral("30"));
         d->Command确定->click();
-        QTRY_VERIFY(f->GeneralCountdownRunning());
+        QTRY_VERIFY(f->countdown()->GeneralCountdownRunning());
         auto* result = child<QLabel>(w, "Label结果");
         QCOMPARE(result->text(), ::SecondToTimeStr(90));
         QVERIFY(result->isVisible());

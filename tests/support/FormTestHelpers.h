@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/Form1.h"
+#include "app/ui/CountdownLink.h"
 
 #include <QObject>
 #include <QString>

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/ControlNames.h"
 
+#include "app/ui/CountdownLink.h"
 #include "app/ui/Form1DisplayState.h"
 
 #include "display/AudioControl.h"
@@ -92,7 +93,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     buildGroupPanel();
     buildCombinedControls();
     connectFullScreen();
-    connectCountdown();
     buildLibraryControls();
     connectPictures();
     buildQuestionControls();
@@ -111,6 +111,7 @@ QString Form1::ModeMenuCaption(int mode)
 
 void Form1::buildControls()
 {
+    m_countdown = makeCountdownLink();
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
@@ -187,12 +188,12 @@ void Form1::buildControls()
     };
     Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
     Image声音控制->setProperty("Tag", QString());
-    Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
+    QLabel* countdownIcon = m_countdown->buildIcon(central);
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
     for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
-                                                      Image倒计时器, Image声音控制, Command显示批量抽取, CommandExit})
+                                                      countdownIcon, Image声音控制, Command显示批量抽取, CommandExit})
         controlRow->addWidget(w);
     root->addLayout(controlRow);
 
@@ -483,12 +484,7 @@ void Form1::buildControls()
         question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame抽题后的答案解析等公布), 0, i * 2);
         question->addWidget(Text题目信息[i], 0, i * 2 + 1);
     }
-    Label答题剩余时间 = named(new QLabel(QStringLiteral("-1"), Frame抽题后的答案解析等公布), QStringLiteral("Label答题剩余时间"));
-    question->addWidget(Label答题剩余时间, 0, 6);
-    Command抽题倒计时开始 = named(new QPushButton(QStringLiteral("开始计时"), Frame抽题后的答案解析等公布),
-                                 QStringLiteral("Command抽题倒计时开始"));
-    Command抽题倒计时开始->setEnabled(false); // enabled by a question with an answer time
-    question->addWidget(Command抽题倒计时开始, 0, 7);
+    m_countdown->buildAnswerControls(Frame抽题后的答案解析等公布, question, 0, 6);
     for (int i = 0; i < 3; ++i) {
         RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
                                       IndexedName(QStringLiteral("RichTextBox题目信息"), i));
@@ -580,7 +576,7 @@ void Form1::buildMenus()
                                          QStringLiteral("menu_清除高级抽取记录文本文件"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     menu_操作->addSeparator();
     menu其他工具 = menu(menu_操作, QStringLiteral("其他工具"), QStringLiteral("menu其他工具"));
-    menu_倒计时器 = item(menu其他工具, QStringLiteral("倒计时器"), QStringLiteral("menu_倒计时器"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_countdown->buildMenuItem(menu其他工具);
     menu_操作->addSeparator();
     menu_分身术多个抽取器同时工作 = item(menu_操作, QStringLiteral("分身术(多个抽取器同时工作)"),
                                          QStringLiteral("menu_分身术多个抽取器同时工作"), QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -692,8 +688,6 @@ void Form1::buildTimers()
     TimerShowAdvance = make(QStringLiteral("TimerShowAdvance"), 1, false);
     Timer一次性AutoUpdate = make(QStringLiteral("Timer一次性AutoUpdate"), 300, false);
     Timer播放抽取中声音 = make(QStringLiteral("Timer播放抽取中声音"), 2274, false);
-    Timer答题计时 = make(QStringLiteral("Timer答题计时"), 1000, false);
-    Timer专门的倒计时器 = make(QStringLiteral("Timer专门的倒计时器"), 1000, false);
     Timer批量抽取 = make(QStringLiteral("Timer批量抽取"), 1, false);
     Timer检测要不要自动伸缩窗口 = make(QStringLiteral("Timer检测要不要自动伸缩窗口"), 400, false);
     Timer隐藏后等候再现的标记 = make(QStringLiteral("Timer隐藏后等候再现的标记"), 80, false);

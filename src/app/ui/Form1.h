@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class CountdownLink;
 class PictureList;
 class QImage;
 class FullScreenWindow;
@@ -220,33 +221,8 @@ public:
     void sub_menu_设置全屏模式_批量_Click(int index);
     FullScreenWindow* FullScreen() const;
 
-    // ---- countdowns (Form1Countdown.cpp) ----
-    // The general countdown: opens Form设置倒时时间 and, once it is accepted, counts its time down in the
-    // result labels. Does nothing while the dialog is open.
-    void menu_倒计时器_Click();
-    bool CountdownDialogOpen() const;
-    bool CountdownCancelled() const;
-    // The open time dialog, or null.
-    QWidget* CountdownTimeDialog() const;
-    bool GeneralCountdownRunning() const;
-    // The answer countdown of question mode: counts AnswerTimeLimit down in Label答题剩余时间.
-    void Command抽题倒计时开始_Click();
-    int AnswerTimeLimit() const;
-    // Sets the answer time of the current question, brought into 0..32767 seconds.
-    void SetAnswerTimeLimit(int seconds);
-    // What a confirmed question does with its answer time: sets AnswerTimeLimit, enables
-    // Command抽题倒计时开始 for a start by hand (ChouTiShouDongStartTime), or, when the question is not
-    // read aloud first (ReadafterChou_TiMu), starts the countdown a second later unless a draw comes first.
-    void AnswerCountdownAfterConfirm(int seconds);
-    // Stops the answer countdown (an answer submitted or published); the seconds shown stay.
-    void StopAnswerCountdown();
-    bool AnswerCountdownRunning() const;
-    // The seconds left shown in Label答题剩余时间, as a number: -1 before a countdown of this question.
-    int AnswerSecondsLeft() const;
-    static QString SecondToTimeStr(int Sec);
-    // The ticks, callable directly by tests: each shows what the clock says and re-arms itself.
-    void Timer专门的倒计时器_Timer();
-    void Timer答题计时_Timer();
+    // The countdowns (CountdownLink): the general countdown and the answer countdown of question mode.
+    CountdownLink* countdown() const { return m_countdown; }
 
     // The version check and the updater tools (Form1Update.cpp). StartTool runs the exit sequence and then
     // starts the tool of the program folder with "auto" and this process's id; false when it cannot.
@@ -319,12 +295,8 @@ private:
     bool m_recoveredBlockedList = false;
 
 private:
-    class CountdownLink;
     CountdownLink* m_countdown = nullptr;
-    void connectCountdown();
-    void startGeneralCountdown(qint32 seconds);
-    void playCountdownCue(int cue);
-    void showAnswerSeconds(qint32 seconds);
+    CountdownLink* makeCountdownLink();
 
 private:
     // The main window's side of a full-screen window, shared by both kinds.

@@ -1,5 +1,6 @@
 // The candidate list, the excluded numbers and the blocked list of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/CountdownLink.h"
 
 #include "core/Candidates.h"
 #include "core/Dialogs.h"
@@ -43,8 +44,7 @@ void Form1::ResetCandidateList()
     m_session->resetCandidates(std::move(items));
 
     Timer播放抽取中声音->stop();
-    Timer答题计时->stop();
-    Command抽题倒计时开始->setEnabled(false);
+    m_countdown->stopAnswerTick();
 
     ResetPictureList();
     if (DrawMode() == ModeText && Combo选择姓名文件->currentIndex() >= 0 && !DoNotLoadPicList)

@@ -1,5 +1,6 @@
 // The draw cycle of the main window: Start, the flashing tick, Confirm, Undo.
 #include "app/ui/Form1.h"
+#include "app/ui/CountdownLink.h"
 
 #include "core/Clock.h"
 #include "core/DrawRecords.h"
@@ -101,9 +102,7 @@ void Form1::clearQuestionDisplay()
         m_shown->setQuestionPane(i, QString());
     RichTextBox题目信息[2]->hide();
     Frame正确答案及解析->hide();
-    Label答题剩余时间->setText(QStringLiteral("-1"));
-    Timer答题计时->stop();
-    Command抽题倒计时开始->setEnabled(false);
+    m_countdown->clearAnswerCountdown();
 }
 
 void Form1::TimerCreating_Timer()

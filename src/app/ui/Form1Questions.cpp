@@ -2,6 +2,7 @@
 // a confirmed question with its answer, analysis, points and time, publishing the answer and keeping
 // the score. The bank rules live in sources/QuestionBank.
 #include "app/ui/Form1.h"
+#include "app/ui/CountdownLink.h"
 
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
@@ -79,9 +80,9 @@ public:
     }
     void publishAnswer() override { f->Command公布答案_Click(); }
     void scoreButton(int index) override { f->Command题目分数处理_Click(index); }
-    bool canStartAnswerCountdown() const override { return f->Command抽题倒计时开始->isEnabled(); }
+    bool canStartAnswerCountdown() const override { return f->m_countdown->canStartAnswerCountdown(); }
     void startAnswerCountdown() override { f->startAnswerCountdown(); }
-    void stopAnswerCountdown() override { f->StopAnswerCountdown(); }
+    void stopAnswerCountdown() override { f->m_countdown->StopAnswerCountdown(); }
     void showAnswerFrame() override { f->Frame正确答案及解析->show(); }
     void speakQuestion(const QString& text, QObject* context, std::function<void()> done) override
     {
@@ -267,19 +268,19 @@ void Form1::showDrawnQuestion(const QString& key)
     Text题目信息[2]->setText(QString::number(shown.TimeLimit));
     RichTextBox题目信息[2]->show();
     // The answer countdown takes the time: its button, or its start a second later.
-    AnswerCountdownAfterConfirm(shown.TimeLimit);
+    m_countdown->AnswerCountdownAfterConfirm(shown.TimeLimit);
 }
 
 void Form1::startAnswerCountdown()
 {
     // A question without a time limit has no countdown to start.
-    if (AnswerTimeLimit() > 0)
-        Command抽题倒计时开始_Click();
+    if (m_countdown->AnswerTimeLimit() > 0)
+        m_countdown->Command抽题倒计时开始_Click();
 }
 
 std::optional<int> Form1::answerSecondsLeft() const
 {
-    const int left = AnswerSecondsLeft();
+    const int left = m_countdown->AnswerSecondsLeft();
     return left < 0 ? std::nullopt : std::optional<int>(left);
 }
 
@@ -331,8 +332,8 @@ void Form1::questionScreenClosed()
 
 void Form1::Command公布答案_Click()
 {
-    StopAnswerCountdown();
-    Command抽题倒计时开始->setEnabled(false);
+    m_countdown->StopAnswerCountdown();
+    m_countdown->disableAnswerStart();
     Frame正确答案及解析->show();
     const GeneralOptions& o = opts();
     // The answer waits for its prefix instead of cutting it off.

@@ -126,15 +126,12 @@ struct Form1Ui
     std::array<QTextEdit*, 3> RichTextBox题目信息{};
     QFrame* Frame正确答案及解析 = nullptr;
     QFrame* Frame抽题后的答案解析等公布 = nullptr;
-    QLabel* Label答题剩余时间 = nullptr;
     QLabel* Label抽题时的附加信息 = nullptr;
-    QPushButton* Command抽题倒计时开始 = nullptr;
     QPushButton* Command公布答案 = nullptr;
     std::array<QPushButton*, 4> Command题目分数处理{};
     QLineEdit* Text抽题总得分 = nullptr;
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
-    QLabel* Image倒计时器 = nullptr;
     QLabel* Image全屏 = nullptr;
     QLabel* Image全屏批量抽取 = nullptr;
     QLabel* Image隐藏或显示按钮 = nullptr;
@@ -158,7 +155,6 @@ struct Form1Ui
     QAction* menu_清除历史记录 = nullptr;
     QAction* menu_清除高级抽取记录文本文件 = nullptr;
     QMenu* menu其他工具 = nullptr;
-    QAction* menu_倒计时器 = nullptr;
     QAction* menu_分身术多个抽取器同时工作 = nullptr;
     QAction* menu退出 = nullptr;
     QMenu* Menu工具 = nullptr;
@@ -204,8 +200,6 @@ struct Form1Ui
     QTimer* TimerShowAdvance = nullptr;
     QTimer* Timer一次性AutoUpdate = nullptr;
     QTimer* Timer播放抽取中声音 = nullptr;
-    QTimer* Timer答题计时 = nullptr;
-    QTimer* Timer专门的倒计时器 = nullptr;
     QTimer* Timer批量抽取 = nullptr;
     QTimer* Timer检测要不要自动伸缩窗口 = nullptr;
     QTimer* Timer隐藏后等候再现的标记 = nullptr;

@@ -58,7 +58,7 @@ private:
     }
     static QString sound(const char16_t* name) { return QString::fromUtf16(name); }
 
-    static CountdownDialog* dialogOf(Form1& f) { return qobject_cast<CountdownDialog*>(f.CountdownTimeDialog()); }
+    static CountdownDialog* dialogOf(Form1& f) { return qobject_cast<CountdownDialog*>(f.countdown()->CountdownTimeDialog()); }
 
     static void enter(CountdownDialog* d, const QString& h, const QString& m, const QString& s)
     {
@@ -70,7 +70,7 @@ private:
     // Opens the dialog, accepts the given seconds and returns the clock at that moment.
     qint64 startGeneral(Form1& f, int seconds)
     {
-        f.menu_倒计时器_Click();
+        f.countdown()->menu_倒计时器_Click();
         CountdownDialog* d = dialogOf(f);
         if (!d)
             qFatal("no countdown dialog");
@@ -104,10 +104,10 @@ private slots:
         Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = 3725;
         auto f = mainWindow();
         QVERIFY(child<QAction>(f.get(), "menu_倒计时器")->isEnabled());
-        f->menu_倒计时器_Click();
+        f->countdown()->menu_倒计时器_Click();
         CountdownDialog* d = dialogOf(*f);
         QVERIFY(d && d->isVisible());
-        QVERIFY(f->CountdownDialogOpen());
+        QVERIFY(f->countdown()->CountdownDialogOpen());
         QCOMPARE(d->objectName(), QStringLiteral("Form设置倒时时间"));
         QCOMPARE(child<QLineEdit>(d, "Text手动倒计时器时间设定_0")->text(), QStringLiteral("1"));
         QCOMPARE(child<QLineEdit>(d, "Text手动倒计时器时间设定_1")->text(), QStringLiteral("2"));
@@ -133,24 +133,24 @@ private slots:
             d->Command确定->click();
             QCOMPARE(MessageBox::history().last(), QString::fromUtf16(r.message));
             QVERIFY(d->isVisible());
-            QVERIFY(f->CountdownDialogOpen());
+            QVERIFY(f->countdown()->CountdownDialogOpen());
         }
         QVERIFY(played().isEmpty());
 
         // The longest time counts down from 10小时59分59秒; it stays the time in force.
         enter(d, QStringLiteral("10"), QStringLiteral("59"), QStringLiteral("59"));
         d->Command确定->click();
-        QVERIFY(!f->CountdownDialogOpen());
-        QVERIFY(!f->CountdownCancelled());
+        QVERIFY(!f->countdown()->CountdownDialogOpen());
+        QVERIFY(!f->countdown()->CountdownCancelled());
         QCOMPARE(Module公共变量::Options().MaxTime_PublicDaoJiShi_Second, 39599);
-        QVERIFY(f->GeneralCountdownRunning());
+        QVERIFY(f->countdown()->GeneralCountdownRunning());
         QVERIFY(!child<QAction>(f.get(), "menu_倒计时器")->isEnabled());
         QCOMPARE(played(), QStringList{sound(SoundFile::Countdown)});
         m_ms += 2000;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), QStringLiteral("10小时59分59秒"));
         m_ms += 1000;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), QStringLiteral("10小时59分58秒"));
         QCOMPARE(child<QLabel>(f.get(), "Label结果2")->text(), QStringLiteral("10小时59分58秒"));
     }
@@ -163,7 +163,7 @@ private slots:
             Module公共变量::Options().MaxTime_PublicDaoJiShi_Second = 90;
             auto f = mainWindow();
             const QString before = result(*f);
-            f->menu_倒计时器_Click();
+            f->countdown()->menu_倒计时器_Click();
             CountdownDialog* d = dialogOf(*f);
             QVERIFY(d);
             enter(d, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("20"));
@@ -173,15 +173,15 @@ private slots:
                 QTest::keyClick(d, Qt::Key_Escape);
             else
                 d->close();
-            QVERIFY(!f->CountdownDialogOpen());
+            QVERIFY(!f->countdown()->CountdownDialogOpen());
             QCOMPARE(Module公共变量::Options().MaxTime_PublicDaoJiShi_Second, 90);
             if (how == CloseWindow) {
-                QVERIFY(!f->CountdownCancelled());
-                QVERIFY(f->GeneralCountdownRunning());
+                QVERIFY(!f->countdown()->CountdownCancelled());
+                QVERIFY(f->countdown()->GeneralCountdownRunning());
                 QCOMPARE(result(*f), QStringLiteral("1分30秒"));
             } else {
-                QVERIFY(f->CountdownCancelled());
-                QVERIFY(!f->GeneralCountdownRunning());
+                QVERIFY(f->countdown()->CountdownCancelled());
+                QVERIFY(!f->countdown()->GeneralCountdownRunning());
                 QVERIFY(child<QAction>(f.get(), "menu_倒计时器")->isEnabled());
                 QCOMPARE(result(*f), before);
                 QVERIFY(played().isEmpty());
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(!child<QLabel>(f.get(), "Label结果2")->isVisibleTo(f.get()));
         QStringList shown;
         for (m_ms = t0 + 2000; m_ms <= t0 + 14000; m_ms += 1000) {
-            f->Timer专门的倒计时器_Timer();
+            f->countdown()->Timer专门的倒计时器_Timer();
             shown.append(result(*f));
         }
         QStringList expected;
@@ -211,17 +211,17 @@ private slots:
         const QString timeUp = sound(SoundFile::TimeUp);
         QCOMPARE(played(), (QStringList{sound(SoundFile::Countdown), sound(SoundFile::Warning), timeUp, timeUp, timeUp,
                                         sound(SoundFile::TimeOver)}));
-        QVERIFY(!f->GeneralCountdownRunning());
+        QVERIFY(!f->countdown()->GeneralCountdownRunning());
         QVERIFY(child<QAction>(f.get(), "menu_倒计时器")->isEnabled());
         QVERIFY(!child<QTimer>(f.get(), "Timer专门的倒计时器")->isActive());
 
         // The icon opens the dialog again once the countdown is over, and not while one runs.
         QTest::mouseClick(child<QLabel>(f.get(), "Image倒计时器"), Qt::LeftButton);
-        QVERIFY(f->CountdownDialogOpen());
+        QVERIFY(f->countdown()->CountdownDialogOpen());
         dialogOf(*f)->Command确定->click();
-        QVERIFY(f->GeneralCountdownRunning());
+        QVERIFY(f->countdown()->GeneralCountdownRunning());
         QTest::mouseClick(child<QLabel>(f.get(), "Image倒计时器"), Qt::LeftButton);
-        QVERIFY(!f->CountdownDialogOpen());
+        QVERIFY(!f->countdown()->CountdownDialogOpen());
     }
 
     void mutedCountdownsRunSilently()
@@ -229,11 +229,11 @@ private slots:
         auto f = mainWindow();
         f->Audio()->setMuteTag(QString::fromUtf16(AudioControl::Muted));
         const qint64 t0 = startGeneral(*f, 11);
-        f->SetAnswerTimeLimit(4);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(4);
+        f->countdown()->Command抽题倒计时开始_Click();
         for (m_ms = t0; m_ms <= t0 + 13000; m_ms += 500) {
-            f->Timer专门的倒计时器_Timer();
-            f->Timer答题计时_Timer();
+            f->countdown()->Timer专门的倒计时器_Timer();
+            f->countdown()->Timer答题计时_Timer();
         }
         QCOMPARE(result(*f), QStringLiteral("时间到！"));
         QCOMPARE(answerLabel(*f), QStringLiteral("0"));
@@ -245,13 +245,13 @@ private slots:
     void lateTickStillGivesTheCue()
     {
         auto f = mainWindow();
-        f->SetAnswerTimeLimit(12);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(12);
+        f->countdown()->Command抽题倒计时开始_Click();
         const qint64 t0 = m_ms;
         QCOMPARE(played(), QStringList{sound(SoundFile::AnswerCountdown)});
         QCOMPARE(answerLabel(*f), QStringLiteral("12"));
-        QCOMPARE(f->AnswerSecondsLeft(), 12);
-        QVERIFY(f->AnswerCountdownRunning());
+        QCOMPARE(f->countdown()->AnswerSecondsLeft(), 12);
+        QVERIFY(f->countdown()->AnswerCountdownRunning());
         QVERIFY(!child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled());
 
         const struct
@@ -266,12 +266,12 @@ private slots:
         for (const auto& t : ticks) {
             m_sounds->clear();
             m_ms = t0 + t.at;
-            f->Timer答题计时_Timer();
-            QCOMPARE(f->AnswerSecondsLeft(), t.left);
+            f->countdown()->Timer答题计时_Timer();
+            QCOMPARE(f->countdown()->AnswerSecondsLeft(), t.left);
             QCOMPARE(answerLabel(*f), QString::number(t.left));
             QCOMPARE(played(), t.cue ? QStringList{sound(t.cue)} : QStringList{});
         }
-        QVERIFY(!f->AnswerCountdownRunning());
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
         QVERIFY(!child<QTimer>(f.get(), "Timer答题计时")->isActive());
         QVERIFY(!child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled());
     }
@@ -280,13 +280,13 @@ private slots:
     void zeroAnswerTimeEndsAtTheFirstTick()
     {
         auto f = mainWindow();
-        f->SetAnswerTimeLimit(0);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(0);
+        f->countdown()->Command抽题倒计时开始_Click();
         m_ms += 1000;
-        f->Timer答题计时_Timer();
+        f->countdown()->Timer答题计时_Timer();
         QCOMPARE(played(), (QStringList{sound(SoundFile::AnswerCountdown), sound(SoundFile::TimeOver)}));
-        QCOMPARE(f->AnswerSecondsLeft(), 0);
-        QVERIFY(!f->AnswerCountdownRunning());
+        QCOMPARE(f->countdown()->AnswerSecondsLeft(), 0);
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
     }
 
     // A ten-minute general countdown and an answer countdown started later, with a draw in between and
@@ -299,20 +299,20 @@ private slots:
         const qint64 t0 = startGeneral(*f, 600);
         const qint64 generalEnd = t0 + 2000 + 600'000;
         m_ms += 95'000;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), QStringLiteral("8分27秒"));
-        f->SetAnswerTimeLimit(45);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(45);
+        f->countdown()->Command抽题倒计时开始_Click();
         const qint64 answerEnd = m_ms + 1000 + 45'000;
 
         // A draw does not restart either countdown's time.
         m_ms += 20'500;
         f->Command开始_Click();
         f->Command确定_Click();
-        f->SetAnswerTimeLimit(45);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(45);
+        f->countdown()->Command抽题倒计时开始_Click();
         const qint64 secondAnswerEnd = m_ms + 1000 + 45'000;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), SecondToTimeStr(int((generalEnd - m_ms + 999) / 1000)));
 
         bool answerDone = false;
@@ -320,26 +320,26 @@ private slots:
         while (m_ms < generalEnd + 10'000) {
             pseudo = pseudo * 1103515245u + 12345u;
             m_ms += 300 + qint64((pseudo >> 8) % 1500) + ((pseudo >> 4) % 50 == 0 ? 5000 : 0);
-            f->Timer专门的倒计时器_Timer();
-            f->Timer答题计时_Timer();
+            f->countdown()->Timer专门的倒计时器_Timer();
+            f->countdown()->Timer答题计时_Timer();
             QCOMPARE(result(*f) == QStringLiteral("时间到！"), m_ms >= generalEnd);
             if (m_ms < secondAnswerEnd)
-                QVERIFY(f->AnswerSecondsLeft() > 0);
+                QVERIFY(f->countdown()->AnswerSecondsLeft() > 0);
             else if (!answerDone) {
-                QCOMPARE(f->AnswerSecondsLeft(), 0);
+                QCOMPARE(f->countdown()->AnswerSecondsLeft(), 0);
                 answerDone = true;
             }
         }
         QVERIFY(answerEnd < secondAnswerEnd);
         QVERIFY(answerDone);
-        QVERIFY(!f->GeneralCountdownRunning());
+        QVERIFY(!f->countdown()->GeneralCountdownRunning());
         // Just before and at the deadline, on a fresh start.
         const qint64 t1 = startGeneral(*f, 5);
         m_ms = t1 + 2000 + 5000 - 1;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), QStringLiteral("1秒"));
         m_ms += 1;
-        f->Timer专门的倒计时器_Timer();
+        f->countdown()->Timer专门的倒计时器_Timer();
         QCOMPARE(result(*f), QStringLiteral("时间到！"));
     }
 
@@ -359,20 +359,20 @@ private slots:
         enter(d, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("30"));
         QTest::keyClick(w, Qt::Key_T);
         QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier);
-        f->menu_倒计时器_Click();
+        f->countdown()->menu_倒计时器_Click();
         QCoreApplication::processEvents();
         QCOMPARE(f->findChildren<CountdownDialog*>().size(), qsizetype(1));
         QCOMPARE(dialogOf(*f), d.data());
         QCOMPARE(d->Text手动倒计时器时间设定[2]->text(), QStringLiteral("30"));
         QVERIFY(played().isEmpty());
         d->Command确定->click();
-        QVERIFY(f->GeneralCountdownRunning());
+        QVERIFY(f->countdown()->GeneralCountdownRunning());
         QTRY_VERIFY(!d);
 
         QTest::keyClick(w, Qt::Key_T);
-        QVERIFY(f->CountdownDialogOpen());
+        QVERIFY(f->countdown()->CountdownDialogOpen());
         dialogOf(*f)->Command取消->click();
-        QVERIFY(f->GeneralCountdownRunning()); // cancelling leaves the running countdown alone
+        QVERIFY(f->countdown()->GeneralCountdownRunning()); // cancelling leaves the running countdown alone
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w);
     }
@@ -399,49 +399,49 @@ private slots:
             Module公共变量::Options().ChouTiShouDongStartTime = c.byHand;
             Module公共变量::Options().ReadafterChou_TiMu = c.readAloud;
             auto f = mainWindow();
-            f->AnswerCountdownAfterConfirm(c.seconds);
-            QCOMPARE(f->AnswerTimeLimit(), c.limit);
+            f->countdown()->AnswerCountdownAfterConfirm(c.seconds);
+            QCOMPARE(f->countdown()->AnswerTimeLimit(), c.limit);
             QCOMPARE(child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled(), c.buttonEnabled);
-            QVERIFY(!f->AnswerCountdownRunning());
+            QVERIFY(!f->countdown()->AnswerCountdownRunning());
             if (c.startsItself)
-                QTRY_VERIFY(f->AnswerCountdownRunning());
+                QTRY_VERIFY(f->countdown()->AnswerCountdownRunning());
             else
                 QTest::qWait(1200);
-            QCOMPARE(f->AnswerCountdownRunning(), c.startsItself);
+            QCOMPARE(f->countdown()->AnswerCountdownRunning(), c.startsItself);
             QCOMPARE(played(), c.startsItself ? QStringList{sound(SoundFile::AnswerCountdown)} : QStringList{});
             if (c.buttonEnabled) {
                 auto* button = child<QPushButton>(f.get(), "Command抽题倒计时开始");
                 button->click();
-                QVERIFY(f->AnswerCountdownRunning());
+                QVERIFY(f->countdown()->AnswerCountdownRunning());
                 QVERIFY(!button->isEnabled());
-                QCOMPARE(f->AnswerSecondsLeft(), c.limit);
+                QCOMPARE(f->countdown()->AnswerSecondsLeft(), c.limit);
             }
         }
         Module公共变量::Options() = GeneralOptions();
         auto f = mainWindow();
         f->ResetCandidateList();
-        f->AnswerCountdownAfterConfirm(30);
+        f->countdown()->AnswerCountdownAfterConfirm(30);
         f->Command开始_Click();
         QTest::qWait(1200);
-        QVERIFY(!f->AnswerCountdownRunning());
-        QCOMPARE(f->AnswerSecondsLeft(), -1);
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
+        QCOMPARE(f->countdown()->AnswerSecondsLeft(), -1);
         QVERIFY(!played().contains(sound(SoundFile::AnswerCountdown)));
     }
 
     void stopKeepsTheSecondsShown()
     {
         auto f = mainWindow();
-        f->SetAnswerTimeLimit(20);
-        f->Command抽题倒计时开始_Click();
+        f->countdown()->SetAnswerTimeLimit(20);
+        f->countdown()->Command抽题倒计时开始_Click();
         m_ms += 5000;
-        f->Timer答题计时_Timer();
-        QCOMPARE(f->AnswerSecondsLeft(), 16);
-        f->StopAnswerCountdown();
-        QVERIFY(!f->AnswerCountdownRunning());
+        f->countdown()->Timer答题计时_Timer();
+        QCOMPARE(f->countdown()->AnswerSecondsLeft(), 16);
+        f->countdown()->StopAnswerCountdown();
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
         m_ms += 60'000;
-        f->Timer答题计时_Timer();
+        f->countdown()->Timer答题计时_Timer();
         QCOMPARE(answerLabel(*f), QStringLiteral("16"));
-        QCOMPARE(Form1::SecondToTimeStr(3725), QStringLiteral("1小时02分05秒"));
+        QCOMPARE(CountdownLink::SecondToTimeStr(3725), QStringLiteral("1小时02分05秒"));
     }
 };
 

@@ -500,7 +500,7 @@ private slots:
         f->Session()->setFlashingPick(QStringLiteral("2"));
         QTest::keyClick(q, Qt::Key_Space);
         QTest::keyClick(q, Qt::Key_T);
-        QVERIFY(!f->AnswerCountdownRunning());
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
         q->Timer刷新_Timer();
         QCOMPARE(left->text(), QStringLiteral("∞:∞"));
 
@@ -510,13 +510,13 @@ private slots:
         QTest::keyClick(q, Qt::Key_Space);
         QVERIFY(!submit->isHidden());
         QTest::keyClick(q, Qt::Key_T);
-        QVERIFY(f->AnswerCountdownRunning());
+        QVERIFY(f->countdown()->AnswerCountdownRunning());
         q->Timer刷新_Timer();
         QCOMPARE(left->text(), QStringLiteral("00:30"));
         child<QPushButton>(q, "Command答题选择_1")->click();
         // The window was busy: the next tick comes long after the deadline.
         now += 45000;
-        f->Timer答题计时_Timer();
+        f->countdown()->Timer答题计时_Timer();
         q->Timer刷新_Timer();
         QCOMPARE(left->text(), QStringLiteral("00:00"));
         QVERIFY(submit->isHidden());
@@ -546,12 +546,12 @@ private slots:
             QVERIFY(q->isReadingQuestion());
             // Read a second after the question appears; the countdown waits for the end of the reading.
             QTRY_VERIFY_WITH_TIMEOUT(!speech->spoken().isEmpty(), 3000);
-            QVERIFY(!f->AnswerCountdownRunning());
+            QVERIFY(!f->countdown()->AnswerCountdownRunning());
             if (escape)
                 QTest::keyClick(q, Qt::Key_Escape);
             speech->finishSpeaking();
             QTest::qWait(100);
-            QCOMPARE(f->AnswerCountdownRunning(), !escape);
+            QCOMPARE(f->countdown()->AnswerCountdownRunning(), !escape);
             if (q)
                 q->close();
         }
@@ -563,11 +563,11 @@ private slots:
         auto f = window();
         choose(*f, QStringLiteral("三题.docx"));
         confirm(*f, QStringLiteral("1"));
-        QVERIFY(!f->AnswerCountdownRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(f->AnswerCountdownRunning(), 3000);
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(f->countdown()->AnswerCountdownRunning(), 3000);
         // Publishing the answer stops it.
         child<QPushButton>(f.get(), "Command公布答案")->click();
-        QVERIFY(!f->AnswerCountdownRunning());
+        QVERIFY(!f->countdown()->AnswerCountdownRunning());
         QVERIFY(!child<QPushButton>(f.get(), "Command抽题倒计时开始")->isEnabled());
     }
 };
