@@ -17,6 +17,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 #include "display/PictureList.h"
 #include "display/PicturePreloader.h"
 #include "display/ui/FullScreenWindow.h"
@@ -159,8 +160,8 @@ void BM_FlashingTickSwitchesPicture(benchmark::State& state)
     auto* files = form.findChild<QComboBox*>(QStringLiteral("Combo选择姓名文件"));
     files->setCurrentIndex(files->findText(QStringLiteral("全班.txt")));
     emit files->activated(files->currentIndex());
-    form.waitForPicturePreload();
-    if (form.Pictures().size() != 300) {
+    form.pictureLoader()->waitForPicturePreload();
+    if (form.pictureLoader()->Pictures().size() != 300) {
         state.SkipWithError("the pictures were not preloaded");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/ui/Form1.h"
 #include "app/ui/CountdownLink.h"
+#include "app/ui/PictureLoader.h"
 
 #include <QObject>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "core/ControlNames.h"
 
 #include "app/ui/CountdownLink.h"
+#include "app/ui/PictureLoader.h"
 #include "app/ui/Form1DisplayState.h"
 
 #include "display/AudioControl.h"
@@ -111,6 +112,7 @@ QString Form1::ModeMenuCaption(int mode)
 
 void Form1::buildControls()
 {
+    m_pictures = makePictureLoader();
     m_countdown = makeCountdownLink();
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -134,9 +136,7 @@ void Form1::buildControls()
     Label结果2->installEventFilter(this);
     m_display->setTextWidgets({Label结果, Label结果2});
     // The picture of a drawn name sits at the right end of the display.
-    Image图片 = named(new QLabel(m_display), QStringLiteral("Image图片"));
-    Image图片->setScaledContents(true);
-    Image图片->hide();
+    m_pictures->buildPictureBox(m_display);
     m_display->installEventFilter(this);
     root->addWidget(m_display);
 
@@ -1068,7 +1068,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_display && event->type() == QEvent::Resize) {
         const QRect text = m_display->textRect();
         const int side = text.height();
-        Image图片->setGeometry(text.right() - side, text.top(), side, side);
+        m_pictures->placeIn(QRect(text.right() - side, text.top(), side, side));
         // The labels take their new size with the same layout pass; fit their text after it.
         QTimer::singleShot(0, this, [this] {
             fitResultFont(Label结果);

@@ -27,6 +27,7 @@
 class AudioControl;
 class CountdownLink;
 class PictureList;
+class PictureLoader;
 class QImage;
 class FullScreenWindow;
 class QuestionFullScreenWindow;
@@ -469,31 +470,13 @@ private:
     void batchRunEnded(const BatchPlan& plan, bool completed) override;
 
 public:
-    // The picture list of the current names file is loaded / a reset must not load it.
-    bool CurHasLoadedPicList = false;
-    bool DoNotLoadPicList = false;
-
-    // ---- pictures of names (Form1Pictures.cpp) ----
-    // Empties the picture list, stopping a preload that is still running.
-    void ResetPictureList();
-    // Finds the pictures of the names file's names and, after asking (unless DefaultReadPic), decodes them
-    // in the background; the status window shows the progress and Esc cancels.
-    void PreloadPictures(const QString& namesFile);
-    void ShowNamePicture(const QString& name);
-    void Command查看图片列表_Click();
-    void menu_名字_文本_对应的图片_Click();
-    const ::PictureList& Pictures() const;
-    bool picturesLoading() const;
-    void cancelPicturePreload();
-    // Blocks until a running preload has handed back every picture (tests, benchmarks).
-    void waitForPicturePreload();
+    // Pictures of names (PictureLoader): the picture list of the names file, its preload and the picture box.
+    PictureLoader* pictureLoader() const { return m_pictures; }
 
 private:
-    class PictureLoader;
-    PictureLoader* m_pictureLoader = nullptr;
+    PictureLoader* m_pictures = nullptr;
+    PictureLoader* makePictureLoader();
     void connectPictures();
-    QImage pictureImage(const QString& name) const;
-    QImage recordPicture(const QString& picture) const;
 
 private:
     DrawSession* m_session = nullptr;

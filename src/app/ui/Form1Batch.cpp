@@ -1,6 +1,7 @@
 // Batch draws of the main window: the single batch, the multi-batch of named rows, their panel and
 // their settings file. The runner does the timing; the window draws, shows and records.
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 #include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
@@ -383,7 +384,7 @@ void Form1::batchRunEnded(const BatchPlan& plan, bool /*completed*/)
     Label批量本此剩余时间->clear();
     // The multi-batch and the multi-group draw keep their results as an advanced record, also when they
     // were stopped on the way.
-    DoNotLoadPicList = false;
+    m_pictures->DoNotLoadPicList = false;
     if (plan.kind != BatchPlan::Kind::Single) {
         WriteAdvancedRecord(ResultsLogText());
         ListAdvancedRecords();

@@ -1,5 +1,6 @@
 // The candidate list, the excluded numbers and the blocked list of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 #include "app/ui/CountdownLink.h"
 
 #include "core/Candidates.h"
@@ -35,7 +36,7 @@ void Form1::ResetCandidateList()
 
     showResultText(Label结果, QStringLiteral("----"));
     m_shown->showResult(DisplayModel::Rolling);
-    Image图片->clear();
+    m_pictures->clearPicture();
 
     QStringList items = buildCandidates(Val(TextSet[0]->text()), Val(TextSet[1]->text()), Val(TextSet[2]->text()),
                                         m_session->excludedNumbers());
@@ -46,8 +47,8 @@ void Form1::ResetCandidateList()
     Timer播放抽取中声音->stop();
     m_countdown->stopAnswerTick();
 
-    ResetPictureList();
-    if (DrawMode() == ModeText && Combo选择姓名文件->currentIndex() >= 0 && !DoNotLoadPicList)
+    m_pictures->ResetPictureList();
+    if (DrawMode() == ModeText && Combo选择姓名文件->currentIndex() >= 0 && !m_pictures->DoNotLoadPicList)
         loadPictureList();
 
     Command开始->setFocus();

@@ -1,6 +1,7 @@
 // The full-screen result display opened from the main window: its entries (menu items and icons) and
 // the main window's side of the link the full-screen window reads and drives the draw through.
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 #include "app/ui/CountdownLink.h"
 
 #include "sources/BatchRunner.h"
@@ -43,10 +44,10 @@ public:
     QColor detailedTextColor() const override { return f->Text高级结果->palette().color(QPalette::Text); }
     bool detailedTextBold() const override { return f->Text高级结果->font().bold(); }
 
-    QPixmap pictureOfName(const QString& name) const override { return QPixmap::fromImage(f->pictureImage(name)); }
+    QPixmap pictureOfName(const QString& name) const override { return QPixmap::fromImage(f->m_pictures->pictureImage(name)); }
     QPixmap pictureOfRecord(const QString& picture) const override
     {
-        return QPixmap::fromImage(f->recordPicture(picture));
+        return QPixmap::fromImage(f->m_pictures->recordPicture(picture));
     }
 
     // The batch the main window's panel is set up for; it runs on the batch runner's timer and reports
@@ -123,8 +124,8 @@ void Form1::sub_menu_设置全屏模式_单步_Click()
             MsgIcon::Warning);
         return;
     }
-    DoNotLoadPicList = false;
-    if (DrawMode() == ModeText && !Combo选择姓名文件->currentText().isEmpty() && !CurHasLoadedPicList)
+    m_pictures->DoNotLoadPicList = false;
+    if (DrawMode() == ModeText && !Combo选择姓名文件->currentText().isEmpty() && !m_pictures->CurHasLoadedPicList)
         loadPictureList();
     if (DrawMode() == ModeQuestions) {
         ShowQuestionFullScreen();

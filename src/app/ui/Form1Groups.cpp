@@ -1,6 +1,7 @@
 // Multi-group draws of the main window: several projects or name files, or several conditions on the
 // combined data, each drawn as one batch of the runner after the candidate list has been made for it.
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 #include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
@@ -270,7 +271,7 @@ bool Form1::prepareGroup(const BatchPart& part)
     const MultiGroup::Group& group = m_groups[part.group];
     const bool calling = m_batchCalling;
     m_batchCalling = true;
-    DoNotLoadPicList = true;
+    m_pictures->DoNotLoadPicList = true;
     bool found = true;
     if (DrawMode() == ModeCombined) {
         ResetCandidateList();
@@ -297,7 +298,7 @@ bool Form1::prepareGroup(const BatchPart& part)
             ResetCandidateList();
         }
     }
-    DoNotLoadPicList = false;
+    m_pictures->DoNotLoadPicList = false;
     m_batchCalling = calling;
     if (!found) {
         MessageBox::show(QString::number(MultiGroup::sourceRowCaption(group.row)) + group.source +

@@ -1,5 +1,6 @@
 // Number projects, the draw mode and the settings files of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/PictureLoader.h"
 
 #include "display/AudioControl.h"
 #include "core/Dialogs.h"
@@ -228,9 +229,9 @@ void Form1::LoadSettings()
         m_session->setBlockedRuns(runs);
 
     // The mode switch lists the files; the saved file is chosen afterwards.
-    DoNotLoadPicList = true;
+    m_pictures->DoNotLoadPicList = true;
     SelectDrawModeFromMenu(std::clamp(s.drawMode, 0, 3));
-    DoNotLoadPicList = false;
+    m_pictures->DoNotLoadPicList = false;
     if (s.drawMode == ModeText || s.drawMode == ModeQuestions) {
         const int i = FindListEntry(Combo选择姓名文件, s.sourceFile, false);
         if (i >= 0) {

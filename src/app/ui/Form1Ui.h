@@ -23,7 +23,6 @@ struct Form1Ui
 {
     QLabel* Label结果 = nullptr;
     QLabel* Label结果2 = nullptr;
-    QLabel* Image图片 = nullptr;
     QPushButton* Command开始 = nullptr;
     QPushButton* Command确定 = nullptr;
     QPushButton* CommandReset = nullptr;

@@ -221,7 +221,7 @@ private slots:
                               QStringLiteral("结束:") + t, QString(), QString()}));
         QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), s(u"二班.txt"));
         QCOMPARE(child<QLineEdit>(&f, "Text要出多少个号码")->text(), QStringLiteral("3"));
-        QVERIFY(!f.DoNotLoadPicList);
+        QVERIFY(!f.pictureLoader()->DoNotLoadPicList);
 
         f.CommandExit_Click();
         const QStringList files = QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files);
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(MessageBox::history().first().contains(s(u"候选列表中数量已经不足2！")));
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
         QCOMPARE(f.ResultsLogText(), firstRun);
-        QVERIFY(!f.DoNotLoadPicList);
+        QVERIFY(!f.pictureLoader()->DoNotLoadPicList);
 
         // An unknown type is reported once for the condition, not once per row; nothing is drawn.
         MessageBox::clearHistory();

@@ -119,9 +119,9 @@ private slots:
         MessageBox::setNextAnswer(MsgAnswer::Ok);
         auto f = window(QStringLiteral("名单.txt"));
         QVERIFY(asked());
-        f->waitForPicturePreload();
-        QVERIFY(f->CurHasLoadedPicList);
-        QCOMPARE(f->Pictures().size(), qsizetype(1));
+        f->pictureLoader()->waitForPicturePreload();
+        QVERIFY(f->pictureLoader()->CurHasLoadedPicList);
+        QCOMPARE(f->pictureLoader()->Pictures().size(), qsizetype(1));
 
         // The main window: beside the rolling name.
         auto* picture = child<QLabel>(f.get(), "Image图片");
@@ -185,10 +185,10 @@ private slots:
         Module公共变量::Options().DefaultReadPic = withoutAsking;
         MessageBox::setNextAnswer(MsgAnswer(answer));
         auto f = window(QStringLiteral("名单.txt"));
-        f->waitForPicturePreload();
+        f->pictureLoader()->waitForPicturePreload();
         QCOMPARE(asked(), expectAsked);
-        QCOMPARE(f->Pictures().size(), qsizetype(expectLoaded));
-        QCOMPARE(f->CurHasLoadedPicList, expectLoaded > 0);
+        QCOMPARE(f->pictureLoader()->Pictures().size(), qsizetype(expectLoaded));
+        QCOMPARE(f->pictureLoader()->CurHasLoadedPicList, expectLoaded > 0);
     }
 
     void damagedFilesAreSkippedAndReportedAtTheEnd()
@@ -199,9 +199,9 @@ private slots:
         writePicture(QStringLiteral("李四.jpg"), good.left(good.size() / 2));
         writePicture(QStringLiteral("王五.wmf"), QByteArray("\xd7\xcd\xc6\x9a", 4));
         auto f = window(QStringLiteral("名单.txt"));
-        f->waitForPicturePreload();
-        QCOMPARE(f->Pictures().size(), qsizetype(1));
-        QVERIFY(f->Pictures().find(QStringLiteral("张三")));
+        f->pictureLoader()->waitForPicturePreload();
+        QCOMPARE(f->pictureLoader()->Pictures().size(), qsizetype(1));
+        QVERIFY(f->pictureLoader()->Pictures().find(QStringLiteral("张三")));
         const QStringList shown = MessageBox::history();
         QCOMPARE(shown.size(), qsizetype(1));
         QVERIFY(shown.first().startsWith(Problems));
@@ -220,14 +220,14 @@ private slots:
         }
         m_dir->writeGbk(QStringLiteral("文本[姓名]文件/全班.txt"), names.join(QStringLiteral("\r\n")));
         auto f = window(QStringLiteral("全班.txt"));
-        QVERIFY(f->picturesLoading());
+        QVERIFY(f->pictureLoader()->picturesLoading());
         QVERIFY(BusyStatus::window());
         QVERIFY(BusyStatus::window()->text().startsWith(QStringLiteral("正在读入第1幅图片：学生")));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(f.get(), &esc);
-        QTRY_VERIFY(!f->picturesLoading());
-        QVERIFY(!f->CurHasLoadedPicList);
-        QVERIFY(f->Pictures().size() < 40);
+        QTRY_VERIFY(!f->pictureLoader()->picturesLoading());
+        QVERIFY(!f->pictureLoader()->CurHasLoadedPicList);
+        QVERIFY(f->pictureLoader()->Pictures().size() < 40);
         QVERIFY(!BusyStatus::window());
         // The draw goes on meanwhile and afterwards.
         f->Command开始_Click();
@@ -248,15 +248,15 @@ private slots:
             names.append(QStringLiteral("学生%1").arg(i));
         m_dir->writeGbk(QStringLiteral("文本[姓名]文件/全班.txt"), names.join(QStringLiteral("\r\n")));
         auto f = window(QStringLiteral("全班.txt"));
-        QVERIFY(f->picturesLoading());
+        QVERIFY(f->pictureLoader()->picturesLoading());
         auto* files = child<QComboBox>(f.get(), "Combo选择姓名文件");
         files->setCurrentIndex(files->findText(QStringLiteral("名单.txt")));
         emit files->activated(files->currentIndex());
-        f->waitForPicturePreload();
-        QTRY_VERIFY(!f->picturesLoading());
-        QCOMPARE(f->Pictures().size(), qsizetype(1));
-        QVERIFY(f->Pictures().find(QStringLiteral("张三")));
-        QVERIFY(f->CurHasLoadedPicList);
+        f->pictureLoader()->waitForPicturePreload();
+        QTRY_VERIFY(!f->pictureLoader()->picturesLoading());
+        QCOMPARE(f->pictureLoader()->Pictures().size(), qsizetype(1));
+        QVERIFY(f->pictureLoader()->Pictures().find(QStringLiteral("张三")));
+        QVERIFY(f->pictureLoader()->CurHasLoadedPicList);
     }
 
     void checkingThePictureFolder()
@@ -266,12 +266,12 @@ private slots:
             auto f = std::make_unique<Form1>();
             f->Load(quietStartup());
             MessageBox::clearHistory();
-            f->menu_名字_文本_对应的图片_Click();
+            f->pictureLoader()->menu_名字_文本_对应的图片_Click();
             QCOMPARE(f->DrawMode(), int(Form1::ModeText));
             QCOMPARE(MessageBox::history(),
                      QStringList{QStringLiteral("请在左边的下拉列表中选定一个文件再点此菜单！")});
             MessageBox::clearHistory();
-            f->Command查看图片列表_Click();
+            f->pictureLoader()->Command查看图片列表_Click();
             QVERIFY(MessageBox::history().isEmpty());
             QVERIFY(m_opened.isEmpty());
         }
@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!QDir(folder).exists());
         MessageBox::clearHistory();
         QVERIFY(f->findChild<QAction*>(QStringLiteral("menu_名字_文本_对应的图片"))->isEnabled());
-        f->menu_名字_文本_对应的图片_Click();
+        f->pictureLoader()->menu_名字_文本_对应的图片_Click();
         QVERIFY(QDir(folder).exists());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         const QString text = MessageBox::history().first();
