@@ -5,6 +5,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FullScreenLink.h"
 #include "display/ui/FullScreenWindow.h"
 #include "settings/GeneralOptions.h"
 
@@ -51,10 +52,10 @@ struct Scene
         form.ResetCandidateList();
         MessageBox::setNextAnswer(MsgAnswer::No);
         if (mode == FullScreenWindow::SingleStep)
-            form.sub_menu_设置全屏模式_单步_Click();
+            form.fullScreen()->sub_menu_设置全屏模式_单步_Click();
         else
-            form.sub_menu_设置全屏模式_批量_Click(mode);
-        window = form.FullScreen();
+            form.fullScreen()->sub_menu_设置全屏模式_批量_Click(mode);
+        window = form.fullScreen()->FullScreen();
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(0, 0, 1920, 1080);
         form.Command开始_Click();
@@ -124,8 +125,8 @@ struct NamesScene
         auto* files = form.findChild<QComboBox*>(QStringLiteral("Combo选择姓名文件"));
         files->setCurrentIndex(files->findText(QStringLiteral("名单.txt")));
         form.ResetCandidateList();
-        form.sub_menu_设置全屏模式_单步_Click();
-        window = form.FullScreen();
+        form.fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        window = form.fullScreen()->FullScreen();
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(0, 0, 1920, 1080);
         QCoreApplication::processEvents();

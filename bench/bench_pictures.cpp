@@ -17,6 +17,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FullScreenLink.h"
 #include "app/ui/PictureLoader.h"
 #include "display/PictureList.h"
 #include "display/PicturePreloader.h"
@@ -166,8 +167,8 @@ void BM_FlashingTickSwitchesPicture(benchmark::State& state)
         return;
     }
     if (fullScreen) {
-        form.sub_menu_设置全屏模式_单步_Click();
-        form.FullScreen()->setGeometry(0, 0, 1920, 1080);
+        form.fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        form.fullScreen()->FullScreen()->setGeometry(0, 0, 1920, 1080);
     } else {
         form.show();
     }

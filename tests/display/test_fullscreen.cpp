@@ -59,8 +59,8 @@ private:
         BatchRunner::setSecondLength(std::chrono::milliseconds(10));
         child<QRadioButton>(&f, "Option时间间隔_4")->setChecked(true);
         MessageBox::setNextAnswer(MsgAnswer::No);
-        f.sub_menu_设置全屏模式_批量_Click(mode);
-        return f.FullScreen();
+        f.fullScreen()->sub_menu_设置全屏模式_批量_Click(mode);
+        return f.fullScreen()->FullScreen();
     }
 
     // Space runs one batch; returns once it has ended.
@@ -89,8 +89,8 @@ private slots:
     void spaceFourTimesUndoAndEscLeaveOneRecord()
     {
         auto f = mainWindow();
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("Form全屏"));
         QVERIFY(w->isVisible());
@@ -119,7 +119,7 @@ private slots:
         press(w, Qt::Key_Escape);
         QVERIFY(f->isVisible());
         QTRY_VERIFY(!w);
-        QVERIFY(!f->FullScreen());
+        QVERIFY(!f->fullScreen()->FullScreen());
         QCOMPARE(f->RunRecords().size(), qsizetype(1));
     }
 
@@ -128,8 +128,8 @@ private slots:
         auto f = std::make_unique<Form1>();
         f->Load(quietStartup());
         QTRY_VERIFY(f->isVisible());
-        f->sub_menu_设置全屏模式_单步_Click();
-        QVERIFY(!f->FullScreen());
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QVERIFY(!f->fullScreen()->FullScreen());
         QVERIFY(f->isVisible());
         QVERIFY(MessageBox::history().last().startsWith(QStringLiteral("候选列表现在是空的！")));
     }
@@ -138,8 +138,8 @@ private slots:
     {
         auto f = mainWindow();
         MessageBox::setNextAnswer(MsgAnswer::No); // enter without opening the batch panel
-        f->sub_menu_设置全屏模式_批量_Click(1);
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_批量_Click(1);
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         QCOMPARE(w->mode(), int(FullScreenWindow::BatchGrid));
         auto* previous = child<QPushButton>(w, "Command上翻下翻页_0");
@@ -244,8 +244,8 @@ private slots:
     void countdownStartedWithTShowsOnTheFullScreen()
     {
         auto f = mainWindow();
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         press(w, Qt::Key_T);
         auto* d = qobject_cast<CountdownDialog*>(f->countdown()->CountdownTimeDialog());
@@ -270,8 +270,8 @@ private slots:
     void presenterRemoteKeys()
     {
         auto f = mainWindow();
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         const Qt::Key forward[] = {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_F5};
         for (Qt::Key key : forward) {
@@ -295,8 +295,8 @@ private slots:
     {
         auto f = mainWindow();
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         press(w, Qt::Key_Space);
         QVERIFY(!f->DrawStopped());
         QVERIFY(w->close());
@@ -317,8 +317,8 @@ private slots:
         child<QLineEdit>(f.get(), "Text要出多少个号码")->setText(QStringLiteral("10"));
         child<QRadioButton>(f.get(), "Option时间间隔_0")->setChecked(true);
         MessageBox::setNextAnswer(MsgAnswer::No);
-        f->sub_menu_设置全屏模式_批量_Click(2);
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_批量_Click(2);
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         press(w, Qt::Key_Space);
         QVERIFY(f->batchRunning());
@@ -345,8 +345,8 @@ private slots:
         o.FullScreenPic_TopBL = 0.5;
         o.FullScreenPic_WidthBL = 0.5;
         o.FullScreenPic_HeightBL = 0.25;
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(!w->hasBackgroundPicture());
         const QSize s = w->size();
         // The result still takes the marked area.
@@ -360,8 +360,8 @@ private slots:
         red.fill(Qt::red);
         QVERIFY(red.save(m_dir->file(QStringLiteral("背景.png"))));
         o.FullScreenPic_Path = m_dir->file(QStringLiteral("背景.png"));
-        f->sub_menu_设置全屏模式_单步_Click();
-        w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        w = f->fullScreen()->FullScreen();
         QVERIFY(w->hasBackgroundPicture());
         QCOMPARE(w->grab().toImage().pixelColor(2, w->height() / 2), QColor(Qt::red));
         w->close();

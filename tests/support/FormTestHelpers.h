@@ -3,6 +3,10 @@
 #include "app/ui/Form1.h"
 #include "app/ui/CountdownLink.h"
 #include "app/ui/PictureLoader.h"
+#include "app/ui/FullScreenLink.h"
+#include "app/ui/OutputMenu.h"
+#include "app/ui/QuestionDesk.h"
+#include "app/ui/UpdateLink.h"
 
 #include <QObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "app/ui/Form1.h"
+#include "app/ui/UpdateLink.h"
 #include "updater/UpdateSettings.h"
 
 #include <QAction>
@@ -168,7 +169,7 @@ private slots:
         f.Load(quietStartup());
         QTRY_VERIFY(f.isVisible());
         MessageBox::setNextAnswer(MsgAnswer::Ok);
-        f.menu_检查新版本_Click();
+        f.updates()->menu_检查新版本_Click();
         QTRY_VERIFY(QFileInfo::exists(started) && QFileInfo(started).size() > 0);
         QCOMPARE(m_dir->readBytes(QStringLiteral("tool-arguments.txt")).trimmed(),
                  "auto --pid=" + QByteArray::number(QCoreApplication::applicationPid()));

@@ -4,6 +4,10 @@
 
 #include "app/ui/CountdownLink.h"
 #include "app/ui/PictureLoader.h"
+#include "app/ui/FullScreenLink.h"
+#include "app/ui/OutputMenu.h"
+#include "app/ui/QuestionDesk.h"
+#include "app/ui/UpdateLink.h"
 #include "app/ui/Form1DisplayState.h"
 
 #include "display/AudioControl.h"
@@ -96,7 +100,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectFullScreen();
     buildLibraryControls();
     connectPictures();
-    buildQuestionControls();
     tagLockControls();
 }
 
@@ -112,8 +115,7 @@ QString Form1::ModeMenuCaption(int mode)
 
 void Form1::buildControls()
 {
-    m_pictures = makePictureLoader();
-    m_countdown = makeCountdownLink();
+    createLinks();
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
@@ -189,10 +191,10 @@ void Form1::buildControls()
     Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
     Image声音控制->setProperty("Tag", QString());
     QLabel* countdownIcon = m_countdown->buildIcon(central);
-    Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
-    Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
+    QLabel* fullScreenIcon = m_fullScreen->buildSingleStepIcon(central);
+    QLabel* fullScreenBatchIcon = m_fullScreen->buildBatchIcon(central);
     CommandExit = named(new QPushButton(QStringLiteral("退出"), central), QStringLiteral("CommandExit"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, Image全屏批量抽取, Image全屏,
+    for (QWidget* w : std::initializer_list<QWidget*>{Label批量本此剩余时间, CommandReset, fullScreenBatchIcon, fullScreenIcon,
                                                       countdownIcon, Image声音控制, Command显示批量抽取, CommandExit})
         controlRow->addWidget(w);
     root->addLayout(controlRow);
@@ -474,39 +476,7 @@ void Form1::buildControls()
     leftLayout->addWidget(Frame批量抽取);
 
     // Answer panel of question mode, in the batch panel's place.
-    Frame抽题后的答案解析等公布 = frame(QStringLiteral("Frame抽题后的答案解析等公布"), leftPane);
-    auto* question = new QGridLayout(Frame抽题后的答案解析等公布);
-    static const char16_t* questionLabels[] = {u"题号", u"分值", u"时间"};
-    for (int i = 0; i < 3; ++i) {
-        Text题目信息[i] = named(new QLineEdit(QStringLiteral("待定"), Frame抽题后的答案解析等公布),
-                               IndexedName(QStringLiteral("Text题目信息"), i));
-        Text题目信息[i]->setReadOnly(true);
-        question->addWidget(new QLabel(QString::fromUtf16(questionLabels[i]), Frame抽题后的答案解析等公布), 0, i * 2);
-        question->addWidget(Text题目信息[i], 0, i * 2 + 1);
-    }
-    m_countdown->buildAnswerControls(Frame抽题后的答案解析等公布, question, 0, 6);
-    for (int i = 0; i < 3; ++i) {
-        RichTextBox题目信息[i] = named(new QTextEdit(i == 2 ? static_cast<QWidget*>(m_display) : Frame抽题后的答案解析等公布),
-                                      IndexedName(QStringLiteral("RichTextBox题目信息"), i));
-        RichTextBox题目信息[i]->setReadOnly(true);
-    }
-    RichTextBox题目信息[2]->hide();
-    m_display->setQuestionPane(RichTextBox题目信息[2]);
-    Frame正确答案及解析 = frame(QStringLiteral("Frame正确答案及解析"), Frame抽题后的答案解析等公布);
-    auto* answers = new QVBoxLayout(Frame正确答案及解析);
-    Frame题目信息里的分隔线 =
-        named(new QSplitter(Qt::Vertical, Frame正确答案及解析), QStringLiteral("Frame题目信息里的分隔线"));
-    Frame题目信息里的分隔线->addWidget(RichTextBox题目信息[0]);
-    Frame题目信息里的分隔线->addWidget(RichTextBox题目信息[1]);
-    Frame题目信息里的分隔线->setChildrenCollapsible(false);
-    answers->addWidget(Frame题目信息里的分隔线);
-    Frame正确答案及解析->hide();
-    question->addWidget(Frame正确答案及解析, 1, 0, 1, 8);
-    Label抽题时的附加信息 = named(new QLabel(Frame抽题后的答案解析等公布), QStringLiteral("Label抽题时的附加信息"));
-    question->addWidget(Label抽题时的附加信息, 2, 0, 1, 8);
-    question->setRowStretch(1, 1);
-    Frame抽题后的答案解析等公布->hide();
-    leftLayout->addWidget(Frame抽题后的答案解析等公布);
+    leftLayout->addWidget(m_questions->build(leftPane, m_display));
 
     // Markers shown while the window hides at a screen edge.
     Frame隐藏后等候再现的标记_水平 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_水平"));
@@ -611,36 +581,21 @@ void Form1::buildMenus()
     menu_名字_文本_对应的图片 =
         item(menu导入, QStringLiteral("名字(文本)对应的图片"), QStringLiteral("menu_名字_文本_对应的图片"));
     menu导出 = menu(menu_候选数据, QStringLiteral("导出"), QStringLiteral("menu导出"));
-    menu_抽取统计 = item(menu导出, QStringLiteral("抽取统计"), QStringLiteral("menu_抽取统计"));
-    menu_打印历史记录 = item(menu导出, QStringLiteral("导出/打印历史记录"), QStringLiteral("menu_打印历史记录"),
-                             QKeySequence(Qt::CTRL | Qt::Key_P));
-    menu导出->addSeparator();
-    menu_编辑打印模板 = item(menu导出, QStringLiteral("编辑打印模板"), QStringLiteral("menu_编辑打印模板"));
-    menu_项目设置 = item(menu导出, QStringLiteral("设置导出变量"), QStringLiteral("menu_项目设置"));
+    m_output->buildExportMenu(menu导出);
 
-    menu_全屏显示模式设置 = menuBar()->addMenu(QStringLiteral("全屏显示(&F)"));
-    menu_全屏显示模式设置->setObjectName(QStringLiteral("menu_全屏显示模式设置"));
-    sub_menu_设置全屏模式_单步 =
-        item(menu_全屏显示模式设置, QStringLiteral("单步抽取"), QStringLiteral("sub_menu_设置全屏模式_单步"), Qt::Key_F8);
-    menu_全屏显示模式设置->addSeparator();
-    menu_mother_批量抽取 = menu(menu_全屏显示模式设置, QStringLiteral("批量抽取"), QStringLiteral("menu_mother_批量抽取"));
-    sub_menu_设置全屏模式_批量[1] = item(menu_mother_批量抽取, QStringLiteral("显示方式1(图文排列,无滚动)"),
-                                       IndexedName(QStringLiteral("sub_menu_设置全屏模式_批量"), 1));
-    sub_menu_设置全屏模式_批量[2] = item(menu_mother_批量抽取, QStringLiteral("显示方式2(有滚动,详细记录,无图)"),
-                                       IndexedName(QStringLiteral("sub_menu_设置全屏模式_批量"), 2));
+    m_fullScreen->buildMenu(menuBar());
 
     menu帮助 = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     menu帮助->setObjectName(QStringLiteral("menu帮助"));
     menu_使用说明 = item(menu帮助, QStringLiteral("操作说明"), QStringLiteral("menu_使用说明"), Qt::Key_F1);
     menu_查看题目模板 = item(menu帮助, QStringLiteral("查看题目模板(了解题库文件格式)"), QStringLiteral("menu_查看题目模板"));
-    menu_检查新版本 = item(menu帮助, QStringLiteral("检查新版本"), QStringLiteral("menu_检查新版本"));
+    m_updates->buildMenuItem(menu帮助);
     menu帮助->addSeparator();
     menu关于本软件 = item(menu帮助, QStringLiteral("关于本软件"), QStringLiteral("menu关于本软件"));
 
     later({menu_批量抽取, menu_导入_sub[0],
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3],
-           sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
-           sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
+           menu_查看题目模板});
 
     menu_从候选设为屏蔽菜单 = new QMenu(QStringLiteral("从候选设为屏蔽菜单"), this);
     menu_从候选设为屏蔽菜单->setObjectName(QStringLiteral("menu_从候选设为屏蔽菜单"));
@@ -686,7 +641,6 @@ void Form1::buildTimers()
     Timer检测候选及屏蔽个数 = make(QStringLiteral("Timer检测候选及屏蔽个数"), 300, false);
     TimerShowTime = make(QStringLiteral("TimerShowTime"), 1000, false);
     TimerShowAdvance = make(QStringLiteral("TimerShowAdvance"), 1, false);
-    Timer一次性AutoUpdate = make(QStringLiteral("Timer一次性AutoUpdate"), 300, false);
     Timer播放抽取中声音 = make(QStringLiteral("Timer播放抽取中声音"), 2274, false);
     Timer批量抽取 = make(QStringLiteral("Timer批量抽取"), 1, false);
     Timer检测要不要自动伸缩窗口 = make(QStringLiteral("Timer检测要不要自动伸缩窗口"), 400, false);
@@ -702,7 +656,6 @@ void Form1::connectSignals()
     connect(Command显示批量抽取, &QPushButton::clicked, this, &Form1::toggleAdvancedPanel);
     connect(menu退出, &QAction::triggered, this, [this] { CommandExit_Click(); });
     connect(menu_重置候选列表, &QAction::triggered, this, &Form1::ResetCandidateList);
-    connect(menu_抽取统计, &QAction::triggered, this, &Form1::menu_抽取统计_Click);
     // The menu items act only while their button does.
     connect(menu_开始抽取, &QAction::triggered, this, [this] {
         if (Command开始->isEnabled())
@@ -789,7 +742,6 @@ void Form1::connectSignals()
     connect(Timer检测候选及屏蔽个数, &QTimer::timeout, this, &Form1::Timer检测候选及屏蔽个数_Timer);
     connect(TimerShowTime, &QTimer::timeout, this, &Form1::TimerShowTime_Timer);
     connect(TimerShowAdvance, &QTimer::timeout, this, &Form1::TimerShowAdvance_Timer);
-    connect(Timer一次性AutoUpdate, &QTimer::timeout, this, [this] { Timer一次性AutoUpdate->stop(); });
     connect(Timer播放抽取中声音, &QTimer::timeout, this, [this] {
         // First tick after Start comes at once; the loop then repeats with the sound's length.
         Timer播放抽取中声音->setInterval(2274);
@@ -898,10 +850,10 @@ void Form1::Load(const Startup& startup)
     }
 
     ListAdvancedRecords();
-    setUpVersionCheck();
+    m_updates->start();
 
     for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
-                      Timer一次性AutoUpdate, Timer批量抽取, Timer检测要不要自动伸缩窗口})
+                      Timer批量抽取, Timer检测要不要自动伸缩窗口})
         t->start();
     // The captions that follow the boxes and lists start right, even when no file changed them.
     TextSet_Change(3);

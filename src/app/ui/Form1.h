@@ -26,6 +26,11 @@
 
 class AudioControl;
 class CountdownLink;
+class FullScreenLink;
+class OutputMenu;
+class QuestionDesk;
+class UpdateLink;
+struct ScreenRoutes;
 class PictureList;
 class PictureLoader;
 class QImage;
@@ -170,9 +175,6 @@ public:
     // for a workbook. The main window hides while one is open and comes back when it closes.
     SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
     SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
-    // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
-    // the statistics dialog in place of the main window.
-    void menu_抽取统计_Click();
 
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
@@ -216,69 +218,36 @@ public:
     static QString ModeButtonCaption(int mode);
     static QString ModeMenuCaption(int mode);
 
-    // The full-screen result display (Form全屏): the single-step entry, the batch entries (1 picture grid,
-    // 2 detailed text) and the window while it is open.
-    void sub_menu_设置全屏模式_单步_Click();
-    void sub_menu_设置全屏模式_批量_Click(int index);
-    FullScreenWindow* FullScreen() const;
+    // The full-screen result display (FullScreenLink): its entries and the window while it is open.
+    FullScreenLink* fullScreen() const { return m_fullScreen; }
 
     // The countdowns (CountdownLink): the general countdown and the answer countdown of question mode.
     CountdownLink* countdown() const { return m_countdown; }
 
-    // The version check and the updater tools (Form1Update.cpp). StartTool runs the exit sequence and then
-    // starts the tool of the program folder with "auto" and this process's id; false when it cannot.
-    void menu_检查新版本_Click();
-    bool StartTool(const QString& toolName);
+    // The version check and the updater tools (UpdateLink).
+    UpdateLink* updates() const { return m_updates; }
 
-    // Output (Form1Output.cpp): the print dialog (source 0 the batch results, 1 the history files), the
-    // project information of the print template, and further windows of the program. StartClones starts
-    // as many further windows as Text分身个数 says (at most 9), each 800 by 600 twips further down and to
-    // the right, one a second.
-    void OpenPrintDialog(int source);
-    void menu_项目设置_Click();
-    void menu_分身术多个抽取器同时工作_Click();
-    void StartClones();
-    // Tests: starts a clone instead of QProcess::startDetached (an empty launcher restores it).
-    using CloneLauncher = std::function<bool(const QString& program, const QStringList& arguments)>;
-    static void SetCloneLauncherForTesting(CloneLauncher launcher);
+    // Output (OutputMenu): printing, the print template, the project information, statistics and further
+    // windows of the program.
+    OutputMenu* output() const { return m_output; }
 
-    // Question mode (Form1Questions.cpp): the question of a key in the bank read last (nullptr when there
-    // is none), publishing the answer, the score buttons (0 "+points", 1 "+0", 2 "-points", 3 "总分清零").
-    const QuestionRecord* FindQuestion(const QString& key) const;
-    void Command公布答案_Click();
-    void Command题目分数处理_Click(int index);
-    // True while a question bank is read or a legacy bank converted: no second read starts meanwhile.
-    bool questionReadRunning() const;
-    // The full-screen question window (Form抽题时全屏): opens it (the main window hides), and the window
-    // while it is open.
-    void ShowQuestionFullScreen();
-    QuestionFullScreenWindow* QuestionFullScreen() const;
+    // Question mode (QuestionDesk): the bank read last, the answer panel, the score and the full-screen
+    // question window.
+    QuestionDesk* questions() const { return m_questions; }
 
 private:
+    OutputMenu* m_output = nullptr;
+    OutputMenu* makeOutputMenu();
     void connectOutputCommands();
-    // Starts further window i (1 to 9), placed i steps further down and to the right of the origin.
-    bool startClone(int i, QPoint originTwips);
-    class QuestionDesk;
     QuestionDesk* m_questions = nullptr;
-    void buildQuestionControls();
-    QStringList readQuestionBank(const QString& file, const QString& bank);
-    void convertLegacyBank(const QString& bank);
-    void reportFailedRead(const QString& message);
-    void showQuestionPane(QTextEdit* pane, const QString& html) const;
-    void Text题目信息_Change(int index);
-    // The answer countdown of the question on screen: its start (only for a question with a time limit) and
-    // the seconds left (nothing before a countdown of this question).
-    void startAnswerCountdown();
-    std::optional<int> answerSecondsLeft() const;
+    QuestionDesk* makeQuestionDesk();
+    // The full-screen question window has closed: the main window, or the result window it was opened
+    // over, comes back.
     void questionScreenClosed();
 
 private:
-    void setUpVersionCheck();
-    void Timer一次性AutoUpdate_Timer();
-    void requestVersionCheck(bool automatic);
-    void versionCheckFinished(const VersionCheck::Result& result);
-    VersionCheck* m_versionCheck = nullptr;
-    bool m_automaticCheck = false;
+    UpdateLink* m_updates = nullptr;
+    UpdateLink* makeUpdateLink();
 
     // Verifiable draws: ends the open round and discloses its seed (Form1Journal.cpp).
     void DiscloseVerifiableSeed();
@@ -300,13 +269,13 @@ private:
     CountdownLink* makeCountdownLink();
 
 private:
-    // The main window's side of a full-screen window, shared by both kinds.
-    template <class Host>
-    class ScreenLink;
-    class FullScreenLink;
+    // The panels of the countdowns, pictures, question mode, output, updates and full screen, made before
+    // the controls they build; the routes every full-screen window is given (Form1FullScreen.cpp).
+    void createLinks();
+    ScreenRoutes screenRoutes();
     FullScreenLink* m_fullScreen = nullptr;
+    FullScreenLink* makeFullScreenLink();
     void connectFullScreen();
-    void openFullScreen(int mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,8 @@
 // Combined data in the main window: the source workbook and its buttons, the refresh of the controls
 // from the combined-data files, and the action that follows the draw of a row.
 #include "app/ui/Form1.h"
+#include "app/ui/QuestionDesk.h"
+#include "app/ui/FullScreenLink.h"
 
 #include "core/Dialogs.h"
 #include "core/OfficeVersion.h"
@@ -170,21 +172,20 @@ void Form1::ExecuteCombDataAction(qint16 actionType, const QString& information,
         // Only a question bank of the library: a plain file name in the question folder.
         const QString path = ProgramPath(DataFolder::Questions) + information;
         if (!isPlainFileName(information) || !QFileInfo(path).isFile()) {
-            Label抽题时的附加信息->hide();
+            m_questions->hideExtraInfo();
             MessageBox::show(QStringLiteral("不存在题目文件：") + information, MsgIcon::Error);
             return;
         }
-        Label抽题时的附加信息->setText(description);
-        Label抽题时的附加信息->show();
+        m_questions->showExtraInfo(description);
         SelectDrawModeFromMenu(ModeQuestions);
         selectLibraryFile(information);
         ResetCandidateList();
         // Drawn in the full-screen result window: the question window opens over it and returns to it.
-        if (FullScreenWindow* full = FullScreen()) {
+        if (FullScreenWindow* full = m_fullScreen->FullScreen()) {
             full->Exit_Mode = 1;
             full->CloseFullScreenOnNextKey = true;
             Module公共变量::ReturnToResultFullScreen = true;
-            ShowQuestionFullScreen();
+            m_questions->ShowQuestionFullScreen();
         }
         return;
     }
@@ -197,7 +198,7 @@ void Form1::ExecuteCombDataAction(qint16 actionType, const QString& information,
                              MsgIcon::Error);
             return;
         }
-        if (FullScreenWindow* full = FullScreen())
+        if (FullScreenWindow* full = m_fullScreen->FullScreen())
             full->CloseFullScreenOnNextKey = true;
         DockAtEdge(0);
         if (!ShellOpen(path))

@@ -1,6 +1,6 @@
 // The draw cycle of the main window: Start, the flashing tick, Confirm, Undo.
 #include "app/ui/Form1.h"
-#include "app/ui/CountdownLink.h"
+#include "app/ui/QuestionDesk.h"
 
 #include "core/Clock.h"
 #include "core/DrawRecords.h"
@@ -96,13 +96,7 @@ void Form1::stopConfirmCountdown()
 
 void Form1::clearQuestionDisplay()
 {
-    for (QLineEdit* t : Text题目信息)
-        t->setText(QStringLiteral("待定"));
-    for (int i = 0; i < DisplayModel::QuestionPaneCount; ++i)
-        m_shown->setQuestionPane(i, QString());
-    RichTextBox题目信息[2]->hide();
-    Frame正确答案及解析->hide();
-    m_countdown->clearAnswerCountdown();
+    m_questions->clearQuestion();
 }
 
 void Form1::TimerCreating_Timer()

@@ -1,5 +1,6 @@
 // Number projects, the draw mode and the settings files of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/QuestionDesk.h"
 #include "app/ui/PictureLoader.h"
 
 #include "display/AudioControl.h"
@@ -111,11 +112,11 @@ void Form1::SwitchDrawMode(int index)
     Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
     Frame抽组合数据->setVisible(index == ModeCombined);
     Frame批量抽取->setVisible(index <= ModeCombined && m_shown->advancedOpen());
-    Frame抽题后的答案解析等公布->setVisible(index == ModeQuestions);
+    m_questions->panel()->setVisible(index == ModeQuestions);
     // The question, its answer and analysis need room to be read: two fifths of the lower part at least.
     if (index == ModeQuestions)
         QTimer::singleShot(0, this, [this] {
-            widenLeftPane(std::max(Frame抽题后的答案解析等公布->sizeHint().width(), Frame下部分隔线->width() * 2 / 5),
+            widenLeftPane(std::max(m_questions->panel()->sizeHint().width(), Frame下部分隔线->width() * 2 / 5),
                           false);
         });
     Command查看图片列表->setVisible(index == ModeText && !settingsControlsHidden());
@@ -123,7 +124,7 @@ void Form1::SwitchDrawMode(int index)
     if (index != ModeQuestions)
         clearQuestionDisplay();
     if (index == ModeText)
-        Label抽题时的附加信息->hide();
+        m_questions->hideExtraInfo();
 
     if (index == ModeText || index == ModeQuestions)
         listLibraryFiles(index);

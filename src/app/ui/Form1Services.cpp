@@ -1,5 +1,6 @@
 // The main window's calls into options, history, sounds, speech and pictures.
 #include "app/ui/Form1.h"
+#include "app/ui/UpdateLink.h"
 #include "core/Dialogs.h"
 #include "updater/ToolNames.h"
 
@@ -64,7 +65,7 @@ void Form1::createSpeechEngine()
     QTimer::singleShot(0, this, [this] {
         const QString text = m_audio->SpeechEngineFailureText() + QStringLiteral("\n\n现在运行语音修复程序吗？");
         if (MessageBox::show(text, MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes)
-            StartTool(QString::fromUtf16(ToolNames::SpeechRepair));
+            m_updates->StartTool(QString::fromUtf16(ToolNames::SpeechRepair));
     });
 }
 

@@ -120,26 +120,14 @@ struct Form1Ui
     std::array<QLineEdit*, 4> Text多组复合_组合数据_每组的数量{};
     QPushButton* Command多组复合抽取 = nullptr;
 
-    // Question display.
-    std::array<QLineEdit*, 3> Text题目信息{};
-    std::array<QTextEdit*, 3> RichTextBox题目信息{};
-    QFrame* Frame正确答案及解析 = nullptr;
-    QFrame* Frame抽题后的答案解析等公布 = nullptr;
-    QLabel* Label抽题时的附加信息 = nullptr;
-    QPushButton* Command公布答案 = nullptr;
-    std::array<QPushButton*, 4> Command题目分数处理{};
-    QLineEdit* Text抽题总得分 = nullptr;
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
-    QLabel* Image全屏 = nullptr;
-    QLabel* Image全屏批量抽取 = nullptr;
     QLabel* Image隐藏或显示按钮 = nullptr;
     QFrame* Frame中央按钮 = nullptr;
     QFrame* Frame装着下部所有东西的容器 = nullptr;
     QSplitter* Frame下部分隔线 = nullptr;
     QFrame* Frame候选及屏蔽 = nullptr;
     QFrame* Frame管理屏蔽列表 = nullptr;
-    QSplitter* Frame题目信息里的分隔线 = nullptr;
     QFrame* Frame隐藏后等候再现的标记_水平 = nullptr;
     QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
 
@@ -168,18 +156,9 @@ struct Form1Ui
     std::array<QAction*, 4> menu_导入_sub{};
     QAction* menu_名字_文本_对应的图片 = nullptr;
     QMenu* menu导出 = nullptr;
-    QAction* menu_抽取统计 = nullptr;
-    QAction* menu_打印历史记录 = nullptr;
-    QAction* menu_编辑打印模板 = nullptr;
-    QAction* menu_项目设置 = nullptr;
-    QMenu* menu_全屏显示模式设置 = nullptr;
-    QAction* sub_menu_设置全屏模式_单步 = nullptr;
-    QMenu* menu_mother_批量抽取 = nullptr;
-    std::array<QAction*, 3> sub_menu_设置全屏模式_批量{}; // indices 1 and 2
     QMenu* menu帮助 = nullptr;
     QAction* menu_使用说明 = nullptr;
     QAction* menu_查看题目模板 = nullptr;
-    QAction* menu_检查新版本 = nullptr;
     QAction* menu关于本软件 = nullptr;
     // The display menu: in the settings menu, and the popup of the result labels.
     QMenu* menu_显示 = nullptr;
@@ -197,7 +176,6 @@ struct Form1Ui
     QTimer* Timer检测候选及屏蔽个数 = nullptr;
     QTimer* TimerShowTime = nullptr;
     QTimer* TimerShowAdvance = nullptr;
-    QTimer* Timer一次性AutoUpdate = nullptr;
     QTimer* Timer播放抽取中声音 = nullptr;
     QTimer* Timer批量抽取 = nullptr;
     QTimer* Timer检测要不要自动伸缩窗口 = nullptr;

@@ -350,8 +350,8 @@ private slots:
         auto f = mainWindow();
         f->ResetCandidateList();
         QTRY_VERIFY(f->isVisible());
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         QTest::keyClick(w, Qt::Key_T);
         QPointer<CountdownDialog> d = dialogOf(*f);

@@ -38,14 +38,14 @@ private slots:
         MessageBox::clearHistory();
         InputBox::clearHistory();
         m_starts.clear();
-        Form1::SetCloneLauncherForTesting([this](const QString& program, const QStringList& arguments) {
+        OutputMenu::SetCloneLauncherForTesting([this](const QString& program, const QStringList& arguments) {
             m_starts.append({program, arguments});
             return true;
         });
     }
     void cleanup()
     {
-        Form1::SetCloneLauncherForTesting({});
+        OutputMenu::SetCloneLauncherForTesting({});
         Clock::reset();
         m_dir.reset();
     }
@@ -71,7 +71,7 @@ private slots:
         f.Load(quietStartup());
         f.move(100, 50);
         child<QLineEdit>(&f, "Text分身个数")->setText(count);
-        f.StartClones();
+        f.output()->StartClones();
         QCOMPARE(m_starts.size(), started);
         const int left = f.x() * TwipsPerPixel, top = f.y() * TwipsPerPixel;
         for (int i = 0; i < m_starts.size(); ++i) {

@@ -134,8 +134,8 @@ private slots:
 
         // The full screen: the list is loaded, so nothing is asked again.
         MessageBox::clearHistory();
-        f->sub_menu_设置全屏模式_单步_Click();
-        QPointer<FullScreenWindow> w = f->FullScreen();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         QVERIFY(!asked());
         auto* big = child<QLabel>(w, "Image图片");

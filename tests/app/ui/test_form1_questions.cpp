@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("用户复制的内容"));
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(!BusyStatus::window());
-        QVERIFY(!f->questionReadRunning());
+        QVERIFY(!f->questions()->questionReadRunning());
     }
 
     void confirmedQuestionFillsThePanesAndTheHistoryKeepsTheKey()
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(pane(*f, 1)->toPlainText(), QStringLiteral("因为"));
         // The picture of the question is shown from the bank's pictures.
         const QString name =
-            f->FindQuestion(QStringLiteral("1"))->QuestionText.section(QStringLiteral("src=\""), 1).section(u'"', 0, 0);
+            f->questions()->FindQuestion(QStringLiteral("1"))->QuestionText.section(QStringLiteral("src=\""), 1).section(u'"', 0, 0);
         QVERIFY(name.startsWith(QStringLiteral("docx-media:")));
         QVERIFY(!pane(*f, 2)->document()->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
         // The answer stays hidden until it is published.
@@ -302,7 +302,7 @@ private slots:
         FakeSoffice soffice(*m_dir, converted);
         auto f = window();
         choose(*f, QStringLiteral("旧题库.doc"));
-        QVERIFY(f->questionReadRunning());
+        QVERIFY(f->questions()->questionReadRunning());
         QVERIFY(BusyStatus::window());
         // Clicks while it converts start nothing.
         child<QPushButton>(f.get(), "CommandReset")->click();
@@ -326,7 +326,7 @@ private slots:
         // A changed bank is converted again.
         m_dir->writeBytes(Folder + QStringLiteral("旧题库.doc"), "a changed legacy bank");
         again->ResetCandidateList();
-        QVERIFY(again->questionReadRunning());
+        QVERIFY(again->questions()->questionReadRunning());
         QTRY_COMPARE_WITH_TIMEOUT(again->CandidateList()->count(), 3, 10000);
         QCOMPARE(soffice.runs(), 2);
     }
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(MessageBox::history(),
                  QStringList{QuestionBank::LibreOfficeMissingText(m_dir->file(Folder + QStringLiteral("旧题库.xls")))});
         QCOMPARE(f->CandidateList()->count(), 0);
-        QVERIFY(!f->questionReadRunning());
+        QVERIFY(!f->questions()->questionReadRunning());
     }
 
     void closingTheBankEndsAConversion()
@@ -350,9 +350,9 @@ private slots:
         FakeSoffice soffice(*m_dir, m_dir->file(QStringLiteral("nothing.docx")));
         auto f = window();
         choose(*f, QStringLiteral("旧题库.doc"));
-        QVERIFY(f->questionReadRunning());
+        QVERIFY(f->questions()->questionReadRunning());
         f->CommandExit_Click();
-        QVERIFY(!f->questionReadRunning());
+        QVERIFY(!f->questions()->questionReadRunning());
         QVERIFY(!BusyStatus::window());
         QTest::qWait(500);
         QVERIFY(MessageBox::history().isEmpty());
@@ -381,10 +381,10 @@ private slots:
         choose(*f, QStringLiteral("三题.docx"));
         f->show();
         child<QAction>(f.get(), "sub_menu_设置全屏模式_单步")->trigger();
-        QuestionFullScreenWindow* q = f->QuestionFullScreen();
+        QuestionFullScreenWindow* q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         QCOMPARE(q->objectName(), QStringLiteral("Form抽题时全屏"));
-        QVERIFY(!f->FullScreen());
+        QVERIFY(!f->fullScreen()->FullScreen());
         QVERIFY(!f->isVisible());
 
         QTest::keyClick(q, Qt::Key_Space);
@@ -406,7 +406,7 @@ private slots:
 
         QTest::keyClick(q, Qt::Key_Escape);
         QTRY_VERIFY(f->isVisible());
-        QVERIFY(!f->QuestionFullScreen());
+        QVERIFY(!f->questions()->QuestionFullScreen());
     }
 
     void choicesFollowTheStyleAndTheSubmitGivesTheVerdictAndScore()
@@ -415,8 +415,8 @@ private slots:
         Module公共变量::Options().ShowAnswerFrameAfterDone_ChouTi = true;
         auto f = window();
         choose(*f, QStringLiteral("三题.docx"));
-        f->ShowQuestionFullScreen();
-        QuestionFullScreenWindow* q = f->QuestionFullScreen();
+        f->questions()->ShowQuestionFullScreen();
+        QuestionFullScreenWindow* q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         QTest::keyClick(q, Qt::Key_Space);
         f->Session()->setFlashingPick(QStringLiteral("2"));
@@ -469,8 +469,8 @@ private slots:
         writeThreeQuestions(QStringLiteral("三题.docx"));
         auto f = window();
         choose(*f, QStringLiteral("三题.docx"));
-        f->ShowQuestionFullScreen();
-        QuestionFullScreenWindow* q = f->QuestionFullScreen();
+        f->questions()->ShowQuestionFullScreen();
+        QuestionFullScreenWindow* q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         Module公共变量::ReturnToResultFullScreen = true;
         QTest::keyClick(q, Qt::Key_Escape);
@@ -489,8 +489,8 @@ private slots:
         Module公共变量::Options().ChouTiShouDongStartTime = true;
         auto f = window();
         choose(*f, QStringLiteral("三题.docx"));
-        f->ShowQuestionFullScreen();
-        QuestionFullScreenWindow* q = f->QuestionFullScreen();
+        f->questions()->ShowQuestionFullScreen();
+        QuestionFullScreenWindow* q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         auto* submit = child<QPushButton>(q, "Command提交答案");
         auto* left = child<QLabel>(q, "Label剩余时间");
@@ -537,8 +537,8 @@ private slots:
             f->Audio()->setSpeechBackend(std::unique_ptr<SpeechBackend>(speech));
             f->Audio()->setOutputCheck([] { return true; });
             choose(*f, QStringLiteral("三题.docx"));
-            f->ShowQuestionFullScreen();
-            QPointer<QuestionFullScreenWindow> q = f->QuestionFullScreen();
+            f->questions()->ShowQuestionFullScreen();
+            QPointer<QuestionFullScreenWindow> q = f->questions()->QuestionFullScreen();
             QVERIFY(q);
             QTest::keyClick(q, Qt::Key_Space);
             f->Session()->setFlashingPick(QStringLiteral("1"));

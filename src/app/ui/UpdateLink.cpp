@@ -1,30 +1,46 @@
-// The version check (at most once a week at start-up, and from the help menu) and starting the updater
-// tools.
+#include "app/ui/UpdateLink.h"
+
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
-#include "app/ui/Form1.h"
 #include "updater/ToolNames.h"
 #include "updater/UpdateSettings.h"
-#include "updater/VersionCheck.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
 #include <QTimer>
 
-void Form1::setUpVersionCheck()
+UpdateLink::UpdateLink(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
 {
-    m_versionCheck = new VersionCheck(this);
-    connect(m_versionCheck, &VersionCheck::finished, this, &Form1::versionCheckFinished);
-    menu_检查新版本->setEnabled(true);
-    connect(menu_检查新版本, &QAction::triggered, this, [this] { menu_检查新版本_Click(); });
-    connect(Timer一次性AutoUpdate, &QTimer::timeout, this, &Form1::Timer一次性AutoUpdate_Timer);
+    Timer一次性AutoUpdate = new QTimer(this);
+    Timer一次性AutoUpdate->setObjectName(QStringLiteral("Timer一次性AutoUpdate"));
+    Timer一次性AutoUpdate->setInterval(300);
+    connect(Timer一次性AutoUpdate, &QTimer::timeout, this, &UpdateLink::Timer一次性AutoUpdate_Timer);
 }
 
-void Form1::Timer一次性AutoUpdate_Timer()
+QAction* UpdateLink::buildMenuItem(QMenu* menu)
+{
+    menu_检查新版本 = menu->addAction(QStringLiteral("检查新版本"));
+    menu_检查新版本->setObjectName(QStringLiteral("menu_检查新版本"));
+    menu_检查新版本->setEnabled(false);
+    connect(menu_检查新版本, &QAction::triggered, this, [this] { menu_检查新版本_Click(); });
+    return menu_检查新版本;
+}
+
+void UpdateLink::start()
+{
+    m_versionCheck = new VersionCheck(this);
+    connect(m_versionCheck, &VersionCheck::finished, this, &UpdateLink::versionCheckFinished);
+    if (menu_检查新版本)
+        menu_检查新版本->setEnabled(true);
+    Timer一次性AutoUpdate->start();
+}
+
+void UpdateLink::Timer一次性AutoUpdate_Timer()
 {
     Timer一次性AutoUpdate->stop();
     // Without an address there is nothing to ask, and nothing to say at start-up either.
@@ -34,13 +50,16 @@ void Form1::Timer一次性AutoUpdate_Timer()
         requestVersionCheck(true);
 }
 
-void Form1::menu_检查新版本_Click()
+void UpdateLink::menu_检查新版本_Click()
 {
     requestVersionCheck(false);
 }
 
-void Form1::requestVersionCheck(bool automatic)
+void UpdateLink::requestVersionCheck(bool automatic)
 {
+    // Before the start-up has set it up there is nothing to ask with.
+    if (!m_versionCheck)
+        return;
     m_automaticCheck = automatic;
     // Written at every request, so a failing site is asked again a week later, not at every start.
     UpdateDateFile::write(Clock::now());
@@ -48,9 +67,9 @@ void Form1::requestVersionCheck(bool automatic)
                           UpdateSettings::PublicKey(), QStringLiteral(SORTILO_VERSION));
 }
 
-void Form1::versionCheckFinished(const VersionCheck::Result& result)
+void UpdateLink::versionCheckFinished(const VersionCheck::Result& result)
 {
-    if (m_exiting)
+    if (m_context.exiting())
         return;
     const QString own = QStringLiteral(SORTILO_VERSION);
     switch (result.outcome) {
@@ -84,7 +103,7 @@ void Form1::versionCheckFinished(const VersionCheck::Result& result)
         StartTool(QString::fromUtf16(ToolNames::Updater));
 }
 
-bool Form1::StartTool(const QString& toolName)
+bool UpdateLink::StartTool(const QString& toolName)
 {
     // The tools sit beside the program, which is not the data folder of an installed copy.
     const QString tool = QDir(InstallFolder()).filePath(toolName);
@@ -104,7 +123,7 @@ bool Form1::StartTool(const QString& toolName)
         return false;
     }
     // The run's records and settings are saved the usual way; the tool waits for this process to end.
-    CommandExit_Click();
+    m_context.exitProgram();
     const QStringList arguments{QString::fromUtf16(ToolNames::AutoSwitch),
                                 QString::fromUtf16(ToolNames::PidSwitch) +
                                     QString::number(QCoreApplication::applicationPid())};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "display/ui/ScreenHost.h"
+#include "settings/GeneralOptions.h"
+
+#include <functional>
+
+// What the main window gives the links of its full-screen windows: the draw cycle, the display model
+// and the display menu, as routes to its own procedures.
+struct ScreenRoutes
+{
+    QWidget* window = nullptr;
+    DrawSession* session = nullptr;
+    OptionsContext* options = nullptr;
+    DisplayModel* display = nullptr;
+    std::function<QFont()> resultFont;
+    std::function<bool()> canStart;
+    std::function<bool()> canConfirm;
+    std::function<void()> start;
+    std::function<void()> confirm;
+    std::function<void()> undo;
+    std::function<void(int)> stepFontSize;
+    std::function<void(const QPoint&)> popupDisplayMenu;
+};
+
+// The main window's side of a full-screen window: what every kind of them reads and asks of it.
+template <class Host>
+class ScreenLink : public Host
+{
+public:
+    explicit ScreenLink(ScreenRoutes routes) : m_routes(std::move(routes)) {}
+
+    QWidget* mainWindow() const override { return m_routes.window; }
+    DrawSession* session() const override { return m_routes.session; }
+    const GeneralOptions& options() const override { return m_routes.options->values(); }
+    DisplayModel* display() const override { return m_routes.display; }
+    QFont resultFont() const override { return m_routes.resultFont(); }
+
+    bool canStart() const override { return m_routes.canStart(); }
+    bool canConfirm() const override { return m_routes.canConfirm(); }
+    void start() override { m_routes.start(); }
+    void confirm() override { m_routes.confirm(); }
+    void undo() override { m_routes.undo(); }
+
+    void stepFontSize(int index) override { m_routes.stepFontSize(index); }
+    void popupDisplayMenu(const QPoint& globalPos) override { m_routes.popupDisplayMenu(globalPos); }
+
+protected:
+    ScreenRoutes m_routes;
+};
