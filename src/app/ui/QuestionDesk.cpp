@@ -32,6 +32,8 @@ namespace {
 
 // The status window is painted at most this often while rows are read.
 constexpr qint64 ProgressPaintMs = 50;
+// The widest total the score box is made for: a hundred questions of -99.5 points.
+const QString WidestTotal = QStringLiteral("-9950.5");
 
 QString plainText(const QTextEdit* pane)
 {
@@ -90,27 +92,36 @@ QFrame* QuestionDesk::build(QWidget* parent, ResultDisplay* display)
     question->addWidget(Frame正确答案及解析, 1, 0, 1, 8);
     Label抽题时的附加信息 = new QLabel(frame);
     Label抽题时的附加信息->setObjectName(QStringLiteral("Label抽题时的附加信息"));
+    Label抽题时的附加信息->setWordWrap(true);
     question->addWidget(Label抽题时的附加信息, 2, 0, 1, 8);
     question->setRowStretch(1, 1);
 
-    auto* row = new QHBoxLayout;
+    // Publishing and the total on one row, the score buttons on the next: both rows fit the narrow panel
+    // a 1000-pixel window gives question mode, and the total box is as wide as the widest total.
+    auto* publishRow = new QHBoxLayout;
     Command公布答案 = new QPushButton(QStringLiteral("公布答案"), frame);
     Command公布答案->setObjectName(QStringLiteral("Command公布答案"));
-    row->addWidget(Command公布答案);
+    publishRow->addWidget(Command公布答案);
+    publishRow->addStretch(1);
+    publishRow->addWidget(new QLabel(QStringLiteral("总分："), frame));
+    Text抽题总得分 = new QLineEdit(QStringLiteral("0"), frame);
+    Text抽题总得分->setObjectName(QStringLiteral("Text抽题总得分"));
+    const int boxWidth = Text抽题总得分->fontMetrics().horizontalAdvance(WidestTotal) +
+                         Text抽题总得分->minimumSizeHint().width();
+    Text抽题总得分->setMinimumWidth(boxWidth);
+    Text抽题总得分->setMaximumWidth(boxWidth);
+    publishRow->addWidget(Text抽题总得分);
+    auto* scoreRow = new QHBoxLayout;
     static const char16_t* captions[] = {u"+", u"+0", u"-", u"总分清零"};
     for (int i = 0; i < 4; ++i) {
         Command题目分数处理[i] = new QPushButton(QString::fromUtf16(captions[i]), frame);
         Command题目分数处理[i]->setObjectName(QStringLiteral("Command题目分数处理_") + QString::number(i));
-        row->addWidget(Command题目分数处理[i]);
+        scoreRow->addWidget(Command题目分数处理[i]);
         connect(Command题目分数处理[i], &QPushButton::clicked, this, [this, i] { Command题目分数处理_Click(i); });
     }
-    row->addWidget(new QLabel(QStringLiteral("总分："), frame));
-    Text抽题总得分 = new QLineEdit(QStringLiteral("0"), frame);
-    Text抽题总得分->setObjectName(QStringLiteral("Text抽题总得分"));
-    Text抽题总得分->setMaximumWidth(80);
-    row->addWidget(Text抽题总得分);
-    row->addStretch(1);
-    question->addLayout(row, 3, 0, 1, 8);
+    scoreRow->addStretch(1);
+    question->addLayout(publishRow, 3, 0, 1, 8);
+    question->addLayout(scoreRow, 4, 0, 1, 8);
     frame->hide();
 
     connect(Command公布答案, &QPushButton::clicked, this, &QuestionDesk::Command公布答案_Click);

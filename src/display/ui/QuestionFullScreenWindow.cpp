@@ -36,6 +36,8 @@ constexpr int Twips400 = 27;
 constexpr int Twips500 = 33;
 constexpr int HintHeight = 30;
 constexpr int TitleHeight = 48;
+// Between the panes and the history column.
+constexpr int HistoryGap = 8;
 
 QRect fraction(const QSize& screen, double left, double top, double width, double height)
 {
@@ -113,7 +115,9 @@ void QuestionFullScreenWindow::buildControls()
     Label抽题时的附加信息->setWordWrap(true);
     Label抽题时的附加信息->setFont(sized(base, 14, true));
     Label历史记录 = label(this, QStringLiteral("Label历史记录"));
-    Label历史记录->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // Newest first at the top; a line longer than the column wraps instead of losing its item.
+    Label历史记录->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label历史记录->setWordWrap(true);
     Label历史记录->setFont(sized(base, 12, false));
     label操作提示 = label(this, QStringLiteral("label操作提示"));
     label操作提示->setAlignment(Qt::AlignCenter);
@@ -188,8 +192,13 @@ void QuestionFullScreenWindow::layoutControls()
 
     label操作提示->setGeometry(0, h - HintHeight, w, HintHeight);
     Label标题->setGeometry(0, 0, w, TitleHeight);
-    const QRect history = fraction(s, 0, 0, 200, 300);
-    Label历史记录->setGeometry(w - history.width(), h - Twips400 - history.height(), history.width(), history.height());
+    // The history takes the column right of the question and answer panes, from the top of the question
+    // to 400 twips above the bottom, its right edge on the screen's.
+    const int historyLeft =
+        std::max(RichTextBox题目信息[2]->geometry().right(), RichTextBox题目信息[0]->geometry().right()) + HistoryGap;
+    const int historyTop = RichTextBox题目信息[2]->geometry().top();
+    Label历史记录->setGeometry(historyLeft, historyTop, std::max(1, w - historyLeft),
+                               std::max(1, h - Twips400 - historyTop));
     const QRect result(Twips500, h / 4, std::max(1, w - 2 * Twips500), std::max(1, h / 4));
     Label结果->setGeometry(result);
     Label结果2->setGeometry(result);

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -89,6 +91,34 @@ private slots:
         Form1 f;
         f.Load(quietStartup());
         QCOMPARE(f.pos(), QPoint(150, 120));
+    }
+
+    // At a first start's 1000-pixel width the answer panel of question mode shows its total box whole, wide
+    // enough for a long total, without scrolling sideways.
+    void questionPanelFitsTheFirstStartWidth()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        QVERIFY(f.width() <= 1000);
+        f.SelectDrawModeFromMenu(Form1::ModeQuestions);
+        QLineEdit* total = child<QLineEdit>(&f, "Text抽题总得分");
+        QTRY_VERIFY(total->isVisible());
+        QTest::qWait(50); // the answer panel takes its room on the next turn of the event loop
+        // A hundred questions of -99.5 points.
+        total->setText(QStringLiteral("-9950.5"));
+        auto* scroll = child<QScrollArea>(&f, "Frame批量及答案滚动");
+        const QRect shown(total->mapTo(scroll->viewport(), QPoint(0, 0)), total->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4 in a viewport %5 wide, window %6 wide")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(scroll->viewport()->width())
+                                .arg(f.width())));
+        // The text fits inside the frame and the line edit's text margins.
+        QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) + 8 <= total->contentsRect().width());
     }
 
 private:

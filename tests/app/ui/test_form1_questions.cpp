@@ -409,6 +409,38 @@ private slots:
         QVERIFY(!f->questions()->QuestionFullScreen());
     }
 
+    void questionWindowHistoryShowsWholeLinesBesideThePanes()
+    {
+        writeThreeQuestions(QStringLiteral("三题.docx"));
+        auto f = window();
+        choose(*f, QStringLiteral("三题.docx"));
+        f->show();
+        f->fullScreen()->sub_menu_设置全屏模式_单步_Click();
+        QuestionFullScreenWindow* q = f->questions()->QuestionFullScreen();
+        QVERIFY(q);
+        // The smallest screen a classroom has.
+        q->resize(1024, 768);
+        QTRY_COMPARE(q->size(), QSize(1024, 768));
+        for (const QString& key : {QStringLiteral("1"), QStringLiteral("2")}) {
+            QTest::keyClick(q, Qt::Key_Space);
+            f->Session()->setFlashingPick(key);
+            QTest::keyClick(q, Qt::Key_Space);
+        }
+        QLabel* history = child<QLabel>(q, "Label历史记录");
+        QVERIFY(history->text().contains(QStringLiteral("☆2\r\n")));
+        QVERIFY(q->rect().contains(history->geometry()));
+        for (const char* pane : {"RichTextBox题目信息_2", "RichTextBox题目信息_0"})
+            QVERIFY2(!history->geometry().intersects(child<QTextEdit>(q, pane)->geometry()), pane);
+        // Every line shows whole, items included: as wide as the label at most, and all of them in its height.
+        const int flags = Qt::AlignLeft | Qt::AlignTop | (history->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = history->fontMetrics().boundingRect(history->contentsRect(), flags, history->text());
+        QVERIFY2(needed.width() <= history->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.width()).arg(history->contentsRect().width())));
+        QVERIFY(needed.height() <= history->contentsRect().height());
+        QTest::keyClick(q, Qt::Key_Escape);
+        QTRY_VERIFY(f->isVisible());
+    }
+
     void choicesFollowTheStyleAndTheSubmitGivesTheVerdictAndScore()
     {
         writeThreeQuestions(QStringLiteral("三题.docx"));
