@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
@@ -89,6 +90,34 @@ private slots:
         Form1 f;
         f.Load(quietStartup());
         QCOMPARE(f.pos(), QPoint(150, 120));
+    }
+
+    // A window that grows (a larger display, a panel opened, a drag of its corner) is moved back wholly onto
+    // the screen; before, its bottom could sit below the screen's.
+    void grownWindowIsMovedBackOntoTheScreen()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        const QRect screen(0, 0, 1280, 1024);
+        auto wholly = [&] {
+            return screen.contains(f.frameGeometry()) ? QString()
+                                                      : QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(f.frameGeometry().x())
+                                                            .arg(f.frameGeometry().y())
+                                                            .arg(f.frameGeometry().width())
+                                                            .arg(f.frameGeometry().height());
+        };
+        f.move(screen.right() - f.frameGeometry().width() - 10, screen.bottom() - f.frameGeometry().height() - 10);
+        QTRY_COMPARE(wholly(), QString());
+        f.resize(f.width() + 200, f.height() + 150);
+        QTRY_COMPARE(wholly(), QString());
+
+        // The batch panel opened at the right edge widens the window: it stays on the screen.
+        f.move(screen.right() - f.frameGeometry().width() - 2, f.y());
+        child<QPushButton>(&f, "Command显示批量抽取")->click();
+        QTest::qWait(50);
+        QTRY_COMPARE(wholly(), QString());
     }
 
 private:
