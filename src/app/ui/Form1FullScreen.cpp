@@ -165,6 +165,8 @@ void Form1::openFullScreen(int mode)
     m_fullScreen->window = window;
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &FullScreenWindow::closed, m_fullScreen, [link = m_fullScreen] { link->window = nullptr; });
-    hide();
+    // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
+    if (FullScreenBase::screenFor(this) == screen())
+        hide();
     window->Load();
 }

@@ -302,7 +302,9 @@ void Form1::ShowQuestionFullScreen()
     m_questions->lastWindow = window;
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &QuestionFullScreenWindow::closed, m_questions, [desk = m_questions] { desk->window = nullptr; });
-    hide();
+    // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
+    if (FullScreenBase::screenFor(this) == screen())
+        hide();
     window->Load();
 }
 
