@@ -193,21 +193,22 @@ OptionsDialog::~OptionsDialog() = default;
 
 void OptionsDialog::buildControls()
 {
+    // Two columns, so that the dialog fits a 1024x768 screen: the general and other settings on the left,
+    // full screen, questions and the speech settings on the right. The long captions keep their width; the
+    // columns share what is left.
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(buildGeneralSection());
     left->addWidget(separator());
-    left->addWidget(buildFullScreenSection());
-    left->addWidget(separator());
-    left->addWidget(buildQuestionSection());
+    left->addWidget(buildOtherSection());
     left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(buildOtherSection());
-    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildFullScreenSection());
+    right->addWidget(separator());
+    right->addWidget(buildQuestionSection());
+    right->addWidget(buildSpeechColumn(), 1);
     columns->addLayout(left, 3);
-    columns->addLayout(middle, 2);
-    auto* speech = buildSpeechColumn();
-    columns->addWidget(speech, 2);
+    columns->addLayout(right, 2);
 
     OKButton = new QPushButton(QStringLiteral("确定"));
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -576,6 +577,8 @@ void OptionsDialog::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString
     while (end < caption.size() && caption[end] == u' ')
         ++end;
     edit->setParent(owner);
+    // The box is a little taller than the caption's text: the caption makes room for it.
+    owner->setMinimumHeight(std::max(owner->minimumHeight(), QFontMetrics(owner->font()).height() + 4));
     m_gaps.append({owner, edit, before, caption.mid(before.size(), end - before.size())});
     owner->installEventFilter(this);
 }
