@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/SharedState.h"
 #include "core/ui/WindowHelpers.h"
+#include "display/ui/BusyStatus.h"
 #include "office/XlsxSheet.h"
 #include "office/XlsxWorkbook.h"
 #include "settings/GeneralOptions.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,9 +31,11 @@
 #include <QStyleOptionFrame>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -84,7 +88,8 @@ QStringList fitProblems(QWidget* window)
         problems << QStringLiteral("%1: window %2 outside the screen %3")
                         .arg(windowName, rectText(window->frameGeometry()), rectText(area));
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow() || !isControl(w))
+        // An empty one (a selection frame before anything is marked) shows nothing.
+        if (!w->isVisible() || w->isWindow() || !isControl(w) || w->size().isEmpty())
             continue;
         const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!window->rect().contains(inWindow)) {
@@ -278,6 +283,33 @@ class TestAllWindows : public QObject
                       f.ShowQuestionFullScreen();
                       return QStringList{QStringLiteral("Form抽题时全屏")};
                   }});
+        c.append({"full-screen background placement", [](Form1& f, TempProgramFolder& dir) {
+                      QImage picture(1600, 1200, QImage::Format_RGB32);
+                      picture.fill(Qt::darkBlue);
+                      picture.save(dir.file(QStringLiteral("背景.png")));
+                      action(f, "menu选项设置")->trigger();
+                      QWidget* options = visibleWindow(QStringLiteral("Form选项"));
+                      if (!options)
+                          return QStringList{QStringLiteral("Form选项")};
+                      // The placing dialog is modal: it is looked at while it is open, then closed.
+                      s_modalProblems.clear();
+                      QTimer::singleShot(300, [] {
+                          QWidget* d = visibleWindow(QStringLiteral("Form设置全屏背景图"));
+                          s_modalProblems = d ? fitProblems(d) : QStringList{QStringLiteral("Form设置全屏背景图: not open")};
+                          if (d)
+                              d->close();
+                      });
+                      FileDialog::setNextFileName(dir.file(QStringLiteral("背景.png")));
+                      child<QPushButton>(options, "Command设置_全屏时使用自定义背景图")->click();
+                      return QStringList{QStringLiteral("Form选项")};
+                  }});
+        c.append({"status window of a long job", [](Form1&, TempProgramFolder&) {
+                      static std::unique_ptr<BusyStatus> busy;
+                      busy = std::make_unique<BusyStatus>(
+                          QStringLiteral("正在读取题库：高二(01)班期末复习题库（第一单元至第十二单元）.docx，请稍候……"));
+                      QTimer::singleShot(2000, [] { busy.reset(); });
+                      return QStringList{QStringLiteral("Form状态提示")};
+                  }});
         c.append({"instructions", [](Form1& f, TempProgramFolder&) {
                       action(f, "menu_使用说明")->trigger();
                       return QStringList{QStringLiteral("Form操作说明")};
@@ -286,6 +318,8 @@ class TestAllWindows : public QObject
     }
 
     std::unique_ptr<TempProgramFolder> m_dir;
+    // What a modal dialog showed while it was open.
+    static inline QStringList s_modalProblems;
 
 private slots:
     void initTestCase()
@@ -348,6 +382,7 @@ private slots:
             }
             problems << fitProblems(window);
         }
+        problems << std::exchange(s_modalProblems, {});
         const int width = QGuiApplication::primaryScreen()->size().width();
         if (c.knownFailure && (c.knownFailureWidths.isEmpty() || c.knownFailureWidths.contains(width)))
             QEXPECT_FAIL("", c.knownFailure, Continue);
