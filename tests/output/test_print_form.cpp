@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QLayout>
 #include <QTest>
 #include <QTextEdit>
 
@@ -108,6 +110,29 @@ private slots:
         f.Combo选择历史记录文件_Click();
         QVERIFY(f.RichTextBox打印内容显示->toPlainText().endsWith(u(u"☆5")));
         QVERIFY(f.Option抽取结果匹配的项目数[0]->isChecked());
+    }
+
+    // The drawn names show whole in 1.2记录内容: the dialog is as wide as its longest record line (as far as
+    // the screen allows); with the link's controls open it still fits a 1024x768 screen.
+    void recordsShowWholeAndTheDialogFitsTheScreen()
+    {
+        const QString line = u(u"01☆2026/12/13 10:00:00☆抽文本(名字)☆高二(01)班学生名单.txt☆欧阳子某某某");
+        m_dir->writeGbk(QStringLiteral("历史记录/2026_12_13_10时00分00秒.txt"), line);
+        PrintResultsDialog f(1, services());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTextEdit* view = f.RichTextBox打印内容显示;
+        QVERIFY(view->toPlainText().endsWith(u(u"欧阳子某某某")));
+        QTRY_VERIFY2(view->viewport()->width() >= view->fontMetrics().horizontalAdvance(line),
+                     qPrintable(QString::number(view->viewport()->width())));
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+
+        f.Option输出选项_Click(1);
+        f.layout()->activate();
+        const QSize needed = f.minimumSizeHint().expandedTo(f.minimumSize());
+        // Room for a title bar, borders and a task bar.
+        QVERIFY2(needed.width() <= 1024 - 16 && needed.height() <= 768 - 72,
+                 qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
     }
 
     // Export only: the simple document is saved as the temporary document; the clipboard is not touched;

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QLayout>
 #include <QTest>
 
 #include <algorithm>
@@ -709,6 +710,19 @@ private slots:
         QCOMPARE(closed.size(), 1);
         QCOMPARE(closed.first().first().toInt(), int(QDialog::Rejected));
         QVERIFY(main.isVisible());
+    }
+
+    // The dialog fits a 1024x768 screen with a title bar and a task bar: 取消 and the speech settings show,
+    // also with the interval of the automatic confirm shown.
+    void fitsTheSmallestScreen()
+    {
+        OptionsDialog f;
+        child<QCheckBox>(&f, "Check开始滚动后自动按确定")->click();
+        QVERIFY(!child<QWidget>(&f, "Frame开始滚动后自动按确定_时间设定")->isHidden());
+        f.layout()->activate();
+        const QSize needed = f.minimumSizeHint().expandedTo(f.minimumSize());
+        QVERIFY2(needed.width() <= 1024 - 16 && needed.height() <= 768 - 72,
+                 qPrintable(QStringLiteral("%1x%2").arg(needed.width()).arg(needed.height())));
     }
 
     // Verifiable draws are off by default and kept in their own file: GeneralSet.dat keeps its bytes.

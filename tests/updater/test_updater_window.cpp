@@ -32,6 +32,10 @@ private slots:
         QCOMPARE(form.width(), width);
         QVERIFY(form.height() >= 5295 / 15);
         QVERIFY(log->height() >= log->fontMetrics().height() * 5);
+        // A line of the log shows whole.
+        const QString line = QStringLiteral("(12:05:09) > 完成:42% 平均速度:1234.56KB/S 剩余时间:00:01:05");
+        QVERIFY2(log->viewport()->width() >= log->fontMetrics().horizontalAdvance(line),
+                 qPrintable(QString::number(log->viewport()->width())));
         details->click();
         QCOMPARE(details->text(), QStringLiteral("详细↓"));
         QVERIFY(!log->isVisible());

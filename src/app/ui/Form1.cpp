@@ -81,6 +81,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
+    KeepOnScreenWhenGrown(this);
     m_session = new DrawSession(this);
     m_shown = new DisplayModel(this);
     m_shown->setObjectName(QStringLiteral("DisplayModel"));

@@ -8,6 +8,7 @@
 #include "core/ControlNames.h"
 #include "core/Dialogs.h"
 #include "core/DrawSession.h"
+#include "display/ui/FullScreenBase.h"
 #include "display/ui/FullScreenWindow.h"
 
 #include <QAction>
@@ -139,7 +140,9 @@ void FullScreenLink::openFullScreen(int mode)
     m_window = window;
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &FullScreenWindow::closed, this, [this] { m_window = nullptr; });
-    mainWindow()->hide();
+    // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
+    if (FullScreenBase::screenFor(mainWindow()) == mainWindow()->screen())
+        mainWindow()->hide();
     window->Load();
 }
 

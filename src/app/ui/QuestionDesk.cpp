@@ -378,7 +378,9 @@ void QuestionDesk::ShowQuestionFullScreen()
     m_lastWindow = window;
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &QuestionFullScreenWindow::closed, this, [this] { m_window = nullptr; });
-    m_routes.window->hide();
+    // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
+    if (FullScreenBase::screenFor(m_routes.window) == m_routes.window->screen())
+        m_routes.window->hide();
     window->Load();
 }
 

@@ -1,5 +1,7 @@
 #include "core/ui/SecondaryWindow.h"
 
+#include "core/ui/WindowHelpers.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QScreen>
@@ -24,31 +26,27 @@ void ShowSecondaryWindow(QWidget* mainWindow, QDialog* dialog,
     });
     if (main)
         main->hide();
+    // Its layout may still grow once the event loop runs (remembered settings show more controls), and
+    // later by what the user opens in it: it stays wholly on its screen.
+    KeepOnScreenWhenGrown(dialog);
     dialog->show();
-    // Its layout may still grow once the event loop runs (remembered settings show more controls).
-    QTimer::singleShot(0, dialog, [dialog] { KeepOnScreen(dialog); });
 }
 
 void KeepOnScreen(QWidget* window)
 {
     if (!window || !window->isVisible() || !window->screen())
         return;
+    // A maximised or full-screen window is placed by the window system; a minimised one is not on screen.
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const QRect area = window->screen()->availableGeometry();
     QRect frame = window->frameGeometry();
     // Before the window manager has framed it, count a title bar and thin borders.
-    if (frame == window->geometry()) {
+    if (frame == window->geometry() && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
         const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
         frame.adjust(-4, -title - 4, 4, 4);
     }
-    // Past the far edge first, then back from the near edge: the top left corner wins.
-    auto shift = [](int low, int high, int areaLow, int areaHigh) {
-        int d = high > areaHigh ? areaHigh - high : 0;
-        if (low + d < areaLow)
-            d = areaLow - low;
-        return d;
-    };
-    const QPoint by(shift(frame.left(), frame.right(), area.left(), area.right()),
-                    shift(frame.top(), frame.bottom(), area.top(), area.bottom()));
+    const QPoint by = ShiftIntoArea(frame, area);
     if (!by.isNull())
         window->move(window->pos() + by);
 }

@@ -12,12 +12,18 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +140,127 @@ void MoveToScreenFraction(QWidget* window, double left, double top, double width
     const QRect s = screen->geometry();
     window->setGeometry(s.x() + int(s.width() * left), s.y() + int(s.height() * top), int(s.width() * width),
                         int(s.height() * height));
+}
+
+QPoint ShiftIntoArea(const QRect& frame, const QRect& area)
+{
+    auto shift = [](int low, int high, int areaLow, int areaHigh) {
+        int by = high > areaHigh ? areaHigh - high : 0;
+        if (low + by < areaLow)
+            by = areaLow - low;
+        return by;
+    };
+    if (frame.isEmpty() || area.isEmpty())
+        return {};
+    return {shift(frame.left(), frame.right(), area.left(), area.right()),
+            shift(frame.top(), frame.bottom(), area.top(), area.bottom())};
+}
+
+namespace {
+
+// Watches one window for what can leave it partly off its screen: growing, coming back from another
+// state, showing again, and its screen changing size or the window changing screen.
+class ScreenFitWatcher : public QObject
+{
+public:
+    explicit ScreenFitWatcher(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("ScreenFitWatcher"));
+        window->installEventFilter(this);
+        followWindowHandle();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Resize: {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const QSize before = resize->oldSize();
+            if (restoring() || (before.isValid() && (resize->size().width() > before.width() ||
+                                                     resize->size().height() > before.height())))
+                schedule();
+            break;
+        }
+        case QEvent::Move:
+            if (restoring())
+                schedule();
+            break;
+        case QEvent::WindowStateChange: {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+                !(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+                // The window system puts the window back at its normal place a moment later.
+                m_restored.start();
+                schedule();
+            }
+            break;
+        }
+        case QEvent::Show:
+            followWindowHandle();
+            schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Just back from minimised, maximised or full screen: the place it is given then counts as well.
+    bool restoring() const { return m_restored.isValid() && m_restored.elapsed() < 500; }
+
+    // The native window exists from the first show: from then on a change of its screen, or of that
+    // screen's size, counts as well.
+    void followWindowHandle()
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (!handle || handle == m_handle)
+            return;
+        m_handle = handle;
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            followScreen(screen);
+            schedule();
+        });
+        followScreen(handle->screen());
+    }
+
+    void followScreen(QScreen* screen)
+    {
+        if (m_screen)
+            disconnect(m_screen, nullptr, this, nullptr);
+        m_screen = screen;
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFitWatcher::schedule);
+    }
+
+    // Once the present events have run: a layout that grows in steps is moved once, at its final size.
+    void schedule()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scheduled = false;
+            KeepOnScreen(m_window);
+        });
+    }
+
+    QWidget* const m_window;
+    QPointer<QWindow> m_handle;
+    QPointer<QScreen> m_screen;
+    bool m_scheduled = false;
+    QElapsedTimer m_restored;
+};
+
+} // namespace
+
+void KeepOnScreenWhenGrown(QWidget* window)
+{
+    if (!window || window->findChild<ScreenFitWatcher*>(QStringLiteral("ScreenFitWatcher"), Qt::FindDirectChildrenOnly))
+        return;
+    new ScreenFitWatcher(window);
 }
 
 void CenterOver(QWidget* control, const QWidget* reference)

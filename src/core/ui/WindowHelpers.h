@@ -5,6 +5,8 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QPoint;
+class QRect;
 class QAbstractItemView;
 class QComboBox;
 class QWidget;
@@ -38,6 +40,16 @@ bool IsCursorInside(const QWidget* window);
 
 // Moves and sizes the window to fractions of the screen.
 void MoveToScreenFraction(QWidget* window, double left, double top, double width, double height);
+
+// How far a window's frame must move to lie wholly inside the area (a screen's free area): back from the
+// far edge first, then in from the near edge, so that the top left corner stays in the area when the frame
+// is larger than it. A frame already inside needs no move.
+QPoint ShiftIntoArea(const QRect& frame, const QRect& area);
+
+// From now on, whenever the window grows, comes back from minimised, maximised or full screen, shows again,
+// or its screen changes size, it is moved wholly onto the free area of the screen it is on (KeepOnScreen).
+// A move alone (the user's drag, docking at an edge) is left as it is.
+void KeepOnScreenWhenGrown(QWidget* window);
 
 // Centres the control horizontally over the reference control.
 void CenterOver(QWidget* control, const QWidget* reference);

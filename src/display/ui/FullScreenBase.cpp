@@ -5,6 +5,7 @@
 #include "display/TextFit.h"
 #include "display/ui/FullScreenParts.h"
 #include "display/ui/ScreenHost.h"
+#include "settings/FullScreenScreenOption.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 
 FullScreenBase::FullScreenBase(ScreenHost* host, const QString& objectName, const QString& title, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_screenHost(host), m_session(host->session()),
@@ -48,13 +50,31 @@ void FullScreenBase::refreshTitle()
 
 FullScreenBase::~FullScreenBase() = default;
 
+QScreen* FullScreenBase::screenFor(const QWidget* mainWindow)
+{
+    const QString chosen = FullScreenScreenOption::load();
+    if (!chosen.isEmpty()) {
+        for (QScreen* s : QGuiApplication::screens()) {
+            if (s->name() == chosen)
+                return s;
+        }
+    }
+    if (mainWindow && mainWindow->screen())
+        return mainWindow->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 void FullScreenBase::coverMainWindowScreen()
 {
-    QScreen* screen = m_main ? m_main->screen() : nullptr;
+    QScreen* screen = screenFor(m_main);
     if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+        return;
+    // The native window is made on that screen, so that full screen takes that one and no other.
+    if (!windowHandle())
+        create();
+    if (QWindow* handle = windowHandle())
+        handle->setScreen(screen);
+    setGeometry(screen->geometry());
 }
 
 void FullScreenBase::showOnTop()

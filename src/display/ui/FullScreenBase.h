@@ -8,6 +8,7 @@ class DisplayModel;
 class DrawSession;
 class QKeyEvent;
 class QLabel;
+class QScreen;
 class ScreenHost;
 
 // What both full-screen windows are: a frameless window over the whole screen that holds the main
@@ -22,6 +23,10 @@ class FullScreenBase : public QWidget
 public:
     ~FullScreenBase() override;
 
+    // The screen a full-screen window opens on: the one chosen in the options while it is connected, else
+    // the one that holds the main window (the first screen when there is no main window).
+    static QScreen* screenFor(const QWidget* mainWindow);
+
 signals:
     // The window has closed.
     void closed();
@@ -29,7 +34,7 @@ signals:
 protected:
     FullScreenBase(ScreenHost* host, const QString& objectName, const QString& title, QWidget* parent);
 
-    // Covers the screen that holds the main window.
+    // Covers the screen chosen for the full-screen windows (screenFor), the main window's by default.
     void coverMainWindowScreen();
     // Shows the window on top, with the keyboard focus.
     void showOnTop();

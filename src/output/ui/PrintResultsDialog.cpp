@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -80,7 +82,10 @@ PrintResultsDialog::PrintResultsDialog(int source, Services services, QWidget* p
     listPrinters();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();
-        move(screen->availableGeometry().center() - rect().center());
+        fitRecordWidth();
+        const QRect area = screen->availableGeometry();
+        resize(size().boundedTo(area.size()));
+        move(area.center() - rect().center());
     }
     m_remembered = LoadPrintSettings(SettingsFromControls(), &m_settingsRead);
     ApplySettings(m_remembered);
@@ -123,10 +128,20 @@ void PrintResultsDialog::buildControls()
     RichTextBox打印内容显示 = named(new QTextEdit(Frame打印内容选择), QStringLiteral("RichTextBox打印内容显示"));
     RichTextBox打印内容显示->setAcceptRichText(false);
     RichTextBox打印内容显示->setLineWrapMode(QTextEdit::NoWrap);
+    // A usual record line shows whole: number, time, mode, source and the name drawn.
+    m_recordMinimumWidth =
+        RichTextBox打印内容显示->fontMetrics().horizontalAdvance(QStringLiteral("01☆2026/12/13 10:00:00☆抽数字☆欧阳子某某")) +
+        RichTextBox打印内容显示->verticalScrollBar()->sizeHint().width() + 16;
+    RichTextBox打印内容显示->setMinimumWidth(m_recordMinimumWidth);
+    RichTextBox打印内容显示->setMinimumHeight(RichTextBox打印内容显示->fontMetrics().lineSpacing() * 6);
     connect(RichTextBox打印内容显示, &QTextEdit::textChanged, this, &PrintResultsDialog::recordTextChanged);
     sourceLayout->addWidget(Label2, 3, 0, 1, 3);
     sourceLayout->addWidget(RichTextBox打印内容显示, 4, 0, 1, 3);
-    layout->addWidget(Frame打印内容选择, 1);
+    // The records and how they are output side by side: with the link's controls open, one above the
+    // other would be taller than a 768-pixel screen.
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(Frame打印内容选择, 3);
+    layout->addLayout(frames, 1);
 
     Frame输出选项 = named(new QGroupBox(QStringLiteral("2.怎样输出"), this), QStringLiteral("Frame输出选项"));
     auto* outputLayout = new QVBoxLayout(Frame输出选项);
@@ -280,7 +295,8 @@ void PrintResultsDialog::buildControls()
     link->addLayout(keep, 9, 0, 1, 4);
     Frame链接输出Excel工作表中的资料->hide();
     outputLayout->addWidget(Frame链接输出Excel工作表中的资料);
-    layout->addWidget(Frame输出选项);
+    outputLayout->addStretch(1);
+    frames->addWidget(Frame输出选项, 2);
 
     Command编辑打印模板 =
         named(new QPushButton(QStringLiteral("编辑打印模板"), this), QStringLiteral("Command编辑打印模板"));
@@ -408,9 +424,45 @@ void PrintResultsDialog::recordTextChanged()
     Commandtest->setEnabled(any && !busy);
     if (!any)
         return;
+    fitRecordWidth();
     const QString firstLine = text.section(u'\n', 0, 0);
     const bool several = firstLine.section(u'☆', -1).contains(u'|');
     Option抽取结果匹配的项目数[several ? 1 : 0]->setChecked(true);
+}
+
+void PrintResultsDialog::fitRecordWidth()
+{
+    QTextEdit* view = RichTextBox打印内容显示;
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    const QString text = view->toPlainText();
+    // The first lines tell the width: a long history does not hold the dialog up.
+    int lines = 0;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+        if (++lines == 2000)
+            break;
+    }
+    const int chrome = 2 * int(view->document()->documentMargin()) + 2 * view->frameWidth() +
+                       view->verticalScrollBar()->sizeHint().width() + 4;
+    int wanted = std::max(m_recordMinimumWidth, widest + chrome);
+    // As wide as the screen allows beside the rest of the dialog.
+    if (QScreen* s = screen()) {
+        if (QLayout* l = layout())
+            l->activate();
+        const int rest = minimumSizeHint().width() - view->minimumWidth();
+        const int frame = isVisible() ? frameGeometry().width() - width() : 8;
+        wanted = std::max(m_recordMinimumWidth, std::min(wanted, s->availableGeometry().width() - frame - rest));
+    }
+    if (wanted == view->minimumWidth())
+        return;
+    view->setMinimumWidth(wanted);
+    if (QLayout* l = layout())
+        l->activate();
+    if (width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
+    if (isVisible())
+        KeepOnScreen(this);
 }
 
 void PrintResultsDialog::Option输出选项_Click(int index)

@@ -136,6 +136,9 @@ private:
     void listPrinters();
     void loadRecordFile(const QString& path);
     void recordTextChanged();
+    // Widens the window, as far as its screen allows, until the longest record line shows whole.
+    void fitRecordWidth();
+    int m_recordMinimumWidth = 0;
     bool checksPass();
     // Builds and saves the temporary print document, then runs saved. The linked output first makes sure
     // of its template, which may mean converting a legacy PrintMB.doc in the background; a document that

@@ -8,6 +8,7 @@
 #include "display/SpeechPlan.h"
 #include "display/ui/BackgroundAreaDialog.h"
 #include "core/ui/SecondaryWindow.h"
+#include "settings/FullScreenScreenOption.h"
 #include "settings/HideChars.h"
 #include "settings/VerifiableOption.h"
 
@@ -19,12 +20,14 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -190,21 +193,22 @@ OptionsDialog::~OptionsDialog() = default;
 
 void OptionsDialog::buildControls()
 {
+    // Two columns, so that the dialog fits a 1024x768 screen: the general and other settings on the left,
+    // full screen, questions and the speech settings on the right. The long captions keep their width; the
+    // columns share what is left.
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(buildGeneralSection());
     left->addWidget(separator());
-    left->addWidget(buildFullScreenSection());
-    left->addWidget(separator());
-    left->addWidget(buildQuestionSection());
+    left->addWidget(buildOtherSection());
     left->addStretch(1);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(buildOtherSection());
-    middle->addStretch(1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildFullScreenSection());
+    right->addWidget(separator());
+    right->addWidget(buildQuestionSection());
+    right->addWidget(buildSpeechColumn(), 1);
     columns->addLayout(left, 3);
-    columns->addLayout(middle, 2);
-    auto* speech = buildSpeechColumn();
-    columns->addWidget(speech, 2);
+    columns->addLayout(right, 2);
 
     OKButton = new QPushButton(QStringLiteral("确定"));
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -340,6 +344,19 @@ QWidget* OptionsDialog::buildFullScreenSection()
     Check全屏抽取时左侧显示候选列表 = new QCheckBox(QStringLiteral("全屏抽取时，左侧显示候选列表"));
     Check全屏抽取时左侧显示候选列表->setObjectName(QStringLiteral("Check全屏抽取时左侧显示候选列表"));
     layout->addWidget(Check全屏抽取时左侧显示候选列表);
+
+    // With a projector beside the screen in use, the full-screen windows can open there.
+    auto* screenLabel = new QLabel(QStringLiteral("全屏窗口显示在："));
+    screenLabel->setObjectName(QStringLiteral("Label全屏显示屏幕"));
+    Combo全屏显示屏幕 = new QComboBox;
+    Combo全屏显示屏幕->setObjectName(QStringLiteral("Combo全屏显示屏幕"));
+    Combo全屏显示屏幕->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    screenLabel->setBuddy(Combo全屏显示屏幕);
+    auto* screenRow = new QHBoxLayout;
+    screenRow->addWidget(screenLabel);
+    screenRow->addWidget(Combo全屏显示屏幕);
+    screenRow->addStretch(1);
+    layout->addLayout(screenRow);
     return section;
 }
 
@@ -522,6 +539,35 @@ QWidget* OptionsDialog::buildSpeechColumn()
     return column;
 }
 
+// ---- Screen of the full-screen windows
+
+void OptionsDialog::fillScreenList()
+{
+    Combo全屏显示屏幕->clear();
+    Combo全屏显示屏幕->addItem(QStringLiteral("主窗口所在的屏幕"), QString());
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QScreen* s = screens[i];
+        const QSize size = s->geometry().size();
+        Combo全屏显示屏幕->addItem(QStringLiteral("屏幕%1：%2（%3×%4）")
+                                       .arg(i + 1)
+                                       .arg(s->name())
+                                       .arg(size.width())
+                                       .arg(size.height()),
+                                   s->name());
+    }
+    const QString chosen = FullScreenScreenOption::load();
+    if (chosen.isEmpty())
+        return;
+    int index = Combo全屏显示屏幕->findData(chosen);
+    // A projector that is not connected now stays chosen: the windows go there once it is back.
+    if (index < 0) {
+        Combo全屏显示屏幕->addItem(chosen + QStringLiteral("（未连接）"), chosen);
+        index = Combo全屏显示屏幕->count() - 1;
+    }
+    Combo全屏显示屏幕->setCurrentIndex(index);
+}
+
 // ---- Number fields inside captions
 
 void OptionsDialog::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString& before)
@@ -531,6 +577,8 @@ void OptionsDialog::addCaptionGap(QWidget* owner, QLineEdit* edit, const QString
     while (end < caption.size() && caption[end] == u' ')
         ++end;
     edit->setParent(owner);
+    // The box is a little taller than the caption's text: the caption makes room for it.
+    owner->setMinimumHeight(std::max(owner->minimumHeight(), QFontMetrics(owner->font()).height() + 4));
     m_gaps.append({owner, edit, before, caption.mid(before.size(), end - before.size())});
     owner->installEventFilter(this);
 }
@@ -715,6 +763,7 @@ void OptionsDialog::Form_Load()
     tem_FSP_FullScreenPic_Xiugai = false;
     Check全屏时使用自定义背景图->setChecked(o.FullScreenPic_Use);
     Check全屏抽取时左侧显示候选列表->setChecked(o.FullScreenShowHaoXuanList);
+    fillScreenList();
     Check抽题目后手动开始倒计时->setChecked(o.ChouTiShouDongStartTime);
     Check抽出即朗读->setChecked(o.ReadafterChou_NotTiMu);
     Check抽出题目后即电脑朗读->setChecked(o.ReadafterChou_TiMu);
@@ -838,6 +887,9 @@ void OptionsDialog::OKButton_Click()
     options().apply(chosen);
     if (QString error; Check可验证抽取->isChecked() != VerifiableOption::enabled() &&
                        !VerifiableOption::save(Check可验证抽取->isChecked(), &error))
+        MessageBox::show(error, MsgIcon::Error);
+    if (QString error, screen = Combo全屏显示屏幕->currentData().toString();
+        screen != FullScreenScreenOption::load() && !FullScreenScreenOption::save(screen, &error))
         MessageBox::show(error, MsgIcon::Error);
     accept();
 }

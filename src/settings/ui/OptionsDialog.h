@@ -104,6 +104,9 @@ public:
     QCheckBox* Check全屏时使用自定义背景图 = nullptr;
     QPushButton* Command设置_全屏时使用自定义背景图 = nullptr;
     QCheckBox* Check全屏抽取时左侧显示候选列表 = nullptr;
+    // The screen of the full-screen windows: entry 0 the main window's, then each screen by name (item
+    // data). Kept in its own file (settings/FullScreenScreenOption.h).
+    QComboBox* Combo全屏显示屏幕 = nullptr;
     // 抽题
     QCheckBox* Check全屏抽题后显示答题框 = nullptr;
     std::array<QRadioButton*, 2> Option抽题的题型{};
@@ -154,6 +157,7 @@ private:
     void placeCaptionGap(const CaptionGap& gap);
     void Form_Load();
     void fillVoiceLists();
+    void fillScreenList();
 
     void positionOptionClicked(int index);
     void replacementOptionClicked(int index);

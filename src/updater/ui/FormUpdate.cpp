@@ -1,15 +1,18 @@
 #include "updater/ui/FormUpdate.h"
 
 #include "core/Dialogs.h"
+#include "core/ui/WindowHelpers.h"
 #include "updater/ToolNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -83,7 +86,16 @@ FormUpdate::FormUpdate(const UpdateJob::Config& config, const Switches& switches
     Label更新过程->hide();
     ListOut->hide();
     Label估计剩余时间->hide();
-    resize(480, 200);
+    // Wide enough for a line of the log and the progress, as far as the screen allows; it stays on its
+    // screen when the log opens below.
+    const int line = fontMetrics().horizontalAdvance(
+        QStringLiteral("(00:00:00) > 完成:100% 平均速度:10240.00KB/S 剩余时间:00:00:00"));
+    ListOut->setMinimumWidth(line);
+    QSize size(std::max(480, line + 2 * layout->contentsMargins().left() + 8), 200);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+    KeepOnScreenWhenGrown(this);
 
     connect(cmdBegin, &QPushButton::clicked, this, &FormUpdate::cmdBegin_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &FormUpdate::cmdCancel_Click);

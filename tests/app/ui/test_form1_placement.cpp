@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryFile>
@@ -119,6 +120,31 @@ private slots:
                                 .arg(f.width())));
         // The text fits inside the frame and the line edit's text margins.
         QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) + 8 <= total->contentsRect().width());
+    }
+
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        const QRect screen(0, 0, 1280, 1024);
+        auto wholly = [&] {
+            return screen.contains(f.frameGeometry()) ? QString()
+                                                      : QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(f.frameGeometry().x())
+                                                            .arg(f.frameGeometry().y())
+                                                            .arg(f.frameGeometry().width())
+                                                            .arg(f.frameGeometry().height());
+        };
+        f.move(screen.right() - f.frameGeometry().width() - 10, screen.bottom() - f.frameGeometry().height() - 10);
+        QTRY_COMPARE(wholly(), QString());
+        f.resize(f.width() + 200, f.height() + 150);
+        QTRY_COMPARE(wholly(), QString());
+
+        // The batch panel opened at the right edge widens the window: it stays on the screen.
+        f.move(screen.right() - f.frameGeometry().width() - 2, f.y());
+        child<QPushButton>(&f, "Command显示批量抽取")->click();
+        QTest::qWait(50);
+        QTRY_COMPARE(wholly(), QString());
     }
 
 private:
