@@ -1,6 +1,7 @@
 # Runs at install time: copies the portable program folder (build/app: the programs, 模板, Sounds, the
-# help text) to opt/sortilo below the install prefix. Programs (ELF files) get mode 755 and, for an
-# install with stripping (the package), lose their symbols; everything else gets 644, folders 755.
+# help text, the plugins) to opt/sortilo below the install prefix. Programs (ELF files) get mode 755 and,
+# for an install with stripping (the package), lose their symbols (plugins, *.so, too, but keep 644);
+# everything else gets 644, folders 755.
 # Set by the caller: SORTILO_APP_DIR.
 set(dest "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/opt/sortilo")
 file(REMOVE_RECURSE "${dest}")
@@ -29,8 +30,12 @@ foreach(entry IN LISTS entries)
                 message(FATAL_ERROR "strip failed on ${to}")
             endif()
         endif()
-        file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-             WORLD_READ WORLD_EXECUTE)
+        if(entry MATCHES "\\.so$") # a plugin the program loads: a library, not a program
+            file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+        else()
+            file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                 WORLD_READ WORLD_EXECUTE)
+        endif()
     else()
         file(CHMOD "${to}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     endif()

@@ -2,20 +2,16 @@
 
 #include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
-#include "display/EspeakSpeechBackend.h"
-#include "display/EspeakSynthesizer.h"
-#include "display/QtSoundBackend.h"
+#include "display/MediaPlugin.h"
 #include "display/SoundFiles.h"
 #include "display/SoundSetFile.h"
 #include "display/SpeechPlan.h"
 
-#include <QAudioDevice>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QPointer>
 
 AudioControl::AudioControl(std::unique_ptr<SoundBackend> sounds, QObject* parent)
-    : QObject(parent), m_sounds(sounds ? std::move(sounds) : std::make_unique<QtSoundBackend>())
+    : QObject(parent), m_sounds(sounds ? std::move(sounds) : MediaPlugins::soundBackend())
 {
 }
 
@@ -53,7 +49,7 @@ bool AudioControl::CreateSpeechEngine(bool warn)
 {
     detachSpeech();
     m_speech.reset();
-    m_speech = m_speechFactory ? m_speechFactory() : EspeakSpeechBackend::create();
+    m_speech = m_speechFactory ? m_speechFactory() : MediaPlugins::speechBackend();
     checkSpokenLater();
     if (m_speech) {
         attachSpeech();
@@ -68,13 +64,18 @@ void AudioControl::PrepareSpeechEngine()
 {
     if (m_speechFactory || m_preparing.valid())
         return;
-    m_preparing = std::async(std::launch::async, [] { EspeakSynthesizer::initialize(); });
+    m_preparing = std::async(std::launch::async, [] { MediaPlugins::prepareSpeech(); });
+}
+
+bool AudioControl::SpeechEnginePrepared() const
+{
+    return !m_preparing.valid() || m_preparing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 QString AudioControl::SpeechEngineFailureText() const
 {
     // With the engine of this program the reason is known; an engine made elsewhere (tests) gives none.
-    const QString reason = m_speechFactory ? QString() : EspeakSynthesizer::failureText();
+    const QString reason = m_speechFactory ? QString() : MediaPlugins::speechFailureText();
     return QStringLiteral("创建语音引擎失败！朗读功能暂时不能用，其他功能照常。\n") +
            (reason.isEmpty() ? QStringLiteral("语音引擎 espeak-ng 或它的语音数据（软件包 espeak-ng-data）不能用。")
                              : reason) +
@@ -108,7 +109,7 @@ void AudioControl::SpeakWord(const QString& strText, const QString& langCN, cons
         reportUnavailable(QStringLiteral("语音朗读不可用：语音引擎未能启动。"));
         return;
     }
-    const bool output = m_outputCheck ? m_outputCheck() : !QMediaDevices::defaultAudioOutput().isNull();
+    const bool output = m_outputCheck ? m_outputCheck() : MediaPlugins::hasAudioOutput();
     if (!output)
         reportUnavailable(QStringLiteral("语音朗读不可用：没有找到音频输出设备。"));
     const QList<SpeechUtterance> plan =

@@ -39,9 +39,12 @@ public:
     // Why the engine could not be created, in words that fit this system: which package or voice data
     // is missing and how to get it.
     QString SpeechEngineFailureText() const;
-    // Start-up: sets the engine up (its data and the list of voices) on another thread, so that
-    // CreateSpeechEngine, called once the window shows, finds that done. Nothing with a factory set.
+    // Once the window shows: loads the engine (its plugin, its data and the list of voices) on another
+    // thread, so that CreateSpeechEngine, called when SpeechEnginePrepared(), finds that done and the
+    // window never waits for it. Nothing with a factory set.
     void PrepareSpeechEngine();
+    // True when no preparation runs (done, or never started).
+    bool SpeechEnginePrepared() const;
     // Puts an engine in place directly (null releases it).
     void setSpeechBackend(std::unique_ptr<SpeechBackend> backend);
     bool SpeechEngineReady() const { return m_speech != nullptr; }

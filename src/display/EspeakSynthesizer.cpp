@@ -1,6 +1,5 @@
 #include "display/EspeakSynthesizer.h"
 
-#include "core/ProgramFolder.h"
 
 #include <espeak-ng/speak_lib.h>
 
@@ -66,7 +65,7 @@ int onSamples(short* samples, int count, espeak_EVENT*)
 
 } // namespace
 
-bool EspeakSynthesizer::initialize()
+bool EspeakSynthesizer::initialize(const QString& programFolder)
 {
     QMutexLocker lock(&engineMutex());
     EngineState& state = engine();
@@ -75,9 +74,9 @@ bool EspeakSynthesizer::initialize()
     state.tried = true;
     // Without espeakINITIALIZE_DONT_EXIT the library ends the whole process when its data are missing.
     // Voice data that the speech repair tool put into the program folder take the place of the system's.
-    const QString folder = ProgramFolder();
+    const QString& folder = programFolder;
     const QByteArray dataParent = QFile::encodeName(folder.left(folder.size() - 1));
-    const bool ownData = QFileInfo(folder + QStringLiteral("espeak-ng-data")).isDir();
+    const bool ownData = !folder.isEmpty() && QFileInfo(folder + QStringLiteral("espeak-ng-data")).isDir();
     const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, ownData ? dataParent.constData() : nullptr,
                                        espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {

@@ -16,8 +16,10 @@ public:
     static constexpr char MandarinVoice[] = "sit/cmn-Latn-pinyin";
     static constexpr char EnglishVoice[] = "gmw/en";
 
-    // Loads the engine once per process. False when the library or its voice data cannot be used.
-    static bool initialize();
+    // Loads the engine once per process (the first call's folder counts). False when the library or its
+    // voice data cannot be used. Voice data that the speech repair tool put into programFolder (ending
+    // in "/") take the place of the system's.
+    static bool initialize(const QString& programFolder = QString());
     // After a failed initialize(): what was missing, in a sentence for the user; "" otherwise.
     static QString failureText();
     // The installed voices ("<identifier>\<name>"), in the engine's order; empty before initialize().

@@ -1,9 +1,8 @@
 #include "updater/VersionCheck.h"
 
-#include "updater/SmallFetch.h"
+#include "updater/NetworkPlugin.h"
 #include "updater/VersionNumber.h"
 
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 VersionCheck::VersionCheck(QObject* parent) : QObject(parent) {}
@@ -40,9 +39,15 @@ void VersionCheck::start(const QString& baseAddress, const QString& manifestName
     const QUrl base(baseAddress);
     const QUrl manifestUrl = base.resolved(QUrl(manifestName));
     const QUrl signatureUrl = base.resolved(QUrl(manifestName + QStringLiteral(".sig")));
+    QString missing;
+    NetworkPlugin* plugin = NetworkPlugins::load(&missing);
+    if (!plugin) {
+        QTimer::singleShot(0, this, [this, missing] { finishWith({Outcome::Failed, {}, missing}); });
+        return;
+    }
     m_pending = 2;
     if (!m_network) // made at the first check: a start that checks nothing sets up no network
-        m_network = new QNetworkAccessManager(this);
+        m_network = plugin->createNetwork(this);
     auto arrived = [this](QByteArray* target, const SmallFetch::Result& r) {
         if (r.ok)
             *target = r.body;
@@ -53,12 +58,10 @@ void VersionCheck::start(const QString& baseAddress, const QString& manifestName
         if (--m_pending == 0)
             evaluate();
     };
-    m_manifestFetch = new SmallFetch(m_network, manifestUrl, ManifestLimits::MaxManifestBytes, timeoutMs, this);
-    m_signatureFetch = new SmallFetch(m_network, signatureUrl, ManifestLimits::MaxSignatureBytes, timeoutMs, this);
-    connect(m_manifestFetch, &SmallFetch::done, this,
-            [this, arrived](const SmallFetch::Result& r) { arrived(&m_manifest, r); });
-    connect(m_signatureFetch, &SmallFetch::done, this,
-            [this, arrived](const SmallFetch::Result& r) { arrived(&m_signature, r); });
+    m_manifestFetch = plugin->fetchSmall(m_network, manifestUrl, ManifestLimits::MaxManifestBytes, timeoutMs,
+                                         [arrived, this](const SmallFetch::Result& r) { arrived(&m_manifest, r); }, this);
+    m_signatureFetch = plugin->fetchSmall(m_network, signatureUrl, ManifestLimits::MaxSignatureBytes, timeoutMs,
+                                          [arrived, this](const SmallFetch::Result& r) { arrived(&m_signature, r); }, this);
 }
 
 void VersionCheck::evaluate()

@@ -5,11 +5,10 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
-class SmallFetch;
 
 // Asks the update site for the signed manifest and compares its version with the running one. Returns
-// at once; finished() follows when both files arrived, one failed, or the time limit passed.
+// at once; finished() follows when both files arrived, one failed, or the time limit passed. The fetching
+// is done by the network plugin (NetworkPlugin.h), loaded at the first check.
 class VersionCheck : public QObject
 {
     Q_OBJECT
@@ -46,9 +45,9 @@ signals:
 private:
     void evaluate();
     void finishWith(Result result);
-    QNetworkAccessManager* m_network = nullptr;
-    SmallFetch* m_manifestFetch = nullptr;
-    SmallFetch* m_signatureFetch = nullptr;
+    QObject* m_network = nullptr;
+    QObject* m_manifestFetch = nullptr;
+    QObject* m_signatureFetch = nullptr;
     QByteArray m_manifest, m_signature;
     int m_pending = 0;
     bool m_failed = false;

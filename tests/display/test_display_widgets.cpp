@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -35,6 +37,38 @@ private:
         QTest::mousePress(handle, button, {}, start);
         QTest::mouseRelease(handle, button, {}, start + QPoint(0, dy));
         return spy.isEmpty() ? -1 : spy.takeFirst().at(0).toInt();
+    }
+
+    // The pixels of a result label's place that differ from the bare panel: the text's ink.
+    static QRect inkBounds(const QImage& image, const QImage& bare, const QRect& place, qint64* ink = nullptr)
+    {
+        QRect bounds;
+        qint64 sum = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const int d = std::abs(qGray(image.pixel(x, y)) - qGray(bare.pixel(x, y)));
+                sum += d;
+                if (d > 40)
+                    bounds |= QRect(x, y, 1, 1);
+            }
+        }
+        if (ink)
+            *ink = sum;
+        return bounds;
+    }
+
+    static QLabel* resultLabel(QWidget* parent)
+    {
+        auto* label = new QLabel(parent);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        QFont font = label->font();
+        font.setPixelSize(110);
+        label->setFont(font);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(p);
+        return label;
     }
 
 private slots:
@@ -172,6 +206,57 @@ private slots:
         // The rim is lighter than the body just inside it.
         QVERIFY(image.pixelColor(display.width() / 2, 1).lightness() >
                 image.pixelColor(display.width() / 2, 6).lightness());
+    }
+
+    // The display paints the result label's big text itself: it looks as the label paints it, and a
+    // label showing one text after another keeps nothing of the earlier ones on the screen.
+    void resultTextLooksAsTheLabelPaintsIt()
+    {
+        ResultDisplay display;
+        QLabel* label = resultLabel(&display);
+        display.setTextWidgets({label});
+        display.resize(900, display.height());
+        display.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        const QImage bare = display.grab().toImage();
+        const QRect place = label->geometry();
+
+        const QString text = QStringLiteral("学生123");
+        label->setText(text);
+        const QImage painted = display.grab().toImage();
+        // The label's own painting over the same panel.
+        QLabel* reference = resultLabel(nullptr);
+        reference->setText(text);
+        reference->resize(place.size());
+        QImage expected = bare;
+        {
+            QPainter p(&expected);
+            reference->render(&p, place.topLeft(), QRegion(), QWidget::DrawChildren);
+        }
+        delete reference;
+        qint64 ink = 0;
+        qint64 expectedInk = 0;
+        const QRect bounds = inkBounds(painted, bare, place, &ink);
+        const QRect expectedBounds = inkBounds(expected, bare, place, &expectedInk);
+        QVERIFY(!expectedBounds.isEmpty());
+        for (const int d : {bounds.left() - expectedBounds.left(), bounds.right() - expectedBounds.right(),
+                            bounds.top() - expectedBounds.top(), bounds.bottom() - expectedBounds.bottom()})
+            QVERIFY2(std::abs(d) <= 2, qPrintable(QStringLiteral("ink %1,%2 %3x%4, the label's %5,%6 %7x%8")
+                                                      .arg(bounds.x()).arg(bounds.y()).arg(bounds.width())
+                                                      .arg(bounds.height()).arg(expectedBounds.x())
+                                                      .arg(expectedBounds.y()).arg(expectedBounds.width())
+                                                      .arg(expectedBounds.height())));
+        QVERIFY2(std::abs(ink - expectedInk) * 20 < expectedInk, qPrintable(QString::number(ink) + u' ' + QString::number(expectedInk)));
+
+        // One text after another, as a draw flashes: the screen shows the last one only, on the panel.
+        for (const QString& next : {QStringLiteral("学生32767"), QStringLiteral("学生8"), QStringLiteral("王")}) {
+            label->setText(next);
+            label->repaint();
+        }
+        QApplication::processEvents();
+        const QImage onScreen = display.screen()->grabWindow(display.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.copy(place), fresh.copy(place));
     }
 
     void fontLoadsOntoBothLabels()

@@ -823,7 +823,6 @@ void Form1::Load(const Startup& startup)
     if (!IsFolderWritable(ProgramFolder()))
         MessageBox::show(ProgramFolderNotWritableText(), MsgIcon::Warning);
 
-    m_audio->PrepareSpeechEngine();
     loadGeneralOptions();
     checkRecordFolders();
 

@@ -51,9 +51,23 @@ void Form1::takeOfficeProbe(bool wait)
 void Form1::afterFirstShow()
 {
     takeOfficeProbe(false);
-    // An engine put in place meanwhile (a test's) stays.
-    if (!m_audio->SpeechEngineReady())
-        createSpeechEngine();
+    // The speech engine and its plugin load on another thread now that the window shows (nothing the
+    // first window needs); the engine is made once they are ready. One put in place meanwhile (a
+    // test's) stays.
+    if (m_audio->SpeechEngineReady())
+        return;
+    m_audio->PrepareSpeechEngine();
+    auto* prepared = new QTimer(this);
+    prepared->setInterval(20);
+    connect(prepared, &QTimer::timeout, this, [this, prepared] {
+        if (!m_audio->SpeechEnginePrepared())
+            return;
+        prepared->stop();
+        prepared->deleteLater();
+        if (!m_audio->SpeechEngineReady())
+            createSpeechEngine();
+    });
+    prepared->start();
 }
 
 void Form1::createSpeechEngine()

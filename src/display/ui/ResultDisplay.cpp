@@ -1,5 +1,6 @@
 #include "display/ui/ResultDisplay.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -147,10 +148,20 @@ QRect ResultDisplay::questionPaneRect() const
 
 void ResultDisplay::setTextWidgets(const QList<QWidget*>& widgets)
 {
+    for (const QPointer<QWidget>& w : std::as_const(m_textWidgets)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
     m_textWidgets.clear();
     for (QWidget* w : widgets) {
-        if (w)
-            m_textWidgets.append(w);
+        if (!w)
+            continue;
+        m_textWidgets.append(w);
+        if (w->parentWidget() == this) {
+            // Painted whole by paintTextWidget: the panel below them is not painted again for them.
+            w->setAttribute(Qt::WA_OpaquePaintEvent, true);
+            w->installEventFilter(this);
+        }
     }
     placeChildren();
 }
@@ -230,7 +241,7 @@ void ResultDisplay::paintGrip(QPainter& p, const QRect& rect, bool hot)
     p.restore();
 }
 
-void ResultDisplay::paintEvent(QPaintEvent* event)
+const QPixmap& ResultDisplay::panelPicture()
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
@@ -243,11 +254,33 @@ void ResultDisplay::paintEvent(QPaintEvent* event)
         paintPiece(cache, Piece::Middle, middleRect());
         paintPiece(cache, Piece::RightCap, rightCapRect());
     }
+    return m_panelCache;
+}
+
+void ResultDisplay::paintEvent(QPaintEvent* event)
+{
+    const QPixmap& panel = panelPicture();
+    const qreal dpr = panel.devicePixelRatio();
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawPixmap(r, m_panelCache, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
+    p.drawPixmap(r, panel, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
     if (r.intersects(handleRect()))
         paintGrip(p, handleRect(), m_handleHot || m_dragging);
+}
+
+bool ResultDisplay::paintTextWidget(QWidget* widget, QPaintEvent* event)
+{
+    // The panel behind the widget, copied: the middle piece is opaque wherever the text widgets lie.
+    const QPixmap& panel = panelPicture();
+    const qreal dpr = panel.devicePixelRatio();
+    const QRect r = event->rect();
+    QPainter p(widget);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawPixmap(r, panel, QRectF(QPointF(r.translated(widget->pos()).topLeft()) * dpr, QSizeF(r.size()) * dpr).toRect());
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    // Anything but a line of text the widget paints over the panel itself.
+    return label && m_textPainter.paint(p, *label);
 }
 
 void ResultDisplay::resizeEvent(QResizeEvent* event)
@@ -259,6 +292,11 @@ void ResultDisplay::resizeEvent(QResizeEvent* event)
 
 bool ResultDisplay::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && watched != m_handle) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->parentWidget() == this && m_textWidgets.contains(widget))
+            return paintTextWidget(widget, static_cast<QPaintEvent*>(event));
+    }
     if (watched != m_handle)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

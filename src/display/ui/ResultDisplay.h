@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/ui/ResultTextPainter.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -12,7 +14,9 @@ class QPainter;
 // middle. The widget is exactly one display high; its caps take the middle's height.
 //
 // The result labels Label结果 and Label结果2 lie on top of the middle piece, inside textRect(); the
-// question pane in question mode covers questionPaneRect(). Widgets handed to setTextWidgets and
+// question pane in question mode covers questionPaneRect(). The display paints the labels itself: the
+// panel behind them from its picture, then their text (see ResultTextPainter), so a label that changes
+// its text many times a second repaints only itself. Widgets handed to setTextWidgets and
 // setQuestionPane (children of this display) are kept on those rectangles whenever it is resized.
 //
 // Heights are in pixels. baseHeight() is the design (1X) height of the middle, DisplayBaseHeight;
@@ -63,7 +67,7 @@ public:
     QWidget* heightHandle() const { return m_handle; }
     bool isDragging() const { return m_dragging; }
 
-    // Widgets kept on textRect() (the two result labels) and on questionPaneRect().
+    // Widgets kept on textRect() (the two result labels, painted by the display) and on questionPaneRect().
     void setTextWidgets(const QList<QWidget*>& widgets);
     void setQuestionPane(QWidget* pane);
 
@@ -86,11 +90,14 @@ protected:
 
 private:
     void placeChildren();
+    const QPixmap& panelPicture();
+    bool paintTextWidget(QWidget* widget, QPaintEvent* event);
     static void paintGrip(QPainter& painter, const QRect& rect, bool hot);
 
     // The three pieces as last painted: the labels on top repaint many times a second while the
     // result rolls, and each repaint of theirs repaints the panel below.
     QPixmap m_panelCache;
+    ResultTextPainter m_textPainter;
     QWidget* m_handle = nullptr;
     QList<QPointer<QWidget>> m_textWidgets;
     QPointer<QWidget> m_questionPane;

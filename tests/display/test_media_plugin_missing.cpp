@@ -1,0 +1,30 @@
+#include "display/AudioControl.h"
+#include "core/Dialogs.h"
+#include "display/MediaPlugin.h"
+#include "TestApp.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs alone in its process: the plugin is looked for once per process.
+TEST(MediaPluginMissing, SoundsAreSilentAndSpeechSaysWhatIsMissing)
+{
+    TestApp();
+    QTemporaryDir empty;
+    qputenv("SORTILO_PLUGIN_DIR", empty.path().toLocal8Bit());
+    TempProgramFolder folder;
+    AudioControl audio(nullptr); // sounds and speech through the plugin, which is not there
+    audio.PlaySound(u"OK.wav");
+    audio.StopAll();
+    EXPECT_FALSE(audio.CreateSpeechEngine());
+    ASSERT_EQ(MessageBox::history().size(), 1);
+    EXPECT_TRUE(MessageBox::history().value(0).contains(QLatin1String(MediaPlugins::FileName)));
+    EXPECT_TRUE(MessageBox::history().value(0).startsWith(QStringLiteral("创建语音引擎失败！")));
+    EXPECT_EQ(MediaPlugins::load(), nullptr);
+}
+
+} // namespace
