@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/BatchPanel.h"
 #include "core/CandidateModel.h"
 #include "core/DrawSession.h"
 #include "app/ui/Form1Ui.h"
@@ -53,7 +54,7 @@ class QTimer;
 // records, current pick, stop flag) and shows it; the work is done by the plain classes of the core.
 // Its controls are private (Form1Ui); other windows go through the public procedures, tests find the
 // controls by object name.
-class Form1 : public QMainWindow, private Form1Ui, private BatchHost
+class Form1 : public QMainWindow, private Form1Ui
 {
     Q_OBJECT
 public:
@@ -112,15 +113,7 @@ public:
     void SelectDrawModeFromMenu(int index);
 
     // Batch draws: the single batch, the multi-batch of the ticked rows, and the menu item that runs it.
-    // While a batch runs, the draw, reset, mode, file and batch commands are refused.
-    bool batchRunning() const;
-    void Command开始批量抽取_Click();
-    void Command开始多次批量抽取_Click();
-    void menu_批量抽取_Click();
-    void Option批量抽取的方式_Click(int index);
-    void Command单组多批次设置切屏_Click(int index);
-    void LoadMultiBatchSettings();
-    void SaveMultiBatchSettings();
+    BatchPanel* batch() const { return m_batch; }
 
     // Combined data (Form1Combined.cpp): the controls refreshed from the combined-data files (SetDef also
     // preselects the conditions), the choice and the import of the source workbook, and the action of a
@@ -465,7 +458,7 @@ private:
     BatchRows groupRows() const;
     void showGroupRows(const BatchRows& rows);
     QList<MultiGroup::ConditionRow> conditionRows() const;
-    bool prepareGroup(const BatchPart& part) override;
+    bool prepareGroup(const BatchPart& part);
     // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
     bool groupsCanBeDrawn(const BatchPlan& plan);
     // Back to the project or file (with its number boxes) the window showed before the groups were made.
@@ -475,26 +468,15 @@ private:
     QStringList m_columnBoxNames;
     MultiGroup::Groups m_groups;
 
-    // Batch draws (Form1Batch.cpp).
-    void buildBatchPanel();
-    void startBatch(const BatchPlan& plan, const QString& source);
-    void stopBatch();
+    // The batch panel and the window's side of it (Form1Batch.cpp).
+    class BatchLink;
+    BatchPanel* m_batch = nullptr;
+    BatchLink* m_batchLink = nullptr;
+    void makeBatchPanel();
+    void connectBatchPanel();
     // True when a draw command comes from outside while a batch runs: it is refused.
-    bool refusedDuringBatch() const { return batchRunning() && !m_batchCalling; }
-    void lockForBatch(bool locked);
-    BatchRows batchRows() const;
-    void showBatchRows(const BatchRows& rows);
-    ItemSettings itemSettings() override;
-    std::optional<QString> drawAtOnce() override;
-    bool startFlashing() override;
-    std::optional<QString> confirmFlashing() override;
-    void replaceText(const QString& text) override;
-    void appendText(const QString& text) override;
-    void showCountdown(int secondsLeft) override;
-    void showProgress(int percent, qint64 k, qint64 n) override;
-    void showRandomWait(const QString& caption) override;
-    void batchBegins(const BatchPart& part) override;
-    void batchRunEnded(const BatchPlan& plan, bool completed) override;
+    bool refusedDuringBatch() const { return m_batch->batchRunning() && !m_batchCalling; }
+    void holdForBatch(bool held);
 
 public:
     // The picture list of the current names file is loaded / a reset must not load it.
@@ -544,9 +526,7 @@ private:
     bool m_loadedOk = true;
     bool m_exiting = false;
     bool m_updatingBlocked = false;
-    BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
-    bool m_batchIsMulti = false;
     bool m_centreWhenShown = false;
     int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not
     QList<int> m_splitBeforePanel;              // the lower splitter's sizes before the advanced panel opened

@@ -32,7 +32,7 @@ void Form1::Command开始_Click()
         return;
     }
     prepareVerifiableRound();
-    if (!batchRunning())
+    if (!m_batch->batchRunning())
         Option禁止范围[1]->setChecked(true);
 
     Command开始->setEnabled(false);

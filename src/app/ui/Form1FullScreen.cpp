@@ -52,18 +52,15 @@ public:
     // its end.
     void runBatch() override
     {
-        QPushButton* command = f->Command开始批量抽取;
-        if (f->Option批量抽取的方式[1]->isChecked())
-            command = f->Command多组复合抽取;
-        else if (std::ranges::any_of(f->batchRows(), [](const BatchRow& row) { return row.ticked; }))
-            command = f->Command开始多次批量抽取;
         // The batch buttons are disabled while the program is locked.
-        if (command->isEnabled())
-            command->click();
-        if (f->batchRunning() && window)
+        if (!f->m_batch->groupsChosen())
+            f->m_batch->pressChosenBatch();
+        else if (f->Command多组复合抽取->isEnabled())
+            f->Command多组复合抽取->click();
+        if (f->m_batch->batchRunning() && window)
             window->batchStarted(0);
     }
-    void stopBatch() override { f->stopBatch(); }
+    void stopBatch() override { f->m_batch->stopBatch(); }
 
     // T opens the countdown whatever the state of its menu item.
     void countdown() override { f->menu_倒计时器_Click(); }
@@ -101,7 +98,7 @@ void Form1::connectFullScreen()
     for (int i = 1; i <= 2; ++i)
         connect(sub_menu_设置全屏模式_批量[i], &QAction::triggered, this,
                 [this, i] { sub_menu_设置全屏模式_批量_Click(i); });
-    connect(m_batchRunner, &BatchRunner::finished, this, [this] {
+    connect(m_batch, &BatchPanel::finished, this, [this] {
         if (FullScreenWindow* w = FullScreen())
             w->batchFinished();
     });

@@ -39,9 +39,11 @@ QStringList entriesOf(const QComboBox* box)
 void Form1::buildGroupPanel()
 {
     // The settings sit in the column of the multi-batch rows; one kind shows at a time.
-    auto* multi = findChild<QWidget*>(QStringLiteral("Frame单组多批次"));
-    auto* column = qobject_cast<QVBoxLayout*>(multi->layout());
-    const int at = column->count() - 1; // before the closing stretch
+    auto* multi = new QWidget;
+    multi->setObjectName(QStringLiteral("Frame多组复合"));
+    auto* column = new QVBoxLayout(multi);
+    column->setContentsMargins(0, 0, 0, 0);
+    const int at = 0;
 
     for (int screen = 0; screen < 2; ++screen) {
         auto* frame = new QFrame(multi);
@@ -138,6 +140,7 @@ void Form1::buildGroupPanel()
     Command多组复合抽取->hide();
     connect(Command多组复合抽取, &QPushButton::clicked, this, &Form1::Command多组复合抽取_Click);
     showGroupRows(MultiGroup::defaultSourceRows());
+    m_batch->addKindSettings(multi);
 }
 
 void Form1::showGroupSettings(int index)
@@ -202,7 +205,7 @@ QList<MultiGroup::ConditionRow> Form1::conditionRows() const
 
 void Form1::Command多组复合抽取_Click()
 {
-    if (batchRunning())
+    if (m_batch->batchRunning())
         return;
     const int mode = DrawMode();
     if (mode > ModeCombined)
@@ -219,10 +222,10 @@ void Form1::Command多组复合抽取_Click()
     m_groups = std::get<MultiGroup::Groups>(checked);
     // The run's records hold only these groups: the earlier ones go to a history file first.
     WriteHistoryFile();
-    const BatchPlan plan = MultiGroup::plan(m_groups, conditions, Text每行放多少个号码->text());
+    const BatchPlan plan = MultiGroup::plan(m_groups, conditions, m_batch->perLineText());
     if (!groupsCanBeDrawn(plan))
         return;
-    startBatch(plan, QString());
+    m_batch->startBatch(plan, QString());
 }
 
 bool Form1::groupsCanBeDrawn(const BatchPlan& plan)

@@ -91,7 +91,7 @@ void Form1::NewLibraryFile()
     if (result.outcome != FileLibrary::Outcome::Done && result.outcome != FileLibrary::Outcome::KeptExisting)
         return;
     if (result.outcome == FileLibrary::Outcome::Done && FindListEntry(Combo选择姓名文件, result.fileName, false) < 0)
-        Option批量抽取的方式[0]->setChecked(true);
+        m_batch->checkKind(0);
     listLibraryFiles(mode);
     selectLibraryFile(result.fileName);
     if (result.outcome == FileLibrary::Outcome::Done)

@@ -48,36 +48,26 @@ void Form1::tagLockControls()
                            Command清除屏蔽名单,
                            Command导出屏蔽名单,
                            Command导入屏蔽名单,
-                           Text要出多少个号码,
-                           Text每行放多少个号码,
                            Command复制结果,
                            Command另存,
                            Command请除抽取记录,
                            Command打印批量抽取结果,
                            Command查看高级抽取记录文件,
                            Command多组复合抽取,
-                           Command开始多次批量抽取,
-                           Command开始批量抽取,
                            Command开始分身,
                            Text分身个数,
                            CommandExit};
     for (QRadioButton* b : Option抽取方式)
         locked.append(b);
-    for (QRadioButton* b : Option时间间隔)
-        locked.append(b);
     // Whatever else changes what is drawn, how, or what is kept of it: the second clear button of the
     // blocked list, the rules of Confirm, the batch and group settings, the source workbook, and the menu
     // items and popup items that draw, undo, reset, switch the mode, import or clear records.
     locked << Command清除屏蔽列表2 << Check自动排除 << Check自动排除已抽2 << Check自动排除已抽2_抽组合数据的副本
-           << Check抽中后执行动作_组合数据 << Check禁止2连号 << Check禁止3连号 << Check抽取结果添加序号
-           << Check批量抽取每抽完一个暂停 << Text每抽完一个暂停多少秒 << Text抽组合数据_数据来源_Excel表
+           << Check抽中后执行动作_组合数据 << Check禁止2连号 << Check禁止3连号 << Text抽组合数据_数据来源_Excel表
            << Command抽组合数据_数据来源_浏览;
     for (QRadioButton* b : Option禁止范围)
         locked.append(b);
-    for (QRadioButton* b : Option批量抽取的方式)
-        locked.append(b);
-    for (int i = 0; i < BatchRowCount; ++i)
-        locked << Check选取抽取批次[i] << Text各批次名称[i] << Text各批次数量[i];
+    locked << m_batch->lockedControls();
     for (int i = 0; i < MultiGroup::SourceRowCount; ++i)
         locked << Check多组复合选择[i] << Combo多组复合中的组选择[i] << Text多组复合中每组的数量[i];
     for (int i = 0; i < MultiGroup::ConditionRowCount; ++i)

@@ -69,36 +69,17 @@ struct Form1Ui
     // Advanced (batch) panel.
     QFrame* Frame批量抽取 = nullptr;
     QTextEdit* Text高级结果 = nullptr;
-    QLineEdit* Text要出多少个号码 = nullptr;
-    QLineEdit* Text每行放多少个号码 = nullptr;
-    std::array<QRadioButton*, 5> Option时间间隔{};
     QLineEdit* Text分身个数 = nullptr;
     QPushButton* Command开始分身 = nullptr;
     QCheckBox* Check禁止2连号 = nullptr;
     QCheckBox* Check禁止3连号 = nullptr;
     std::array<QRadioButton*, 2> Option禁止范围{};
-    std::array<QRadioButton*, 2> Option批量抽取的方式{};
-    QCheckBox* Check抽取结果添加序号 = nullptr;
-    QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
-    QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
-    QPushButton* Command开始批量抽取 = nullptr;
     QComboBox* Combo高级抽取记录文件 = nullptr;
     QPushButton* Command查看高级抽取记录文件 = nullptr;
     QPushButton* Command复制结果 = nullptr;
     QPushButton* Command另存 = nullptr;
     QPushButton* Command打印批量抽取结果 = nullptr;
     QPushButton* Command请除抽取记录 = nullptr;
-    // Batch progress, and the multi-batch rows over two screens (rows 0-9 on the first, 10-19 on the second).
-    QProgressBar* ProgressBar批量抽取进度 = nullptr;
-    QLabel* Label批量进度提示 = nullptr;
-    QLabel* Label批量抽取提示 = nullptr;
-    QFrame* Frame多次批量抽取的设置 = nullptr;
-    QFrame* Frame多次批量抽取的设置2 = nullptr;
-    std::array<QCheckBox*, 20> Check选取抽取批次{};
-    std::array<QLineEdit*, 20> Text各批次名称{};
-    std::array<QLineEdit*, 20> Text各批次数量{};
-    QPushButton* Command开始多次批量抽取 = nullptr;
-    std::array<QPushButton*, 2> Command单组多批次设置切屏{};
 
     // Combined data: the source workbook of the import. The multi-group settings: the source rows over two
     // screens (rows 0-9 on the first, 10-19 on the second) and the condition rows of the combined data.

@@ -200,8 +200,8 @@ private slots:
         child<QCheckBox>(&f, "Check多组复合选择_5")->setChecked(false);
 
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(f.batchRunning());
-        QTRY_VERIFY(!f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QVERIFY(MessageBox::history().isEmpty());
         QCOMPARE(f.RunRecords().size(), qsizetype(5));
         QStringList items;
@@ -253,7 +253,7 @@ private slots:
         child<QCheckBox>(&f, "Check多组复合选择_0")->setChecked(true);
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QCOMPARE(MessageBox::history().last(), s(u"1请选择无效！请重新选择！"));
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
     }
 
     void aRefusedGroupRunWritesAndPlaysNothing()
@@ -281,7 +281,7 @@ private slots:
         sounds->clear();
         MessageBox::clearHistory();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(!f.batchRunning()); // no start sound, no wait: the run never began
+        QVERIFY(!f.batch()->batchRunning()); // no start sound, no wait: the run never began
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"不足3")));
         QCOMPARE(sounds->calls(), QStringList());
@@ -298,7 +298,7 @@ private slots:
         child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
         setCondition(f, 0, 1, u"等于", u"男", u"文本", u"3");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QCOMPARE(sounds->calls(), QStringList());
         QCOMPARE(QDir(aqr).entryList(QDir::Files), QStringList());
@@ -318,7 +318,7 @@ private slots:
         setCondition(f, 0, 2, u"大于等于", u"170", u"数值", u"2");
         setCondition(f, 1, 1, u"等于", u"女", u"文本", u"1");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QTRY_VERIFY(!f.batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QVERIFY(MessageBox::history().isEmpty());
         QCOMPARE(f.RunRecords().size(), qsizetype(3));
         for (int i = 0; i < 2; ++i) {
@@ -335,7 +335,7 @@ private slots:
         child<QCheckBox>(&f, "Check多组复合选择_组合数据_1")->setChecked(false);
         const QString firstRun = f.ResultsLogText();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QTRY_VERIFY(!f.batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"候选列表中数量已经不足2！")));
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
@@ -347,7 +347,7 @@ private slots:
         setCondition(f, 0, 2, u"大于等于", u"0", u"请选择", u"1");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QCOMPARE(MessageBox::history(), QStringList{s(u"第1个条件：无法识别的数据类型:请选择")});
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
     }
 
     void columnBoxesKeepTheirColumnsByNameAfterAnImport()

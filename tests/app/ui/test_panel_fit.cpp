@@ -1,0 +1,162 @@
+// The advanced panel on a small classroom screen: every batch control and every condition of the combined
+// data lies inside the pane, nothing needs scrolling sideways, and the boxes show their values whole. The
+// suite runs once per screen size (SORTILO_SCREEN_WIDTH x SORTILO_SCREEN_HEIGHT, see CMakeLists.txt).
+#include "FormTestHelpers.h"
+#include "TestSupport.h"
+#include "core/SharedState.h"
+#include "settings/GeneralOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The width a line edit has for its text: inside its frame and the two pixels Qt keeps on each side.
+int textRoom(const QLineEdit* e)
+{
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    const QMargins m = e->textMargins();
+    return e->contentsRect().width() - 2 * frame - 2 * 2 - m.left() - m.right();
+}
+
+} // namespace
+
+class TestPanelFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempProgramFolder>();
+        Module公共变量::Options() = GeneralOptions();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void screenIsTheConfiguredOne()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(),
+                 QRect(0, 0, SORTILO_SCREEN_WIDTH, SORTILO_SCREEN_HEIGHT));
+    }
+
+    void batchPanelShowsEveryControlWithoutSidewaysScrolling()
+    {
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        openAdvancedPanel(f);
+        verifyNoSidewaysScrolling(f);
+        if (QTest::currentTestFailed())
+            return;
+        QWidget* pane = child<QScrollArea>(&f, "Frame批量及答案滚动")->viewport();
+
+        QList<QWidget*> controls{child<QPushButton>(&f, "Command开始批量抽取"),
+                                 child<QLineEdit>(&f, "Text要出多少个号码"),
+                                 child<QLineEdit>(&f, "Text每行放多少个号码"),
+                                 child<QCheckBox>(&f, "Check批量抽取每抽完一个暂停"),
+                                 child<QLineEdit>(&f, "Text每抽完一个暂停多少秒"),
+                                 child<QPushButton>(&f, "Command开始多次批量抽取")};
+        for (int i = 0; i < 5; ++i)
+            controls.append(child<QRadioButton>(&f, QStringLiteral("Option时间间隔_%1").arg(i)));
+        for (int i = 0; i < 2; ++i)
+            controls.append(child<QRadioButton>(&f, QStringLiteral("Option批量抽取的方式_%1").arg(i)));
+        for (int screen = 0; screen < 2; ++screen) {
+            if (screen == 1) {
+                child<QPushButton>(&f, "Command单组多批次设置切屏_0")->click();
+                QTRY_VERIFY(child<QFrame>(&f, "Frame多次批量抽取的设置2")->isVisible());
+            }
+            QList<QWidget*> rows = controls;
+            for (int row = screen * 10; row < screen * 10 + 10; ++row)
+                rows << child<QCheckBox>(&f, QStringLiteral("Check选取抽取批次_%1").arg(row))
+                     << child<QLineEdit>(&f, QStringLiteral("Text各批次名称_%1").arg(row))
+                     << child<QLineEdit>(&f, QStringLiteral("Text各批次数量_%1").arg(row));
+            verifyInside(pane, rows);
+        }
+
+        // Captions and values whole: the single batch button, the wait buttons, the counts of the rows.
+        auto* single = child<QPushButton>(&f, "Command开始批量抽取");
+        QVERIFY2(single->sizeHint().width() <= single->width(), qPrintable(single->text()));
+        for (int i = 0; i < 5; ++i) {
+            auto* wait = child<QRadioButton>(&f, QStringLiteral("Option时间间隔_%1").arg(i));
+            QVERIFY2(wait->sizeHint().width() <= wait->width(), qPrintable(wait->text()));
+        }
+        for (int row = 0; row < 20; ++row) {
+            for (const char* box : {"Text各批次名称_%1", "Text各批次数量_%1"}) {
+                auto* e = child<QLineEdit>(&f, QString::fromUtf8(box).arg(row));
+                QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= textRoom(e), qPrintable(e->text()));
+            }
+        }
+        auto* count = child<QLineEdit>(&f, "Text要出多少个号码");
+        for (const QString& value : {QStringLiteral("800"), QStringLiteral("32767")})
+            QVERIFY2(count->fontMetrics().horizontalAdvance(value) <= textRoom(count), qPrintable(value));
+    }
+
+private:
+    void openAdvancedPanel(Form1& f)
+    {
+        auto* toggle = child<QPushButton>(&f, "Command显示批量抽取");
+        if (!child<QFrame>(&f, "Frame批量抽取")->isVisible())
+            toggle->click();
+        QTRY_VERIFY(child<QFrame>(&f, "Frame批量抽取")->isVisible());
+        // The panel takes its room on the next turn of the event loop.
+        QTest::qWait(50);
+    }
+
+    // The scrolled pane of the batch panel needs no sideways scrolling.
+    void verifyNoSidewaysScrolling(Form1& f)
+    {
+        auto* scroll = child<QScrollArea>(&f, "Frame批量及答案滚动");
+        QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+        QTRY_COMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    }
+
+    // Every control lies inside its parent and, left to right, inside the visible pane.
+    void verifyInside(QWidget* pane, const QList<QWidget*>& controls)
+    {
+        for (QWidget* w : controls) {
+            if (!w->isVisibleTo(pane))
+                continue;
+            const QString name = w->objectName();
+            QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(name));
+            const QRect r(w->mapTo(pane, QPoint(0, 0)), w->size());
+            QVERIFY2(r.left() >= 0 && r.right() <= pane->width() - 1,
+                     qPrintable(name + QStringLiteral(" %1..%2 of %3").arg(r.left()).arg(r.right()).arg(pane->width())));
+        }
+    }
+
+    std::unique_ptr<TempProgramFolder> m_dir;
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96}]})")
+                     .arg(SORTILO_SCREEN_WIDTH)
+                     .arg(SORTILO_SCREEN_HEIGHT)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    QApplication app(argc, argv);
+    TestPanelFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_panel_fit.moc"
