@@ -90,7 +90,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectSession();
     connectDisplayModel();
     connectBatchPanel();
-    buildGroupPanel();
+    makeGroupPanel();
     buildCombinedControls();
     connectFullScreen();
     connectCountdown();
@@ -857,7 +857,7 @@ void Form1::Load(const Startup& startup)
     LoadProjectInfo();
     m_batch->LoadMultiBatchSettings();
     ResetCombDataItems(true);
-    LoadMultiGroupSettings();
+    m_groups->LoadMultiGroupSettings();
 
     placeFromCommandLine(startup.arguments);
 
@@ -1019,7 +1019,7 @@ void Form1::CommandExit_Click()
     // The journal goes once the records are in the history; records still unwritten keep it.
     m_session->endJournal();
     m_batch->SaveMultiBatchSettings();
-    SaveMultiGroupSettings();
+    m_groups->SaveMultiGroupSettings();
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
         ClearHistory(false);

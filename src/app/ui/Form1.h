@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/BatchPanel.h"
+#include "app/ui/GroupPanel.h"
 #include "core/CandidateModel.h"
 #include "core/DrawSession.h"
 #include "app/ui/Form1Ui.h"
@@ -126,14 +127,9 @@ public:
     // The import dialog of the combined data for the workbook ImportSourcePath.
     void OpenCombinedImportDialog(const QString& ImportSourcePath);
 
-    // Multi-group draws (Form1Groups.cpp): groups of projects or name files, or conditions on the columns
-    // of the combined data, each drawn as one batch.
-    void Command多组复合抽取_Click();
-    void Combo多组复合中的组选择_Click(int index);
-    void Command复合抽取设置切屏_Click(int index);
-    QString DescribeCondition(int k) const;
-    void LoadMultiGroupSettings();
-    void SaveMultiGroupSettings();
+    // Multi-group draws: groups of projects or name files, or conditions on the columns of the combined
+    // data, each drawn as one batch.
+    GroupPanel* groups() const { return m_groups; }
 
     // History and the results log of the advanced panel.
     void ViewHistory();
@@ -449,24 +445,15 @@ private:
 
     // Combined data and multi-group draws (Form1Combined.cpp, Form1Groups.cpp).
     void buildCombinedControls();
-    void buildGroupPanel();
     // Reads the combined-data files for a reset: the rows as text; the actions and field names are kept.
     QString combinedRowsText();
-    // Refills the column boxes of the conditions; with keepChoices each box keeps its column by name.
-    void fillColumnBoxes(const QStringList& names, bool keepChoices);
-    void showGroupSettings(int index);
-    BatchRows groupRows() const;
-    void showGroupRows(const BatchRows& rows);
-    QList<MultiGroup::ConditionRow> conditionRows() const;
-    bool prepareGroup(const BatchPart& part);
-    // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
-    bool groupsCanBeDrawn(const BatchPlan& plan);
-    // Back to the project or file (with its number boxes) the window showed before the groups were made.
-    void restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers);
     CombinedData::ActionIndex m_comboActions;
     QStringList m_comboFieldNames;
-    QStringList m_columnBoxNames;
-    MultiGroup::Groups m_groups;
+    // The group panel and the window's side of it (Form1Groups.cpp).
+    class GroupLink;
+    GroupPanel* m_groups = nullptr;
+    GroupLink* m_groupLink = nullptr;
+    void makeGroupPanel();
 
     // The batch panel and the window's side of it (Form1Batch.cpp).
     class BatchLink;

@@ -78,7 +78,7 @@ public:
 
     void playSound(const QString& fileName) override { f->playSound(fileName); }
 
-    bool prepareGroup(const BatchPart& part) override { return f->prepareGroup(part); }
+    bool prepareGroup(const BatchPart& part) override { return f->m_groups->prepareGroup(part); }
 
     QString sourceName() const override
     {
@@ -126,8 +126,8 @@ public:
             f->toggleAdvancedPanel();
     }
 
-    void showGroupSettings(int kind) override { f->showGroupSettings(kind); }
-    void runGroups() override { f->Command多组复合抽取_Click(); }
+    void showGroupSettings(int kind) override { f->m_groups->showGroupSettings(kind); }
+    void runGroups() override { f->m_groups->Command多组复合抽取_Click(); }
 
 private:
     Form1* f;
@@ -155,9 +155,11 @@ void Form1::holdForBatch(bool held)
                 a->setEnabled(enabled);
         }
         m_batchLocked.clear();
+        m_groups->setBatchRunning(false);
         return;
     }
     m_batchLocked.clear();
+    m_groups->setBatchRunning(true);
     auto hold = [this](QObject* object) {
         if (auto* w = qobject_cast<QWidget*>(object)) {
             m_batchLocked.append({w, w->isEnabled()});
@@ -169,7 +171,7 @@ void Form1::holdForBatch(bool held)
     };
     // The draw, reset, mode, file and batch commands wait for the end of the batch.
     for (QObject* o : std::initializer_list<QObject*>{
-             Command多组复合抽取, CommandReset, Combo项目, Combo选择姓名文件, Command删增数字项目[0], Command删增数字项目[1],
+             CommandReset, Combo项目, Combo选择姓名文件, Command删增数字项目[0], Command删增数字项目[1],
              Command请除抽取记录, menu_开始抽取, menu_确定抽取, menu_撤消, menu_批量抽取, menu_重置候选列表,
              menu_清除历史记录, menu_名字_文本_对应的图片})
         hold(o);

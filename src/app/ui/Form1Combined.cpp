@@ -90,20 +90,9 @@ QString Form1::combinedRowsText()
     m_comboActions = std::move(data.actions);
     m_comboFieldNames = data.fieldNames;
     // A new import may bring other columns: the conditions keep theirs by name.
-    if (!data.fieldNames.isEmpty() && data.fieldNames != m_columnBoxNames)
-        fillColumnBoxes(data.fieldNames, true);
+    if (!data.fieldNames.isEmpty() && data.fieldNames != m_groups->columnNames())
+        m_groups->fillColumnBoxes(data.fieldNames, true);
     return data.rows.join(QStringLiteral("\r\n"));
-}
-
-void Form1::fillColumnBoxes(const QStringList& names, bool keepChoices)
-{
-    m_columnBoxNames = names;
-    for (QComboBox* box : Combo多组复合_组合数据_筛选条件中的项目名称) {
-        const QString chosen = box->currentIndex() >= 0 ? box->currentText() : QString();
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(keepChoices && !chosen.isEmpty() ? int(names.indexOf(chosen)) : -1);
-    }
 }
 
 void Form1::ResetCombDataItems(bool SetDef)
@@ -111,19 +100,13 @@ void Form1::ResetCombDataItems(bool SetDef)
     using namespace ComboDataFormat;
     const QStringList names = CombinedData::fieldNames(ReadTextFile(CombinedData::filePath(FieldNamesFile)));
     if (!names.isEmpty())
-        fillColumnBoxes(names, !SetDef);
+        m_groups->fillColumnBoxes(names, !SetDef);
     if (const auto source = CombinedData::sourceInfo(ReadTextFile(CombinedData::filePath(SourceInfoFile)))) {
         Text抽组合数据_数据来源_Excel表->setText(source->workbook);
         LabelText抽组合数据_数据来源_Excel表_工作表->setText(source->sheet);
     }
-    if (!SetDef)
-        return;
-    for (int i = 0; i < MultiGroup::ConditionRowCount; ++i) {
-        QComboBox* column = Combo多组复合_组合数据_筛选条件中的项目名称[i];
-        column->setCurrentIndex(i < column->count() ? i : -1);
-        Combo多组复合_组合数据_比较方法[i]->setCurrentIndex(0);
-        Combo多组复合_组合数据_数据类型[i]->setCurrentIndex(0);
-    }
+    if (SetDef)
+        m_groups->presetConditions();
 }
 
 void Form1::Command抽组合数据_数据来源_浏览_Click()

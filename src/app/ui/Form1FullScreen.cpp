@@ -55,8 +55,8 @@ public:
         // The batch buttons are disabled while the program is locked.
         if (!f->m_batch->groupsChosen())
             f->m_batch->pressChosenBatch();
-        else if (f->Command多组复合抽取->isEnabled())
-            f->Command多组复合抽取->click();
+        else
+            f->m_groups->pressRun();
         if (f->m_batch->batchRunning() && window)
             window->batchStarted(0);
     }

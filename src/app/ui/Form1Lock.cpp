@@ -53,7 +53,6 @@ void Form1::tagLockControls()
                            Command请除抽取记录,
                            Command打印批量抽取结果,
                            Command查看高级抽取记录文件,
-                           Command多组复合抽取,
                            Command开始分身,
                            Text分身个数,
                            CommandExit};
@@ -67,13 +66,7 @@ void Form1::tagLockControls()
            << Command抽组合数据_数据来源_浏览;
     for (QRadioButton* b : Option禁止范围)
         locked.append(b);
-    locked << m_batch->lockedControls();
-    for (int i = 0; i < MultiGroup::SourceRowCount; ++i)
-        locked << Check多组复合选择[i] << Combo多组复合中的组选择[i] << Text多组复合中每组的数量[i];
-    for (int i = 0; i < MultiGroup::ConditionRowCount; ++i)
-        locked << Check多组复合选择_组合数据[i] << Combo多组复合_组合数据_筛选条件中的项目名称[i]
-               << Combo多组复合_组合数据_比较方法[i] << Text多组复合_组合数据_被比较的值[i]
-               << Combo多组复合_组合数据_数据类型[i] << Text多组复合_组合数据_每组的数量[i];
+    locked << m_batch->lockedControls() << m_groups->lockedControls();
     locked << menu_开始抽取 << menu_撤消 << menu_批量抽取 << menu_重置候选列表 << menu_清除历史记录
            << menu_清除高级抽取记录文本文件 << menu_分身术多个抽取器同时工作 << menu_名字_文本_对应的图片
            << menu_设为屏蔽;

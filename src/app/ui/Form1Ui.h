@@ -87,20 +87,6 @@ struct Form1Ui
     QLabel* LabelText抽组合数据_数据来源_Excel表_工作表 = nullptr;
     QPushButton* Command抽组合数据_数据来源_浏览 = nullptr;
     QPushButton* Command抽组合数据_数据来源_导入 = nullptr;
-    QFrame* Frame多组复合抽取设置 = nullptr;
-    QFrame* Frame多组复合抽取设置2 = nullptr;
-    std::array<QCheckBox*, 20> Check多组复合选择{};
-    std::array<QComboBox*, 20> Combo多组复合中的组选择{};
-    std::array<QLineEdit*, 20> Text多组复合中每组的数量{};
-    std::array<QPushButton*, 2> Command复合抽取设置切屏{};
-    QFrame* Frame多组复合抽取设置_组合数据 = nullptr;
-    std::array<QCheckBox*, 4> Check多组复合选择_组合数据{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_筛选条件中的项目名称{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_比较方法{};
-    std::array<QLineEdit*, 4> Text多组复合_组合数据_被比较的值{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_数据类型{};
-    std::array<QLineEdit*, 4> Text多组复合_组合数据_每组的数量{};
-    QPushButton* Command多组复合抽取 = nullptr;
 
     // Question display.
     std::array<QLineEdit*, 3> Text题目信息{};

@@ -328,7 +328,7 @@ private slots:
         }
         QCOMPARE(f.RunRecords()[2].BatchLabel, s(u"(组合数据:性别等于女)"));
         QVERIFY(f.ResultsLogText().contains(s(u"\r\n从符合条件：“身高大于等于170”中抽出：\r\n")));
-        QCOMPARE(f.DescribeCondition(1), s(u"性别等于女"));
+        QCOMPARE(f.groups()->DescribeCondition(1), s(u"性别等于女"));
 
         // The drawn rows are blocked now: the second run finds too few and stops with one message, before
         // anything is drawn or written: the results of the first run stay in the box.
@@ -418,7 +418,7 @@ private:
         auto* box = child<QComboBox>(&f, QStringLiteral("Combo多组复合中的组选择_%1").arg(row));
         box->setCurrentIndex(box->findText(s(source)));
         QVERIFY(box->currentIndex() >= 0);
-        f.Combo多组复合中的组选择_Click(row);
+        f.groups()->Combo多组复合中的组选择_Click(row);
         child<QCheckBox>(&f, QStringLiteral("Check多组复合选择_%1").arg(row))->setChecked(true);
         child<QLineEdit>(&f, QStringLiteral("Text多组复合中每组的数量_%1").arg(row))->setText(s(count));
     }

@@ -104,6 +104,41 @@ private slots:
             QVERIFY2(count->fontMetrics().horizontalAdvance(value) <= textRoom(count), qPrintable(value));
     }
 
+    void conditionsOfTheCombinedDataLieInsideThePane()
+    {
+        m_dir->writeGbk(QStringLiteral("ComboDataTempFile.lu"), QStringLiteral("01|男|165\r\n02|女|170\r\n"));
+        m_dir->writeGbk(QStringLiteral("ComboDataTempFile_h.lu"), QString());
+        m_dir->writeGbk(QStringLiteral("ComboDataZD.lu"), QStringLiteral("学号|性别|身高\r\n"));
+        Form1 f;
+        f.Load(quietStartup());
+        QTRY_VERIFY(f.isVisible());
+        f.SwitchDrawMode(Form1::ModeCombined);
+        openAdvancedPanel(f);
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        QCOMPARE(child<QRadioButton>(&f, "Option批量抽取的方式_1")->text(), QStringLiteral("按条件分类抽取"));
+        QTRY_VERIFY(child<QFrame>(&f, "Frame多组复合抽取设置_组合数据")->isVisible());
+        QTest::qWait(50);
+        verifyNoSidewaysScrolling(f);
+        if (QTest::currentTestFailed())
+            return;
+
+        QList<QWidget*> controls{child<QPushButton>(&f, "Command多组复合抽取")};
+        for (int i = 0; i < 4; ++i) {
+            auto* value = child<QLineEdit>(&f, QStringLiteral("Text多组复合_组合数据_被比较的值_%1").arg(i));
+            value->setText(QStringLiteral("170"));
+            QVERIFY2(value->fontMetrics().horizontalAdvance(value->text()) <= textRoom(value),
+                     qPrintable(QString::number(textRoom(value))));
+            controls << child<QCheckBox>(&f, QStringLiteral("Check多组复合选择_组合数据_%1").arg(i))
+                     << child<QComboBox>(&f, QStringLiteral("Combo多组复合_组合数据_筛选条件中的项目名称_%1").arg(i))
+                     << child<QComboBox>(&f, QStringLiteral("Combo多组复合_组合数据_比较方法_%1").arg(i)) << value
+                     << child<QComboBox>(&f, QStringLiteral("Combo多组复合_组合数据_数据类型_%1").arg(i))
+                     << child<QLineEdit>(&f, QStringLiteral("Text多组复合_组合数据_每组的数量_%1").arg(i));
+        }
+        verifyInside(child<QScrollArea>(&f, "Frame批量及答案滚动")->viewport(), controls);
+        // Inside their own frame too.
+        verifyInside(child<QFrame>(&f, "Frame多组复合抽取设置_组合数据"), controls.mid(1));
+    }
+
 private:
     void openAdvancedPanel(Form1& f)
     {
