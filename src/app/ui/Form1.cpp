@@ -80,6 +80,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     m_shown->setObjectName(QStringLiteral("DisplayModel"));
     m_audio = new AudioControl(nullptr, this);
     makeBatchPanel();
+    makeCombinedPanel();
     buildControls();
     groupOptionButtons();
     buildMenus();
@@ -91,7 +92,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectDisplayModel();
     connectBatchPanel();
     makeGroupPanel();
-    buildCombinedControls();
     connectFullScreen();
     connectCountdown();
     buildLibraryControls();
@@ -299,18 +299,15 @@ void Form1::buildControls()
     settings->addWidget(Frame抽取姓名);
 
     Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), Frame候选及屏蔽);
-    // The rows of the source workbook go above the ticks (buildCombinedControls).
+    // The rows of the source workbook go above the ticks.
     auto* combinedRows = new QVBoxLayout(Frame抽组合数据);
     auto* combined = new QHBoxLayout;
     combinedRows->addLayout(combined);
     Check自动排除已抽2_抽组合数据的副本 = named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame抽组合数据),
                                                  QStringLiteral("Check自动排除已抽2_抽组合数据的副本"));
     Check自动排除已抽2_抽组合数据的副本->setChecked(true);
-    Check抽中后执行动作_组合数据 = named(new QCheckBox(QStringLiteral("抽中后执行动作"), Frame抽组合数据),
-                                         QStringLiteral("Check抽中后执行动作_组合数据"));
-    Check抽中后执行动作_组合数据->setChecked(true);
     combined->addWidget(Check自动排除已抽2_抽组合数据的副本);
-    combined->addWidget(Check抽中后执行动作_组合数据);
+    m_combined->build(Frame抽组合数据, combined);
     Frame抽组合数据->hide();
     settings->addWidget(Frame抽组合数据);
 
@@ -856,7 +853,7 @@ void Form1::Load(const Startup& startup)
     loadDisplaySettings();
     LoadProjectInfo();
     m_batch->LoadMultiBatchSettings();
-    ResetCombDataItems(true);
+    m_combined->ResetCombDataItems(true);
     m_groups->LoadMultiGroupSettings();
 
     placeFromCommandLine(startup.arguments);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/ui/BatchPanel.h"
+#include "app/ui/CombinedPanel.h"
 #include "app/ui/GroupPanel.h"
+#include "app/ui/ImportDialogs.h"
 #include "core/CandidateModel.h"
 #include "core/DrawSession.h"
 #include "app/ui/Form1Ui.h"
@@ -116,16 +118,9 @@ public:
     // Batch draws: the single batch, the multi-batch of the ticked rows, and the menu item that runs it.
     BatchPanel* batch() const { return m_batch; }
 
-    // Combined data (Form1Combined.cpp): the controls refreshed from the combined-data files (SetDef also
-    // preselects the conditions), the choice and the import of the source workbook, and the action of a
-    // drawn row.
-    void ResetCombDataItems(bool SetDef);
-    void Command抽组合数据_数据来源_浏览_Click();
-    void Command抽组合数据_数据来源_导入_Click();
-    void RunCombDataAction(const QString& item);
-    void ExecuteCombDataAction(qint16 actionType, const QString& information, const QString& description);
-    // The import dialog of the combined data for the workbook ImportSourcePath.
-    void OpenCombinedImportDialog(const QString& ImportSourcePath);
+    // Combined data: the controls refreshed from the combined-data files, the choice and the import of
+    // the source workbook, and the action of a drawn row.
+    CombinedPanel* combined() const { return m_combined; }
 
     // Multi-group draws: groups of projects or name files, or conditions on the columns of the combined
     // data, each drawn as one batch.
@@ -153,10 +148,8 @@ public:
     void ShowQuestionTemplates();
     void ImportByKind(int index);
 
-    // The spreadsheet import dialogs (Form1Import.cpp): the name list dialog and the combined-data dialog
-    // for a workbook. The main window hides while one is open and comes back when it closes.
-    SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
-    SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
+    // The spreadsheet import dialogs: the name list dialog and the combined-data dialog for a workbook.
+    ImportDialogs* imports() const { return m_imports; }
     // Draw statistics (Form1Statistics.cpp): writes the run's records to a history file first, then opens
     // the statistics dialog in place of the main window.
     void menu_抽取统计_Click();
@@ -344,7 +337,8 @@ private:
     void selectLibraryFile(const QString& name);
 
     // The spreadsheet import dialogs (Form1Import.cpp).
-    void openImportDialog(SheetImportDialog* dialog, QObject* link);
+    ImportDialogs* m_imports = nullptr;
+    void makeImportDialogs();
     void nameListImported(const QString& fileName);
     void combinedDataImported();
 
@@ -444,11 +438,11 @@ private:
     void applyResultBoxHeight(int twips);
 
     // Combined data and multi-group draws (Form1Combined.cpp, Form1Groups.cpp).
-    void buildCombinedControls();
-    // Reads the combined-data files for a reset: the rows as text; the actions and field names are kept.
-    QString combinedRowsText();
-    CombinedData::ActionIndex m_comboActions;
-    QStringList m_comboFieldNames;
+    // The combined-data panel and the window's side of it (Form1Combined.cpp).
+    class CombinedLink;
+    CombinedPanel* m_combined = nullptr;
+    CombinedLink* m_combinedLink = nullptr;
+    void makeCombinedPanel();
     // The group panel and the window's side of it (Form1Groups.cpp).
     class GroupLink;
     GroupPanel* m_groups = nullptr;

@@ -120,7 +120,7 @@ QString Form1::sourceTextForMode(int mode)
         return {};
     }
     case ModeCombined:
-        return combinedRowsText();
+        return m_combined->rowsText();
     default:
         return {};
     }

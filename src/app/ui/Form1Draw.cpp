@@ -163,7 +163,7 @@ void Form1::Command确定_Click()
     if (mode != ModeQuestions && o.ReadafterChou_NotTiMu)
         speakResult(result);
 
-    if (mode == ModeCombined && Check抽中后执行动作_组合数据->isChecked() && !record.InBatch)
+    if (mode == ModeCombined && m_combined->actionAfterDraw() && !record.InBatch)
         runCombinedDataAction(result);
 }
 

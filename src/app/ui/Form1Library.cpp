@@ -109,7 +109,7 @@ void Form1::AddLibraryFile()
         FileDialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
     const FileLibrary::Result result = FileLibrary::AddFile(mode, source, busyIndicator());
     if (result.outcome == FileLibrary::Outcome::Workbook) {
-        ShowNameImportDialog(source);
+        m_imports->ShowNameImportDialog(source);
         return;
     }
     // After a failed copy the box is brought up to date all the same.
@@ -182,7 +182,7 @@ void Form1::ImportByKind(int index)
     case 2:
         SelectDrawModeFromMenu(ModeCombined);
         if (DrawMode() == ModeCombined)
-            Command抽组合数据_数据来源_导入_Click();
+            m_combined->Command抽组合数据_数据来源_导入_Click();
         break;
     case 3:
         SelectDrawModeFromMenu(ModeQuestions);

@@ -62,8 +62,7 @@ void Form1::tagLockControls()
     // blocked list, the rules of Confirm, the batch and group settings, the source workbook, and the menu
     // items and popup items that draw, undo, reset, switch the mode, import or clear records.
     locked << Command清除屏蔽列表2 << Check自动排除 << Check自动排除已抽2 << Check自动排除已抽2_抽组合数据的副本
-           << Check抽中后执行动作_组合数据 << Check禁止2连号 << Check禁止3连号 << Text抽组合数据_数据来源_Excel表
-           << Command抽组合数据_数据来源_浏览;
+           << Check禁止2连号 << Check禁止3连号 << m_combined->lockedControls();
     for (QRadioButton* b : Option禁止范围)
         locked.append(b);
     locked << m_batch->lockedControls() << m_groups->lockedControls();
@@ -79,7 +78,7 @@ void Form1::tagLockControls()
     tag(locked, u"lock");
 
     QList<QObject*> hiding{Command清除排除数字, Command新建文件, Command编辑文件, Command删除文件,
-                           Command增加文件,     Command已抽姓名, Command1,        Command抽组合数据_数据来源_导入};
+                           Command增加文件,     Command已抽姓名, Command1};
     for (QPushButton* b : Command删增数字项目)
         hiding.append(b);
     for (QLineEdit* e : TextSet)
@@ -89,9 +88,8 @@ void Form1::tagLockControls()
     QList<QObject*> settings{Check自动排除,
                              Command查看图片列表,
                              Check自动排除已抽2,
-                             Check抽中后执行动作_组合数据,
-                             Check自动排除已抽2_抽组合数据的副本,
-                             Command抽组合数据_数据来源_浏览};
+                             Check自动排除已抽2_抽组合数据的副本};
+    settings << m_combined->settingsControls();
     for (const char16_t* label : {u"Label1", u"Label3", u"Label4", u"Label5", u"Label6"})
         settings.append(findChild<QLabel*>(QString::fromUtf16(label)));
     for (QObject* o : settings) {

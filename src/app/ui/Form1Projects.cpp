@@ -153,7 +153,7 @@ void Form1::SaveSettings()
     s.resultAlignment = resultAlignmentCode();
     s.resultBoxHeight = resultBoxHeightTwips();
     s.separatorLeft = (width() - 3200 / TwipsPerPixel) * TwipsPerPixel;
-    s.actionAfterDraw = Check抽中后执行动作_组合数据->isChecked();
+    m_combined->storeSettings(s);
 
     SettingsFiles::SaveInput input;
     input.projects = &m_projects;
@@ -232,7 +232,7 @@ void Form1::LoadSettings()
         applyResultAlignment(*s.resultAlignment);
     if (s.resultBoxHeight)
         applyResultBoxHeight(*s.resultBoxHeight);
-    Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
+    m_combined->applySettings(s);
 
     m_audio->LoadSoundSet();
     Image声音控制->setProperty("Tag", m_audio->MuteTag());

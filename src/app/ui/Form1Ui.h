@@ -49,7 +49,6 @@ struct Form1Ui
     QPushButton* Command删除文件 = nullptr;
     QFrame* Frame抽组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
-    QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2 = nullptr;
 
     std::array<QRadioButton*, 2> Option列表显示{};
@@ -81,12 +80,6 @@ struct Form1Ui
     QPushButton* Command打印批量抽取结果 = nullptr;
     QPushButton* Command请除抽取记录 = nullptr;
 
-    // Combined data: the source workbook of the import. The multi-group settings: the source rows over two
-    // screens (rows 0-9 on the first, 10-19 on the second) and the condition rows of the combined data.
-    QLineEdit* Text抽组合数据_数据来源_Excel表 = nullptr;
-    QLabel* LabelText抽组合数据_数据来源_Excel表_工作表 = nullptr;
-    QPushButton* Command抽组合数据_数据来源_浏览 = nullptr;
-    QPushButton* Command抽组合数据_数据来源_导入 = nullptr;
 
     // Question display.
     std::array<QLineEdit*, 3> Text题目信息{};

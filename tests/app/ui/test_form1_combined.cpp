@@ -134,19 +134,19 @@ private slots:
         f.Load(quietStartup());
         f.SwitchDrawMode(Form1::ModeCombined);
 
-        f.RunCombDataAction(s(u"01|张三|男"));
+        f.combined()->RunCombDataAction(s(u"01|张三|男"));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().startsWith(s(u"要打开的文件不存在：a; touch x")));
         QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("x"))));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
 
-        f.RunCombDataAction(s(u"03|王五|男"));
+        f.combined()->RunCombDataAction(s(u"03|王五|男"));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(MessageBox::history().size(), qsizetype(2));
 
         // A path relative to the program folder, "\" read as "/", handed over as one file.
-        f.RunCombDataAction(s(u"02|李四|女"));
+        f.combined()->RunCombDataAction(s(u"02|李四|女"));
         QCOMPARE(m_opened, QStringList{m_dir->file(s(u"资料/说明 & 备注.txt"))});
         QCOMPARE(MessageBox::history().size(), qsizetype(2));
 
@@ -166,11 +166,11 @@ private slots:
         f.Load(quietStartup());
         f.SwitchDrawMode(Form1::ModeCombined);
 
-        f.RunCombDataAction(s(u"02|李四|女"));
+        f.combined()->RunCombDataAction(s(u"02|李四|女"));
         QCOMPARE(MessageBox::history(), QStringList{s(u"不存在题目文件：../ComboDataZD.lu")});
         QCOMPARE(f.DrawMode(), int(Form1::ModeCombined));
 
-        f.RunCombDataAction(s(u"01|张三|男"));
+        f.combined()->RunCombDataAction(s(u"01|张三|男"));
         QCOMPARE(f.DrawMode(), int(Form1::ModeQuestions));
         QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), s(u"语文.docx"));
         auto* label = child<QLabel>(&f, "Label抽题时的附加信息");

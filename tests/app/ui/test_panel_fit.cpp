@@ -102,6 +102,24 @@ private slots:
         auto* count = child<QLineEdit>(&f, "Text要出多少个号码");
         for (const QString& value : {QStringLiteral("800"), QStringLiteral("32767")})
             QVERIFY2(count->fontMetrics().horizontalAdvance(value) <= textRoom(count), qPrintable(value));
+
+        // The rows of the multi-group draw take the same column, on both of their screens.
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        QTRY_VERIFY(child<QFrame>(&f, "Frame多组复合抽取设置")->isVisible());
+        for (int screen = 0; screen < 2; ++screen) {
+            if (screen == 1) {
+                child<QPushButton>(&f, "Command复合抽取设置切屏_0")->click();
+                QTRY_VERIFY(child<QFrame>(&f, "Frame多组复合抽取设置2")->isVisible());
+            }
+            QTest::qWait(50);
+            verifyNoSidewaysScrolling(f);
+            QList<QWidget*> rows{child<QPushButton>(&f, "Command多组复合抽取")};
+            for (int row = screen * 10; row < screen * 10 + 10; ++row)
+                rows << child<QCheckBox>(&f, QStringLiteral("Check多组复合选择_%1").arg(row))
+                     << child<QComboBox>(&f, QStringLiteral("Combo多组复合中的组选择_%1").arg(row))
+                     << child<QLineEdit>(&f, QStringLiteral("Text多组复合中每组的数量_%1").arg(row));
+            verifyInside(pane, rows);
+        }
     }
 
     void conditionsOfTheCombinedDataLieInsideThePane()
