@@ -61,8 +61,8 @@ void BM_EightHundredInstantItems(benchmark::State& state)
         state.PauseTiming();
         auto window = std::make_unique<BatchWindow>(800, u"800", 4);
         state.ResumeTiming();
-        window->form.Command开始批量抽取_Click();
-        while (window->form.batchRunning())
+        window->form.batch()->Command开始批量抽取_Click();
+        while (window->form.batch()->batchRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::processEvents();
         state.counters["records"] = double(window->form.RunRecords().size());
@@ -81,7 +81,7 @@ void BM_WaitingBatchCpuShare(benchmark::State& state)
     for (auto _ : state) {
         BatchWindow window(45, u"40", pausing ? 4 : 0, pausing);
         if (state.range(0) != 2)
-            window.form.Command开始批量抽取_Click();
+            window.form.batch()->Command开始批量抽取_Click();
         const std::clock_t cpuStart = std::clock();
         QElapsedTimer wall;
         wall.start();

@@ -77,9 +77,9 @@ int main(int argc, char** argv)
             app.quit();
             return;
         }
-        if (!form.batchRunning() && wall.elapsed() < deadline - 500) {
+        if (!form.batch()->batchRunning() && wall.elapsed() < deadline - 500) {
             ++batches;
-            form.Command开始批量抽取_Click();
+            form.batch()->Command开始批量抽取_Click();
         }
         // Every seven seconds the event loop is held for 0.7 s.
         static qint64 lastHold = 0;

@@ -67,7 +67,7 @@ private:
     static void runBatchWithSpace(Form1& f, FullScreenWindow* w)
     {
         press(w, Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.batchRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.batch()->batchRunning(), 20000);
         QTRY_VERIFY(!w->batchRunning());
     }
 
@@ -321,11 +321,11 @@ private slots:
         QPointer<FullScreenWindow> w = f->fullScreen()->FullScreen();
         QVERIFY(w);
         press(w, Qt::Key_Space);
-        QVERIFY(f->batchRunning());
+        QVERIFY(f->batch()->batchRunning());
         QTRY_VERIFY(f->RunRecords().size() >= 2);
         press(w, Qt::Key_Space); // a second batch never starts inside the first
         press(w, Qt::Key_Escape);
-        QVERIFY(!f->batchRunning());
+        QVERIFY(!f->batch()->batchRunning());
         const qsizetype drawn = f->RunRecords().size();
         QTRY_VERIFY(!w);
         QTest::qWait(300);

@@ -268,8 +268,8 @@ private slots:
         for (const auto& way : ways) {
             for (const char* dialog : {"name", "combined"}) {
                 SheetImportDialog* d =
-                    dialog[0] == 'n' ? f->ShowNameImportDialog(m_dir->file(QStringLiteral("outside/名单.xlsx")))
-                                     : f->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/名单.xlsx")));
+                    dialog[0] == 'n' ? f->imports()->ShowNameImportDialog(m_dir->file(QStringLiteral("outside/名单.xlsx")))
+                                     : f->imports()->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/名单.xlsx")));
                 QVERIFY(!f->isVisible());
                 way(d);
                 deleteClosed();
@@ -292,7 +292,7 @@ private slots:
     {
         writeClass(m_dir->file(QStringLiteral("outside/学生.xlsx")), 6);
         auto f = window(Form1::ModeCombined);
-        SheetImportDialog* d = f->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
+        SheetImportDialog* d = f->imports()->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
         QVERIFY(d);
         // Condition i starts on field i; every method and type box on its first entry.
         QCOMPARE(in<QComboBox>(d, "Combo筛选条件中的项目名称_2")->currentText(), QStringLiteral("性别"));
@@ -383,7 +383,7 @@ private slots:
                     .startsWith(toGbk(u"2<quorvint>01|赵一<quorvint>2<quorvint>赵一\r\n3<quorvint>02|钱一")));
 
         // The next import starts with the fields of this one.
-        d = f->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
+        d = f->imports()->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
         QCOMPARE(in<QListWidget>(d, "List选择字段")->selectedItems().size(), 2);
         QVERIFY(in<QListWidget>(d, "List选择字段")->item(1)->isSelected());
     }
@@ -425,7 +425,7 @@ private slots:
         writeClass(m_dir->file(QStringLiteral("outside/学生.xlsx")), 4);
         writeOldComboData();
         auto f = window(Form1::ModeCombined);
-        SheetImportDialog* d = f->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
+        SheetImportDialog* d = f->imports()->ShowCombinedImportDialog(m_dir->file(QStringLiteral("outside/学生.xlsx")));
         in<QListWidget>(d, "List选择字段")->item(1)->setSelected(true);
         d->Command更新结果_Click();
         // The program folder refuses the third file.
@@ -453,7 +453,7 @@ private slots:
         auto f = window(Form1::ModeCombined);
         if (!disk.makeReadOnly())
             QSKIP("the file system cannot be made read-only here");
-        SheetImportDialog* d = f->ShowCombinedImportDialog(disk.file(QStringLiteral("学生.xlsx")));
+        SheetImportDialog* d = f->imports()->ShowCombinedImportDialog(disk.file(QStringLiteral("学生.xlsx")));
         in<QListWidget>(d, "List选择字段")->item(1)->setSelected(true);
         d->Command更新结果_Click();
         MessageBox::clearHistory();

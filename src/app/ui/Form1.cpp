@@ -86,6 +86,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     m_shown = new DisplayModel(this);
     m_shown->setObjectName(QStringLiteral("DisplayModel"));
     m_audio = new AudioControl(nullptr, this);
+    makeBatchPanel();
+    makeCombinedPanel();
     buildControls();
     groupOptionButtons();
     buildMenus();
@@ -95,9 +97,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectOutputCommands();
     connectSession();
     connectDisplayModel();
-    buildBatchPanel();
-    buildGroupPanel();
-    buildCombinedControls();
+    connectBatchPanel();
+    makeGroupPanel();
     connectFullScreen();
     buildLibraryControls();
     connectPictures();
@@ -302,18 +303,15 @@ void Form1::buildControls()
     settings->addWidget(Frame抽取姓名);
 
     Frame抽组合数据 = frame(QStringLiteral("Frame抽组合数据"), Frame候选及屏蔽);
-    // The rows of the source workbook go above the ticks (buildCombinedControls).
+    // The rows of the source workbook go above the ticks.
     auto* combinedRows = new QVBoxLayout(Frame抽组合数据);
     auto* combined = new QHBoxLayout;
     combinedRows->addLayout(combined);
     Check自动排除已抽2_抽组合数据的副本 = named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame抽组合数据),
                                                  QStringLiteral("Check自动排除已抽2_抽组合数据的副本"));
     Check自动排除已抽2_抽组合数据的副本->setChecked(true);
-    Check抽中后执行动作_组合数据 = named(new QCheckBox(QStringLiteral("抽中后执行动作"), Frame抽组合数据),
-                                         QStringLiteral("Check抽中后执行动作_组合数据"));
-    Check抽中后执行动作_组合数据->setChecked(true);
     combined->addWidget(Check自动排除已抽2_抽组合数据的副本);
-    combined->addWidget(Check抽中后执行动作_组合数据);
+    m_combined->build(Frame抽组合数据, combined);
     Frame抽组合数据->hide();
     settings->addWidget(Frame抽组合数据);
 
@@ -383,38 +381,22 @@ void Form1::buildControls()
     countRow->addWidget(Command清除屏蔽列表2, 1);
     lists->addLayout(countRow);
 
-    // Advanced panel: results log and batch settings.
+    // Advanced panel: the batch settings above the draw rules, further windows and the results log, the
+    // batch rows beside them, the progress below.
     Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), leftPane);
     auto* batch = new QGridLayout(Frame批量抽取);
     Text高级结果 = named(new QTextEdit(Frame批量抽取), QStringLiteral("Text高级结果"));
     Text高级结果->setAcceptRichText(false);
-    batch->addWidget(Text高级结果, 0, 0, 6, 1);
-    Text高级结果->setMinimumWidth(120);
-    batch->setColumnStretch(0, 2);
-    Text要出多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text要出多少个号码"));
-    Text每行放多少个号码 = named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每行放多少个号码"));
+    Text高级结果->setMinimumHeight(60);
+    m_batch->build(Frame批量抽取);
+    batch->addWidget(m_batch->settingsPart(), 0, 0);
     Text分身个数 = named(new QLineEdit(QStringLiteral("4"), Frame批量抽取), QStringLiteral("Text分身个数"));
-    Text每抽完一个暂停多少秒 =
-        named(new QLineEdit(QStringLiteral("3"), Frame批量抽取), QStringLiteral("Text每抽完一个暂停多少秒"));
-    for (QLineEdit* e : {Text要出多少个号码, Text每行放多少个号码, Text分身个数, Text每抽完一个暂停多少秒})
-        e->setMaximumWidth(60);
-    batch->addWidget(new QLabel(QStringLiteral("抽取个数"), Frame批量抽取), 0, 1);
-    batch->addWidget(Text要出多少个号码, 0, 2);
-    batch->addWidget(new QLabel(QStringLiteral("每行个数"), Frame批量抽取), 0, 3);
-    batch->addWidget(Text每行放多少个号码, 0, 4);
-    auto* intervalBox = new QWidget(Frame批量抽取);
-    auto* intervalRow = new QHBoxLayout(intervalBox);
-    intervalRow->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < int(Option时间间隔.size()); ++i) {
-        Option时间间隔[i] = named(new QRadioButton(BatchRules::waitCaption(i), intervalBox),
-                                 IndexedName(QStringLiteral("Option时间间隔"), i));
-        intervalRow->addWidget(Option时间间隔[i]);
-    }
-    batch->addWidget(intervalBox, 1, 1, 1, 4);
+    Text分身个数->setMaximumWidth(60);
+    auto* rules = new QGridLayout;
     Check禁止2连号 = named(new QCheckBox(QStringLiteral("禁止2连号"), Frame批量抽取), QStringLiteral("Check禁止2连号"));
     Check禁止3连号 = named(new QCheckBox(QStringLiteral("禁止3连号"), Frame批量抽取), QStringLiteral("Check禁止3连号"));
-    batch->addWidget(Check禁止2连号, 2, 1, 1, 2);
-    batch->addWidget(Check禁止3连号, 2, 3, 1, 2);
+    rules->addWidget(Check禁止2连号, 0, 0);
+    rules->addWidget(Check禁止3连号, 0, 1);
     auto* rangeBox = new QWidget(Frame批量抽取);
     auto* rangeRow = new QHBoxLayout(rangeBox);
     rangeRow->setContentsMargins(0, 0, 0, 0);
@@ -423,35 +405,18 @@ void Form1::buildControls()
         named(new QRadioButton(QStringLiteral("所有已抽数字"), rangeBox), IndexedName(QStringLiteral("Option禁止范围"), 1));
     rangeRow->addWidget(Option禁止范围[0]);
     rangeRow->addWidget(Option禁止范围[1]);
-    batch->addWidget(rangeBox, 3, 1, 1, 4);
-    auto* kindBox = new QWidget(Frame批量抽取);
-    auto* kindRow = new QHBoxLayout(kindBox);
-    kindRow->setContentsMargins(0, 0, 0, 0);
-    Option批量抽取的方式[0] =
-        named(new QRadioButton(QStringLiteral("单组多批次"), kindBox), IndexedName(QStringLiteral("Option批量抽取的方式"), 0));
-    Option批量抽取的方式[1] =
-        named(new QRadioButton(QStringLiteral("多组复合"), kindBox), IndexedName(QStringLiteral("Option批量抽取的方式"), 1));
-    kindRow->addWidget(Option批量抽取的方式[0]);
-    kindRow->addWidget(Option批量抽取的方式[1]);
-    batch->addWidget(kindBox, 4, 1, 1, 4);
-    Check抽取结果添加序号 =
-        named(new QCheckBox(QStringLiteral("添加序号"), Frame批量抽取), QStringLiteral("Check抽取结果添加序号"));
-    Check批量抽取每抽完一个暂停 = named(new QCheckBox(QStringLiteral("每抽完一个暂停    秒"), Frame批量抽取),
-                                        QStringLiteral("Check批量抽取每抽完一个暂停"));
-    Check批量抽取每抽完一个暂停->setChecked(true);
-    batch->addWidget(Check抽取结果添加序号, 5, 1, 1, 2);
-    batch->addWidget(Check批量抽取每抽完一个暂停, 5, 3);
-    batch->addWidget(Text每抽完一个暂停多少秒, 5, 4);
-    batch->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 6, 1);
+    rangeRow->addStretch(1);
+    rules->addWidget(rangeBox, 1, 0, 1, 2);
+    rules->addWidget(new QLabel(QStringLiteral("分身个数"), Frame批量抽取), 2, 0);
     Command开始分身 = named(new QPushButton(QStringLiteral("GO"), Frame批量抽取), QStringLiteral("Command开始分身"));
     Command开始分身->setToolTip(QStringLiteral("再打开这么多个抽取器，同时工作"));
     auto* clones = new QHBoxLayout;
     clones->addWidget(Text分身个数, 1);
     clones->addWidget(Command开始分身);
-    batch->addLayout(clones, 6, 2);
-    Command开始批量抽取 =
-        named(new QPushButton(QStringLiteral("单批次抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
-    batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);
+    rules->addLayout(clones, 2, 1);
+    batch->addLayout(rules, 1, 0);
+    batch->addWidget(Text高级结果, 2, 0);
+    batch->setRowStretch(2, 1);
     auto* records = new QHBoxLayout;
     Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
     Combo高级抽取记录文件->setEditable(true);
@@ -466,13 +431,17 @@ void Form1::buildControls()
     Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), Frame批量抽取), QStringLiteral("Command请除抽取记录"));
     records->addWidget(Combo高级抽取记录文件, 1);
     records->addWidget(Command查看高级抽取记录文件);
-    auto* logButtons = new QHBoxLayout;
+    auto* logButtons = new QGridLayout;
     Command打印批量抽取结果 =
         named(new QPushButton(QStringLiteral("即时打印"), Frame批量抽取), QStringLiteral("Command打印批量抽取结果"));
-    for (QPushButton* b : {Command复制结果, Command另存, Command打印批量抽取结果, Command请除抽取记录})
-        logButtons->addWidget(b);
-    batch->addLayout(records, 6, 0);
-    batch->addLayout(logButtons, 7, 0, 1, 5);
+    logButtons->addWidget(Command复制结果, 0, 0);
+    logButtons->addWidget(Command另存, 0, 1);
+    logButtons->addWidget(Command打印批量抽取结果, 1, 0);
+    logButtons->addWidget(Command请除抽取记录, 1, 1);
+    batch->addLayout(records, 3, 0);
+    batch->addLayout(logButtons, 4, 0);
+    batch->addWidget(m_batch->rowsPart(), 0, 1, 5, 1);
+    batch->addWidget(m_batch->progressPart(), 5, 0, 1, 2);
     Frame批量抽取->hide();
     leftLayout->addWidget(Frame批量抽取);
 
@@ -503,10 +472,8 @@ void Form1::groupOptionButtons()
     };
     group(Option抽取方式);
     group(Option列表显示);
-    group(Option时间间隔);
     group(Option禁止范围);
-    group(Option批量抽取的方式);
-    for (QRadioButton* b : {Option抽取方式[0], Option列表显示[0], Option禁止范围[0], Option批量抽取的方式[0]})
+    for (QRadioButton* b : {Option抽取方式[0], Option列表显示[0], Option禁止范围[0]})
         b->setChecked(true);
 }
 
@@ -831,9 +798,9 @@ void Form1::Load(const Startup& startup)
     loadLockState();
     loadDisplaySettings();
     LoadProjectInfo();
-    LoadMultiBatchSettings();
-    ResetCombDataItems(true);
-    LoadMultiGroupSettings();
+    m_batch->LoadMultiBatchSettings();
+    m_combined->ResetCombDataItems(true);
+    m_groups->LoadMultiGroupSettings();
 
     placeFromCommandLine(startup.arguments);
 
@@ -984,7 +951,7 @@ void Form1::CommandExit_Click()
         return;
     m_exiting = true;
     // A running batch ends first; what it drew is written with the rest.
-    stopBatch();
+    m_batch->stopBatch();
     m_shown->setResultTexts(QStringLiteral("正在退出..."));
     // Shown now, before the history and settings are written; no other event runs meanwhile.
     Label结果->repaint();
@@ -994,8 +961,8 @@ void Form1::CommandExit_Click()
     SaveSettings();
     // The journal goes once the records are in the history; records still unwritten keep it.
     m_session->endJournal();
-    SaveMultiBatchSettings();
-    SaveMultiGroupSettings();
+    m_batch->SaveMultiBatchSettings();
+    m_groups->SaveMultiGroupSettings();
     saveDisplaySettings();
     if (deleteHistoryOnExitOption())
         ClearHistory(false);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/ui/BatchPanel.h"
+#include "app/ui/CombinedPanel.h"
+#include "app/ui/GroupPanel.h"
+#include "app/ui/ImportDialogs.h"
 #include "core/CandidateModel.h"
 #include "core/DrawSession.h"
 #include "app/ui/Form1Ui.h"
@@ -60,7 +64,7 @@ class QTimer;
 // records, current pick, stop flag) and shows it; the work is done by the plain classes of the core.
 // Its controls are private (Form1Ui); other windows go through the public procedures, tests find the
 // controls by object name.
-class Form1 : public QMainWindow, private Form1Ui, private BatchHost
+class Form1 : public QMainWindow, private Form1Ui
 {
     Q_OBJECT
 public:
@@ -119,35 +123,15 @@ public:
     void SelectDrawModeFromMenu(int index);
 
     // Batch draws: the single batch, the multi-batch of the ticked rows, and the menu item that runs it.
-    // While a batch runs, the draw, reset, mode, file and batch commands are refused.
-    bool batchRunning() const;
-    void Command开始批量抽取_Click();
-    void Command开始多次批量抽取_Click();
-    void menu_批量抽取_Click();
-    void Option批量抽取的方式_Click(int index);
-    void Command单组多批次设置切屏_Click(int index);
-    void LoadMultiBatchSettings();
-    void SaveMultiBatchSettings();
+    BatchPanel* batch() const { return m_batch; }
 
-    // Combined data (Form1Combined.cpp): the controls refreshed from the combined-data files (SetDef also
-    // preselects the conditions), the choice and the import of the source workbook, and the action of a
-    // drawn row.
-    void ResetCombDataItems(bool SetDef);
-    void Command抽组合数据_数据来源_浏览_Click();
-    void Command抽组合数据_数据来源_导入_Click();
-    void RunCombDataAction(const QString& item);
-    void ExecuteCombDataAction(qint16 actionType, const QString& information, const QString& description);
-    // The import dialog of the combined data for the workbook ImportSourcePath.
-    void OpenCombinedImportDialog(const QString& ImportSourcePath);
+    // Combined data: the controls refreshed from the combined-data files, the choice and the import of
+    // the source workbook, and the action of a drawn row.
+    CombinedPanel* combined() const { return m_combined; }
 
-    // Multi-group draws (Form1Groups.cpp): groups of projects or name files, or conditions on the columns
-    // of the combined data, each drawn as one batch.
-    void Command多组复合抽取_Click();
-    void Combo多组复合中的组选择_Click(int index);
-    void Command复合抽取设置切屏_Click(int index);
-    QString DescribeCondition(int k) const;
-    void LoadMultiGroupSettings();
-    void SaveMultiGroupSettings();
+    // Multi-group draws: groups of projects or name files, or conditions on the columns of the combined
+    // data, each drawn as one batch.
+    GroupPanel* groups() const { return m_groups; }
 
     // History and the results log of the advanced panel.
     void ViewHistory();
@@ -171,10 +155,8 @@ public:
     void ShowQuestionTemplates();
     void ImportByKind(int index);
 
-    // The spreadsheet import dialogs (Form1Import.cpp): the name list dialog and the combined-data dialog
-    // for a workbook. The main window hides while one is open and comes back when it closes.
-    SheetImportDialog* ShowNameImportDialog(const QString& workbookPath);
-    SheetImportDialog* ShowCombinedImportDialog(const QString& workbookPath);
+    // The spreadsheet import dialogs: the name list dialog and the combined-data dialog for a workbook.
+    ImportDialogs* imports() const { return m_imports; }
 
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
@@ -297,7 +279,8 @@ private:
     void selectLibraryFile(const QString& name);
 
     // The spreadsheet import dialogs (Form1Import.cpp).
-    void openImportDialog(SheetImportDialog* dialog, QObject* link);
+    ImportDialogs* m_imports = nullptr;
+    void makeImportDialogs();
     void nameListImported(const QString& fileName);
     void combinedDataImported();
 
@@ -397,46 +380,26 @@ private:
     void applyResultBoxHeight(int twips);
 
     // Combined data and multi-group draws (Form1Combined.cpp, Form1Groups.cpp).
-    void buildCombinedControls();
-    void buildGroupPanel();
-    // Reads the combined-data files for a reset: the rows as text; the actions and field names are kept.
-    QString combinedRowsText();
-    // Refills the column boxes of the conditions; with keepChoices each box keeps its column by name.
-    void fillColumnBoxes(const QStringList& names, bool keepChoices);
-    void showGroupSettings(int index);
-    BatchRows groupRows() const;
-    void showGroupRows(const BatchRows& rows);
-    QList<MultiGroup::ConditionRow> conditionRows() const;
-    bool prepareGroup(const BatchPart& part) override;
-    // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
-    bool groupsCanBeDrawn(const BatchPlan& plan);
-    // Back to the project or file (with its number boxes) the window showed before the groups were made.
-    void restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers);
-    CombinedData::ActionIndex m_comboActions;
-    QStringList m_comboFieldNames;
-    QStringList m_columnBoxNames;
-    MultiGroup::Groups m_groups;
+    // The combined-data panel and the window's side of it (Form1Combined.cpp).
+    class CombinedLink;
+    CombinedPanel* m_combined = nullptr;
+    CombinedLink* m_combinedLink = nullptr;
+    void makeCombinedPanel();
+    // The group panel and the window's side of it (Form1Groups.cpp).
+    class GroupLink;
+    GroupPanel* m_groups = nullptr;
+    GroupLink* m_groupLink = nullptr;
+    void makeGroupPanel();
 
-    // Batch draws (Form1Batch.cpp).
-    void buildBatchPanel();
-    void startBatch(const BatchPlan& plan, const QString& source);
-    void stopBatch();
+    // The batch panel and the window's side of it (Form1Batch.cpp).
+    class BatchLink;
+    BatchPanel* m_batch = nullptr;
+    BatchLink* m_batchLink = nullptr;
+    void makeBatchPanel();
+    void connectBatchPanel();
     // True when a draw command comes from outside while a batch runs: it is refused.
-    bool refusedDuringBatch() const { return batchRunning() && !m_batchCalling; }
-    void lockForBatch(bool locked);
-    BatchRows batchRows() const;
-    void showBatchRows(const BatchRows& rows);
-    ItemSettings itemSettings() override;
-    std::optional<QString> drawAtOnce() override;
-    bool startFlashing() override;
-    std::optional<QString> confirmFlashing() override;
-    void replaceText(const QString& text) override;
-    void appendText(const QString& text) override;
-    void showCountdown(int secondsLeft) override;
-    void showProgress(int percent, qint64 k, qint64 n) override;
-    void showRandomWait(const QString& caption) override;
-    void batchBegins(const BatchPart& part) override;
-    void batchRunEnded(const BatchPlan& plan, bool completed) override;
+    bool refusedDuringBatch() const { return m_batch->batchRunning() && !m_batchCalling; }
+    void holdForBatch(bool held);
 
 public:
     // Pictures of names (PictureLoader): the picture list of the names file, its preload and the picture box.
@@ -468,9 +431,7 @@ private:
     bool m_loadedOk = true;
     bool m_exiting = false;
     bool m_updatingBlocked = false;
-    BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
-    bool m_batchIsMulti = false;
     bool m_centreWhenShown = false;
     int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not
     QList<int> m_splitBeforePanel;              // the lower splitter's sizes before the advanced panel opened

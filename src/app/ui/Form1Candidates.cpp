@@ -121,7 +121,7 @@ QString Form1::sourceTextForMode(int mode)
         return {};
     }
     case ModeCombined:
-        return combinedRowsText();
+        return m_combined->rowsText();
     default:
         return {};
     }

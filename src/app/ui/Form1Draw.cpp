@@ -33,7 +33,7 @@ void Form1::Command开始_Click()
         return;
     }
     prepareVerifiableRound();
-    if (!batchRunning())
+    if (!m_batch->batchRunning())
         Option禁止范围[1]->setChecked(true);
 
     Command开始->setEnabled(false);
@@ -156,7 +156,7 @@ void Form1::Command确定_Click()
     if (mode != ModeQuestions && o.ReadafterChou_NotTiMu)
         speakResult(result);
 
-    if (mode == ModeCombined && Check抽中后执行动作_组合数据->isChecked() && !record.InBatch)
+    if (mode == ModeCombined && m_combined->actionAfterDraw() && !record.InBatch)
         runCombinedDataAction(result);
 }
 

@@ -10,7 +10,8 @@
 #include "app/ui/UpdateLink.h"
 #include "app/ui/Form1DisplayState.h"
 #include "display/ui/ResultLabelStyle.h"
-#include "sources/BatchRunner.h"
+#include "app/ui/BatchPanel.h"
+#include "app/ui/GroupPanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,17 +68,14 @@ FullScreenLink* Form1::makeFullScreenLink()
     c.detailedTextColor = [this] { return Text高级结果->palette().color(QPalette::Text); };
     c.detailedTextBold = [this] { return Text高级结果->font().bold(); };
     c.runBatch = [this] {
-        QPushButton* command = Command开始批量抽取;
-        if (Option批量抽取的方式[1]->isChecked())
-            command = Command多组复合抽取;
-        else if (std::ranges::any_of(batchRows(), [](const BatchRow& row) { return row.ticked; }))
-            command = Command开始多次批量抽取;
-        // The batch buttons are disabled while the program is locked.
-        if (command->isEnabled())
-            command->click();
+        // The kind chosen in the batch panel; its buttons are disabled while the program is locked.
+        if (!m_batch->groupsChosen())
+            m_batch->pressChosenBatch();
+        else
+            m_groups->pressRun();
     };
-    c.batchRunning = [this] { return batchRunning(); };
-    c.stopBatch = [this] { stopBatch(); };
+    c.batchRunning = [this] { return m_batch->batchRunning(); };
+    c.stopBatch = [this] { m_batch->stopBatch(); };
     c.copyResults = [this] { CopyResults(); };
     c.saveResults = [this] { SaveResultsAs(); };
     c.batchSettingsShown = [this] { return m_shown->advancedOpen() || isMaximized(); };
@@ -94,5 +92,5 @@ void Form1::connectFullScreen()
 {
     menu_全屏->setEnabled(true);
     connect(menu_全屏, &QAction::triggered, m_fullScreen, &FullScreenLink::sub_menu_设置全屏模式_单步_Click);
-    connect(m_batchRunner, &BatchRunner::finished, m_fullScreen, &FullScreenLink::batchFinished);
+    connect(m_batch, &BatchPanel::finished, m_fullScreen, &FullScreenLink::batchFinished);
 }

@@ -1,48 +1,17 @@
-// The spreadsheet import dialogs seen from the main window: the window hides while a dialog is open
-// and comes back when it closes, whichever way; what the dialog wrote is then shown and selected.
+// The spreadsheet import dialogs of the main window: what a dialog wrote is shown and selected.
 #include "app/ui/Form1.h"
 
 #include "core/ui/WindowHelpers.h"
-#include "sources/ui/CombinedImportDialog.h"
-#include "sources/ui/NameImportDialog.h"
 
 #include <QComboBox>
 
-SheetImportDialog* Form1::ShowNameImportDialog(const QString& workbookPath)
+void Form1::makeImportDialogs()
 {
-    QObject* link = new QObject(this);
-    auto* dialog = new NameImportDialog(
-        workbookPath, [this](const QString& fileName) { nameListImported(fileName); }, this);
-    openImportDialog(dialog, link);
-    return dialog;
-}
-
-SheetImportDialog* Form1::ShowCombinedImportDialog(const QString& workbookPath)
-{
-    QObject* link = new QObject(this);
-    auto* dialog = new CombinedImportDialog(
-        workbookPath, [this] { combinedDataImported(); }, this);
-    openImportDialog(dialog, link);
-    return dialog;
-}
-
-void Form1::openImportDialog(SheetImportDialog* dialog, QObject* link)
-{
-    // The link carries the connections below. It was made before the dialog, so when the main window
-    // itself goes it goes first, and the dialog's end no longer reaches a window that is being destroyed.
-    auto comeBack = [this, link] {
-        link->deleteLater();
-        if (m_exiting || isVisible())
-            return;
-        show();
-        raise();
-        activateWindow();
-    };
-    // Import, Cancel, Escape and the close box all end in finished(); destroyed() covers the rest.
-    connect(dialog, &QDialog::finished, link, comeBack);
-    connect(dialog, &QObject::destroyed, link, comeBack);
-    hide();
-    dialog->start();
+    ImportDialogs::Routes routes;
+    routes.exiting = [this] { return m_exiting; };
+    routes.nameImported = [this](const QString& fileName) { nameListImported(fileName); };
+    routes.combinedImported = [this] { combinedDataImported(); };
+    m_imports = new ImportDialogs(this, std::move(routes));
 }
 
 void Form1::nameListImported(const QString& fileName)
@@ -58,6 +27,6 @@ void Form1::nameListImported(const QString& fileName)
 void Form1::combinedDataImported()
 {
     // The source box and the column boxes follow the new files; the candidate list is rebuilt from them.
-    ResetCombDataItems(false);
+    m_combined->ResetCombDataItems(false);
     SwitchDrawMode(ModeCombined);
 }

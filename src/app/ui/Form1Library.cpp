@@ -91,7 +91,7 @@ void Form1::NewLibraryFile()
     if (result.outcome != FileLibrary::Outcome::Done && result.outcome != FileLibrary::Outcome::KeptExisting)
         return;
     if (result.outcome == FileLibrary::Outcome::Done && FindListEntry(Combo选择姓名文件, result.fileName, false) < 0)
-        Option批量抽取的方式[0]->setChecked(true);
+        m_batch->checkKind(0);
     listLibraryFiles(mode);
     selectLibraryFile(result.fileName);
     if (result.outcome == FileLibrary::Outcome::Done)
@@ -109,7 +109,7 @@ void Form1::AddLibraryFile()
         FileDialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
     const FileLibrary::Result result = FileLibrary::AddFile(mode, source, busyIndicator());
     if (result.outcome == FileLibrary::Outcome::Workbook) {
-        ShowNameImportDialog(source);
+        m_imports->ShowNameImportDialog(source);
         return;
     }
     // After a failed copy the box is brought up to date all the same.
@@ -182,7 +182,7 @@ void Form1::ImportByKind(int index)
     case 2:
         SelectDrawModeFromMenu(ModeCombined);
         if (DrawMode() == ModeCombined)
-            Command抽组合数据_数据来源_导入_Click();
+            m_combined->Command抽组合数据_数据来源_导入_Click();
         break;
     case 3:
         SelectDrawModeFromMenu(ModeQuestions);

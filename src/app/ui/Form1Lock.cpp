@@ -48,42 +48,24 @@ void Form1::tagLockControls()
                            Command清除屏蔽名单,
                            Command导出屏蔽名单,
                            Command导入屏蔽名单,
-                           Text要出多少个号码,
-                           Text每行放多少个号码,
                            Command复制结果,
                            Command另存,
                            Command请除抽取记录,
                            Command打印批量抽取结果,
                            Command查看高级抽取记录文件,
-                           Command多组复合抽取,
-                           Command开始多次批量抽取,
-                           Command开始批量抽取,
                            Command开始分身,
                            Text分身个数,
                            CommandExit};
     for (QRadioButton* b : Option抽取方式)
         locked.append(b);
-    for (QRadioButton* b : Option时间间隔)
-        locked.append(b);
     // Whatever else changes what is drawn, how, or what is kept of it: the second clear button of the
     // blocked list, the rules of Confirm, the batch and group settings, the source workbook, and the menu
     // items and popup items that draw, undo, reset, switch the mode, import or clear records.
     locked << Command清除屏蔽列表2 << Check自动排除 << Check自动排除已抽2 << Check自动排除已抽2_抽组合数据的副本
-           << Check抽中后执行动作_组合数据 << Check禁止2连号 << Check禁止3连号 << Check抽取结果添加序号
-           << Check批量抽取每抽完一个暂停 << Text每抽完一个暂停多少秒 << Text抽组合数据_数据来源_Excel表
-           << Command抽组合数据_数据来源_浏览;
+           << Check禁止2连号 << Check禁止3连号 << m_combined->lockedControls();
     for (QRadioButton* b : Option禁止范围)
         locked.append(b);
-    for (QRadioButton* b : Option批量抽取的方式)
-        locked.append(b);
-    for (int i = 0; i < BatchRowCount; ++i)
-        locked << Check选取抽取批次[i] << Text各批次名称[i] << Text各批次数量[i];
-    for (int i = 0; i < MultiGroup::SourceRowCount; ++i)
-        locked << Check多组复合选择[i] << Combo多组复合中的组选择[i] << Text多组复合中每组的数量[i];
-    for (int i = 0; i < MultiGroup::ConditionRowCount; ++i)
-        locked << Check多组复合选择_组合数据[i] << Combo多组复合_组合数据_筛选条件中的项目名称[i]
-               << Combo多组复合_组合数据_比较方法[i] << Text多组复合_组合数据_被比较的值[i]
-               << Combo多组复合_组合数据_数据类型[i] << Text多组复合_组合数据_每组的数量[i];
+    locked << m_batch->lockedControls() << m_groups->lockedControls();
     locked << menu_开始抽取 << menu_撤消 << menu_批量抽取 << menu_重置候选列表 << menu_清除历史记录
            << menu_清除高级抽取记录文本文件 << menu_分身术多个抽取器同时工作 << menu_名字_文本_对应的图片
            << menu_设为屏蔽;
@@ -96,7 +78,7 @@ void Form1::tagLockControls()
     tag(locked, u"lock");
 
     QList<QObject*> hiding{Command清除排除数字, Command新建文件, Command编辑文件, Command删除文件,
-                           Command增加文件,     Command已抽姓名, Command1,        Command抽组合数据_数据来源_导入};
+                           Command增加文件,     Command已抽姓名, Command1};
     for (QPushButton* b : Command删增数字项目)
         hiding.append(b);
     for (QLineEdit* e : TextSet)
@@ -106,9 +88,8 @@ void Form1::tagLockControls()
     QList<QObject*> settings{Check自动排除,
                              Command查看图片列表,
                              Check自动排除已抽2,
-                             Check抽中后执行动作_组合数据,
-                             Check自动排除已抽2_抽组合数据的副本,
-                             Command抽组合数据_数据来源_浏览};
+                             Check自动排除已抽2_抽组合数据的副本};
+    settings << m_combined->settingsControls();
     for (const char16_t* label : {u"Label1", u"Label3", u"Label4", u"Label5", u"Label6"})
         settings.append(findChild<QLabel*>(QString::fromUtf16(label)));
     for (QObject* o : settings) {

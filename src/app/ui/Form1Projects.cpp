@@ -59,7 +59,7 @@ void Form1::CreateProject()
     if (position < 0)
         return;
     Combo项目->addItem(m_projects[position - 1].ProjectName);
-    Option批量抽取的方式[0]->setChecked(true);
+    m_batch->checkKind(0);
     SelectListEntry(Combo项目, m_projects[position - 1].ProjectName, true);
 }
 
@@ -104,10 +104,7 @@ void Form1::SwitchDrawMode(int index)
         return;
     }
     m_session->setMode(index);
-    Option批量抽取的方式[0]->setChecked(true);
-    Option批量抽取的方式_Click(0);
-    Option批量抽取的方式[1]->setText(index == ModeCombined ? QStringLiteral("按条件分类抽取")
-                                                           : QStringLiteral("多组复合"));
+    m_batch->drawModeChanged(index);
     Frame抽取数字->setVisible(index == ModeNumbers);
     Frame抽取姓名->setVisible(index == ModeText || index == ModeQuestions);
     Frame抽组合数据->setVisible(index == ModeCombined);
@@ -141,13 +138,7 @@ void Form1::SelectDrawModeFromMenu(int index)
 void Form1::SaveSettings()
 {
     WindowSettings s;
-    s.batchCount = Text要出多少个号码->text();
-    s.resultsPerLine = Text每行放多少个号码->text();
-    s.batchInterval = -1;
-    for (int i = 0; i < int(Option时间间隔.size()); ++i) {
-        if (Option时间间隔[i]->isChecked())
-            s.batchInterval = i;
-    }
+    m_batch->storeSettings(s);
     s.advancedPanelOpen = m_shown->advancedOpen();
     s.projectIndex = Combo项目->currentIndex();
     if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
@@ -164,10 +155,7 @@ void Form1::SaveSettings()
     s.resultAlignment = resultAlignmentCode();
     s.resultBoxHeight = resultBoxHeightTwips();
     s.separatorLeft = (width() - 3200 / TwipsPerPixel) * TwipsPerPixel;
-    s.numberResults = Check抽取结果添加序号->isChecked();
-    s.pauseAfterEach = Check批量抽取每抽完一个暂停->isChecked();
-    s.pauseSeconds = Text每抽完一个暂停多少秒->text();
-    s.actionAfterDraw = Check抽中后执行动作_组合数据->isChecked();
+    m_combined->storeSettings(s);
 
     SettingsFiles::SaveInput input;
     input.projects = &m_projects;
@@ -206,10 +194,7 @@ void Form1::LoadSettings()
     if (!settings)
         return;
     const WindowSettings& s = *settings;
-    Text要出多少个号码->setText(s.batchCount);
-    Text每行放多少个号码->setText(s.resultsPerLine);
-    if (s.batchInterval >= 0 && s.batchInterval < int(Option时间间隔.size()))
-        Option时间间隔[s.batchInterval]->setChecked(true);
+    m_batch->applySettings(s);
     // The first show presses the panel button once, which brings the saved state back.
     m_shown->setAdvancedOpen(!s.advancedPanelOpen);
     if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
@@ -249,10 +234,7 @@ void Form1::LoadSettings()
         applyResultAlignment(*s.resultAlignment);
     if (s.resultBoxHeight)
         applyResultBoxHeight(*s.resultBoxHeight);
-    Check抽取结果添加序号->setChecked(s.numberResults);
-    Check批量抽取每抽完一个暂停->setChecked(s.pauseAfterEach);
-    Text每抽完一个暂停多少秒->setText(s.pauseSeconds);
-    Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
+    m_combined->applySettings(s);
 
     m_audio->LoadSoundSet();
     Image声音控制->setProperty("Tag", m_audio->MuteTag());

@@ -92,8 +92,6 @@ void Form1::checkRecordFolders()
 void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
 
 
-void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath) { ShowCombinedImportDialog(ImportSourcePath); }
-
 void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }
 
 void Form1::stopSound(const QString& fileName)

@@ -48,7 +48,6 @@ struct Form1Ui
     QPushButton* Command删除文件 = nullptr;
     QFrame* Frame抽组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
-    QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2 = nullptr;
 
     std::array<QRadioButton*, 2> Option列表显示{};
@@ -68,57 +67,18 @@ struct Form1Ui
     // Advanced (batch) panel.
     QFrame* Frame批量抽取 = nullptr;
     QTextEdit* Text高级结果 = nullptr;
-    QLineEdit* Text要出多少个号码 = nullptr;
-    QLineEdit* Text每行放多少个号码 = nullptr;
-    std::array<QRadioButton*, 5> Option时间间隔{};
     QLineEdit* Text分身个数 = nullptr;
     QPushButton* Command开始分身 = nullptr;
     QCheckBox* Check禁止2连号 = nullptr;
     QCheckBox* Check禁止3连号 = nullptr;
     std::array<QRadioButton*, 2> Option禁止范围{};
-    std::array<QRadioButton*, 2> Option批量抽取的方式{};
-    QCheckBox* Check抽取结果添加序号 = nullptr;
-    QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
-    QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
-    QPushButton* Command开始批量抽取 = nullptr;
     QComboBox* Combo高级抽取记录文件 = nullptr;
     QPushButton* Command查看高级抽取记录文件 = nullptr;
     QPushButton* Command复制结果 = nullptr;
     QPushButton* Command另存 = nullptr;
     QPushButton* Command打印批量抽取结果 = nullptr;
     QPushButton* Command请除抽取记录 = nullptr;
-    // Batch progress, and the multi-batch rows over two screens (rows 0-9 on the first, 10-19 on the second).
-    QProgressBar* ProgressBar批量抽取进度 = nullptr;
-    QLabel* Label批量进度提示 = nullptr;
-    QLabel* Label批量抽取提示 = nullptr;
-    QFrame* Frame多次批量抽取的设置 = nullptr;
-    QFrame* Frame多次批量抽取的设置2 = nullptr;
-    std::array<QCheckBox*, 20> Check选取抽取批次{};
-    std::array<QLineEdit*, 20> Text各批次名称{};
-    std::array<QLineEdit*, 20> Text各批次数量{};
-    QPushButton* Command开始多次批量抽取 = nullptr;
-    std::array<QPushButton*, 2> Command单组多批次设置切屏{};
 
-    // Combined data: the source workbook of the import. The multi-group settings: the source rows over two
-    // screens (rows 0-9 on the first, 10-19 on the second) and the condition rows of the combined data.
-    QLineEdit* Text抽组合数据_数据来源_Excel表 = nullptr;
-    QLabel* LabelText抽组合数据_数据来源_Excel表_工作表 = nullptr;
-    QPushButton* Command抽组合数据_数据来源_浏览 = nullptr;
-    QPushButton* Command抽组合数据_数据来源_导入 = nullptr;
-    QFrame* Frame多组复合抽取设置 = nullptr;
-    QFrame* Frame多组复合抽取设置2 = nullptr;
-    std::array<QCheckBox*, 20> Check多组复合选择{};
-    std::array<QComboBox*, 20> Combo多组复合中的组选择{};
-    std::array<QLineEdit*, 20> Text多组复合中每组的数量{};
-    std::array<QPushButton*, 2> Command复合抽取设置切屏{};
-    QFrame* Frame多组复合抽取设置_组合数据 = nullptr;
-    std::array<QCheckBox*, 4> Check多组复合选择_组合数据{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_筛选条件中的项目名称{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_比较方法{};
-    std::array<QLineEdit*, 4> Text多组复合_组合数据_被比较的值{};
-    std::array<QComboBox*, 4> Combo多组复合_组合数据_数据类型{};
-    std::array<QLineEdit*, 4> Text多组复合_组合数据_每组的数量{};
-    QPushButton* Command多组复合抽取 = nullptr;
 
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;

@@ -796,7 +796,7 @@ private slots:
         QCOMPARE(f.BlockedText(), blocked);
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), excluded);
         QCOMPARE(f.DrawMode(), int(Form1::ModeNumbers));
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         QVERIFY(f.DrawStopped());
         QCOMPARE(MessageBox::history(), QStringList());
         QCOMPARE(fileDialogs, 0);

@@ -70,10 +70,10 @@ private slots:
 
         setupSingle(f, u"5", u"3", 4, true);
         child<QPushButton>(&f, "Command开始批量抽取")->click();
-        QVERIFY(f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
         QVERIFY(!child<QPushButton>(&f, "Command开始")->isVisibleTo(&f));
         QVERIFY(child<QLineEdit>(&f, "Text要出多少个号码")->isReadOnly());
-        QTRY_VERIFY(!f.batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QVERIFY(child<QPushButton>(&f, "Command开始")->isVisibleTo(&f));
         QVERIFY(!child<QLineEdit>(&f, "Text要出多少个号码")->isReadOnly());
         QCOMPARE(child<QProgressBar>(&f, "ProgressBar批量抽取进度")->value(), 100);
@@ -124,8 +124,8 @@ private slots:
         tickRow(f, 0, u"2");
         tickRow(f, 1, u"1");
         child<QPushButton>(&f, "Command开始多次批量抽取")->click();
-        QVERIFY(f.batchRunning());
-        QTRY_VERIFY(!f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
 
         QCOMPARE(f.RunRecords().size(), qsizetype(3));
         const QStringList labels{QStringLiteral("(第一批)"), QStringLiteral("(第一批)"), QStringLiteral("(第二批)")};
@@ -157,7 +157,7 @@ private slots:
         setupSingle(f, u"3", u"3", 0, false); // "1秒": each item flashes first
         BatchRunner::setSecondLength(std::chrono::milliseconds(300));
         child<QPushButton>(&f, "Command开始批量抽取")->click();
-        QVERIFY(f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
         QVERIFY(!f.DrawStopped()); // the first item flashes
         const int candidates = f.CandidateList()->count();
         const qsizetype shown = MessageBox::history().size();
@@ -174,8 +174,8 @@ private slots:
         QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
         f.ResetCandidateList();
         f.SwitchDrawMode(Form1::ModeText);
-        f.Command开始批量抽取_Click();
-        f.Command开始多次批量抽取_Click();
+        f.batch()->Command开始批量抽取_Click();
+        f.batch()->Command开始多次批量抽取_Click();
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
         QCOMPARE(f.CandidateList()->count(), candidates);
         QCOMPARE(f.DrawMode(), int(Form1::ModeNumbers));
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(MessageBox::history().size(), shown);
         QVERIFY(child<QLineEdit>(&f, "Text每行放多少个号码")->isReadOnly());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!f.batchRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.batch()->batchRunning(), 15000);
         QCOMPARE(f.RunRecords().size(), qsizetype(3));
         QCOMPARE(f.CandidateList()->count(), candidates - 3);
         QVERIFY(child<QAction>(&f, "menu_撤消")->isEnabled());
@@ -202,7 +202,7 @@ private slots:
         child<QPushButton>(&f, "Command开始批量抽取")->click();
         QTRY_VERIFY(f.RunRecords().size() >= 2);
         f.CommandExit_Click();
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         const QStringList files = QDir(m_dir->file(QStringLiteral("历史记录"))).entryList(QDir::Files);
         QCOMPARE(files.size(), qsizetype(1));
         const qsizetype written = gbkLines(m_dir->readBytes(QStringLiteral("历史记录/") + files.first())).size() - 1;
@@ -242,7 +242,7 @@ private slots:
         setupSingle(f, count, perLine, 4, true);
         child<QTextEdit>(&f, "Text高级结果")->setPlainText(QStringLiteral("log"));
         child<QPushButton>(&f, "Command开始批量抽取")->click();
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().last(), message);
         QCOMPARE(f.ResultsLogText(), QStringLiteral("log"));
         QCOMPARE(f.CandidateList()->count(), 45);
@@ -264,7 +264,7 @@ private slots:
         tickRow(f, 19, u"abc");
         child<QPushButton>(&f, "Command开始多次批量抽取")->click();
         QCOMPARE(MessageBox::history().last(), QStringLiteral("各批次的数量必须大于等于1！"));
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         QVERIFY(f.RunRecords().isEmpty());
     }
 
@@ -281,8 +281,8 @@ private slots:
         QVERIFY(menu->isEnabled());
         menu->trigger();
         QVERIFY(child<QFrame>(&f, "Frame批量抽取")->isVisible());
-        QVERIFY(f.batchRunning());
-        QTRY_VERIFY(!f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QCOMPARE(f.RunRecords().size(), qsizetype(2));
         QCOMPARE(f.RunRecords().last().BatchLabel, QStringLiteral("(第三批)"));
     }

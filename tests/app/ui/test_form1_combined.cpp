@@ -134,19 +134,19 @@ private slots:
         f.Load(quietStartup());
         f.SwitchDrawMode(Form1::ModeCombined);
 
-        f.RunCombDataAction(s(u"01|张三|男"));
+        f.combined()->RunCombDataAction(s(u"01|张三|男"));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().startsWith(s(u"要打开的文件不存在：a; touch x")));
         QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("x"))));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
 
-        f.RunCombDataAction(s(u"03|王五|男"));
+        f.combined()->RunCombDataAction(s(u"03|王五|男"));
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(MessageBox::history().size(), qsizetype(2));
 
         // A path relative to the program folder, "\" read as "/", handed over as one file.
-        f.RunCombDataAction(s(u"02|李四|女"));
+        f.combined()->RunCombDataAction(s(u"02|李四|女"));
         QCOMPARE(m_opened, QStringList{m_dir->file(s(u"资料/说明 & 备注.txt"))});
         QCOMPARE(MessageBox::history().size(), qsizetype(2));
 
@@ -166,11 +166,11 @@ private slots:
         f.Load(quietStartup());
         f.SwitchDrawMode(Form1::ModeCombined);
 
-        f.RunCombDataAction(s(u"02|李四|女"));
+        f.combined()->RunCombDataAction(s(u"02|李四|女"));
         QCOMPARE(MessageBox::history(), QStringList{s(u"不存在题目文件：../ComboDataZD.lu")});
         QCOMPARE(f.DrawMode(), int(Form1::ModeCombined));
 
-        f.RunCombDataAction(s(u"01|张三|男"));
+        f.combined()->RunCombDataAction(s(u"01|张三|男"));
         QCOMPARE(f.DrawMode(), int(Form1::ModeQuestions));
         QCOMPARE(child<QComboBox>(&f, "Combo选择姓名文件")->currentText(), s(u"语文.docx"));
         auto* label = child<QLabel>(&f, "Label抽题时的附加信息");
@@ -200,8 +200,8 @@ private slots:
         child<QCheckBox>(&f, "Check多组复合选择_5")->setChecked(false);
 
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(f.batchRunning());
-        QTRY_VERIFY(!f.batchRunning());
+        QVERIFY(f.batch()->batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QVERIFY(MessageBox::history().isEmpty());
         QCOMPARE(f.RunRecords().size(), qsizetype(5));
         QStringList items;
@@ -253,7 +253,7 @@ private slots:
         child<QCheckBox>(&f, "Check多组复合选择_0")->setChecked(true);
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QCOMPARE(MessageBox::history().last(), s(u"1请选择无效！请重新选择！"));
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
     }
 
     void aRefusedGroupRunWritesAndPlaysNothing()
@@ -281,7 +281,7 @@ private slots:
         sounds->clear();
         MessageBox::clearHistory();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(!f.batchRunning()); // no start sound, no wait: the run never began
+        QVERIFY(!f.batch()->batchRunning()); // no start sound, no wait: the run never began
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"不足3")));
         QCOMPARE(sounds->calls(), QStringList());
@@ -298,7 +298,7 @@ private slots:
         child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
         setCondition(f, 0, 1, u"等于", u"男", u"文本", u"3");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QCOMPARE(sounds->calls(), QStringList());
         QCOMPARE(QDir(aqr).entryList(QDir::Files), QStringList());
@@ -318,7 +318,7 @@ private slots:
         setCondition(f, 0, 2, u"大于等于", u"170", u"数值", u"2");
         setCondition(f, 1, 1, u"等于", u"女", u"文本", u"1");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QTRY_VERIFY(!f.batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QVERIFY(MessageBox::history().isEmpty());
         QCOMPARE(f.RunRecords().size(), qsizetype(3));
         for (int i = 0; i < 2; ++i) {
@@ -328,14 +328,14 @@ private slots:
         }
         QCOMPARE(f.RunRecords()[2].BatchLabel, s(u"(组合数据:性别等于女)"));
         QVERIFY(f.ResultsLogText().contains(s(u"\r\n从符合条件：“身高大于等于170”中抽出：\r\n")));
-        QCOMPARE(f.DescribeCondition(1), s(u"性别等于女"));
+        QCOMPARE(f.groups()->DescribeCondition(1), s(u"性别等于女"));
 
         // The drawn rows are blocked now: the second run finds too few and stops with one message, before
         // anything is drawn or written: the results of the first run stay in the box.
         child<QCheckBox>(&f, "Check多组复合选择_组合数据_1")->setChecked(false);
         const QString firstRun = f.ResultsLogText();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
-        QTRY_VERIFY(!f.batchRunning());
+        QTRY_VERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"候选列表中数量已经不足2！")));
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
@@ -347,7 +347,7 @@ private slots:
         setCondition(f, 0, 2, u"大于等于", u"0", u"请选择", u"1");
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QCOMPARE(MessageBox::history(), QStringList{s(u"第1个条件：无法识别的数据类型:请选择")});
-        QVERIFY(!f.batchRunning());
+        QVERIFY(!f.batch()->batchRunning());
     }
 
     void columnBoxesKeepTheirColumnsByNameAfterAnImport()
@@ -418,7 +418,7 @@ private:
         auto* box = child<QComboBox>(&f, QStringLiteral("Combo多组复合中的组选择_%1").arg(row));
         box->setCurrentIndex(box->findText(s(source)));
         QVERIFY(box->currentIndex() >= 0);
-        f.Combo多组复合中的组选择_Click(row);
+        f.groups()->Combo多组复合中的组选择_Click(row);
         child<QCheckBox>(&f, QStringLiteral("Check多组复合选择_%1").arg(row))->setChecked(true);
         child<QLineEdit>(&f, QStringLiteral("Text多组复合中每组的数量_%1").arg(row))->setText(s(count));
     }

@@ -210,7 +210,7 @@ private slots:
         child<QRadioButton>(f.get(), "Option时间间隔_4")->setChecked(true);
         child<QCheckBox>(f.get(), "Check批量抽取每抽完一个暂停")->setChecked(false);
         child<QPushButton>(f.get(), "Command开始批量抽取")->click();
-        QTRY_VERIFY(!f->batchRunning());
+        QTRY_VERIFY(!f->batch()->batchRunning());
         QCOMPARE(f->RunRecords().size(), qsizetype(2));
         QVERIFY(pane(*f, 2)->isHidden());
         QVERIFY(pane(*f, 2)->toPlainText().isEmpty());
