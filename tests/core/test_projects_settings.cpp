@@ -260,7 +260,8 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
                 presentWhenBlockedListSaved << QString::fromLatin1(f);
         return SaveTextFile(QStringLiteral("{\\rtf1 }"), SettingsFiles::blockedListPath(), error);
     };
-    ASSERT_TRUE(SettingsFiles::saveAll(in).isEmpty());
+    const FileFailures saved = SettingsFiles::saveAll(in);
+    ASSERT_TRUE(saved.isEmpty());
     EXPECT_EQ(presentWhenBlockedListSaved, (QStringList{QStringLiteral("Setting.lu"), QStringLiteral("SettingA.lu"),
                                                         QStringLiteral("SoundSet.dat")}));
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
@@ -270,7 +271,7 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(s(u"老师Pw")));
     EXPECT_FALSE(password.needsRewrite());
     EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), 1);
-    EXPECT_TRUE(MessageBox::history().isEmpty());
+    EXPECT_TRUE(SettingsFiles::saveReport(saved).isEmpty());
 }
 
 TEST_F(SettingsTest, SaveAllWritesThePasswordOnlyUntilItIsSaved)
@@ -321,9 +322,12 @@ TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
         return SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("SoundSet.dat")), error);
     };
     in.saveBlockedList = [&](QString*) { return blockedListSaved = true; };
-    EXPECT_EQ(SettingsFiles::saveAll(in).files, QStringList{dir.file(QStringLiteral("Setting.lu"))});
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history()[0].startsWith(s(u"保存设置时遇到错误！")));
+    const FileFailures failed = SettingsFiles::saveAll(in);
+    EXPECT_EQ(failed.files, QStringList{dir.file(QStringLiteral("Setting.lu"))});
+    const Prompt report = SettingsFiles::saveReport(failed);
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.icon, MsgIcon::Error);
+    EXPECT_TRUE(report.text.startsWith(s(u"保存设置时遇到错误！")));
     EXPECT_FALSE(blockedListSaved);
     for (const char* f : {"SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
         EXPECT_FALSE(QFileInfo::exists(dir.file(QString::fromLatin1(f)))) << f;
@@ -353,8 +357,9 @@ TEST_F(SettingsTest, SaveAllRunsEveryStepAndNamesEveryFileThatFailed)
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
     // One message, in Chinese, naming each file.
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    const QString message = MessageBox::history()[0];
+    const Prompt report = SettingsFiles::saveReport(failed);
+    ASSERT_FALSE(report.isEmpty());
+    const QString message = report.text;
     EXPECT_TRUE(message.startsWith(s(u"保存设置时遇到错误！")));
     for (const char* f : {"SettingA.lu", "pingbi.dat", "zmkm.dat", "LockState.dat"})
         EXPECT_TRUE(message.contains(QString::fromLatin1(f))) << f;

@@ -19,6 +19,8 @@
 #include "core/ui/SecondaryWindow.h"
 #include "sources/BatchPlan.h"
 #include "app/ui/TextDocumentRuns.h"
+#include "core/ui/PromptBox.h"
+#include "core/ui/RecordQuestions.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -738,11 +740,10 @@ void Form1::connectSignals()
     });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
     connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
-        const ClearResult cleared = ClearAdvancedRecords(true);
+        const ClearResult cleared = RecordQuestions::ClearAdvancedRecords(true);
         if (!cleared.cancelled)
             ListAdvancedRecords(); // empty, or what could not be removed
-        if (!cleared.failures.isEmpty())
-            MessageBox::show(cleared.message(), MsgIcon::Error);
+        ShowPrompt(cleared.report());
     });
     connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &Form1::ViewAdvancedRecord);
     connect(Command复制结果, &QPushButton::clicked, this, &Form1::CopyResults);

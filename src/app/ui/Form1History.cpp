@@ -5,6 +5,8 @@
 #include "core/History.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
+#include "core/ui/PromptBox.h"
+#include "core/ui/RecordQuestions.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -18,15 +20,15 @@
 
 void Form1::WriteHistoryFile()
 {
-    m_session->handOverRunRecords([](::RunRecords& records) { FlushHistory(records); });
+    m_session->handOverRunRecords([](::RunRecords& records) { RecordQuestions::FlushHistory(records); });
 }
 
 void Form1::ClearHistory(bool ask)
 {
     ClearResult cleared;
-    m_session->handOverRunRecords([ask, &cleared](::RunRecords& records) { cleared = ::ClearHistory(ask, records); });
-    if (!cleared.failures.isEmpty())
-        MessageBox::show(cleared.message(), MsgIcon::Error);
+    m_session->handOverRunRecords(
+        [ask, &cleared](::RunRecords& records) { cleared = RecordQuestions::ClearHistory(ask, records); });
+    ShowPrompt(cleared.report());
 }
 
 void Form1::ListAdvancedRecords()
@@ -80,7 +82,8 @@ void Form1::SaveResultsAs()
                                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
     if (name.isEmpty())
         return;
-    WriteTXTFile(ResultsLogText(), name);
+    if (QString error; !WriteTXTFile(ResultsLogText(), name, &error))
+        MessageBox::show(error, MsgIcon::Error);
 }
 
 void Form1::ClearScreen()

@@ -13,6 +13,8 @@
 #include "core/SharedState.h"
 #include "app/ui/TextDocumentRuns.h"
 #include "core/TextFiles.h"
+#include "core/ui/ProjectQuestions.h"
+#include "core/ui/PromptBox.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/WindowSettings.h"
 
@@ -53,7 +55,7 @@ int Form1::FindProject(const QString& name) const { return ProjectList::FindProj
 void Form1::CreateProject()
 {
     SelectDrawModeFromMenu(ModeNumbers);
-    const int position = ProjectList::CreateProject(m_projects, m_entryMemory);
+    const int position = ProjectQuestions::CreateProject(m_projects, m_entryMemory);
     if (position < 0)
         return;
     Combo项目->addItem(m_projects[position - 1].ProjectName);
@@ -67,7 +69,7 @@ void Form1::DeleteProject()
     const int selected = Combo项目->currentIndex();
     // An entry counts as selected only while the box shows it.
     const int entry = selected >= 0 && Combo项目->itemText(selected) == Combo项目->currentText() ? selected : -1;
-    const auto deletion = ProjectList::DeleteProject(m_projects, entry);
+    const auto deletion = ProjectQuestions::DeleteProject(m_projects, entry);
     if (!deletion)
         return;
     {
@@ -179,13 +181,16 @@ void Form1::SaveSettings()
     input.saveBlockedList = [this](QString* error) {
         return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
     };
-    if (SettingsFiles::saveAll(input).isEmpty())
+    const FileFailures failures = SettingsFiles::saveAll(input);
+    if (failures.isEmpty())
         m_session->noteSettingsSaved();
+    ShowPrompt(SettingsFiles::saveReport(failures));
 }
 
 void Form1::LoadSettings()
 {
     SettingsFiles::ProjectsLoad loaded = SettingsFiles::loadProjects();
+    ShowPrompt(loaded.report);
     if (!loaded.fileFound)
         return;
     m_projects = std::move(loaded.projects);

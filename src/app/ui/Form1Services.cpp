@@ -12,6 +12,8 @@
 #include "core/ProjectInfo.h"
 #include "core/SettingsFiles.h"
 #include "core/SharedState.h"
+#include "core/ui/PromptBox.h"
+#include "core/ui/RecordQuestions.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QComboBox>
@@ -22,7 +24,12 @@
 
 const GeneralOptions& Form1::opts() const { return m_options->values(); }
 
-void Form1::loadGeneralOptions() { m_options->reload(); }
+void Form1::loadGeneralOptions()
+{
+    Prompt report;
+    m_options->reload(&report);
+    ShowPrompt(report);
+}
 
 bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
 
@@ -57,7 +64,7 @@ void Form1::afterFirstShow()
 
 void Form1::createSpeechEngine()
 {
-    if (m_audio->CreateSpeechEngine(false))
+    if (m_audio->CreateSpeechEngine())
         return;
     // One box, once the window is up: what is missing, and the offer of the speech repair tool, which can
     // bring the voice data back. Declining keeps the program running without speech.
@@ -70,7 +77,7 @@ void Form1::createSpeechEngine()
 
 void Form1::checkRecordFolders()
 {
-    if (::CheckRecordFolders())
+    if (RecordQuestions::CheckRecordFolders())
         ListAdvancedRecords();
 }
 
