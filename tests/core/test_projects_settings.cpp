@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -414,7 +416,10 @@ TEST_F(SettingsTest, PasswordHashWithParametersOutsideWhatTheProgramWritesIsRefu
         EXPECT_EQ(p.matches(c.text), c.kind == OldPassword);
         EXPECT_EQ(p.matches(QStringLiteral("Secret1")), c.text == written);
         if (c.kind == Refused) {
-            EXPECT_FALSE(p.matchesOffThread(QStringLiteral("Secret1")));
+            // Refused at once, without a worker.
+            std::optional<bool> answer;
+            p.matchLater(QStringLiteral("Secret1"), nullptr, [&answer](bool matches) { answer = matches; });
+            EXPECT_EQ(answer, std::optional<bool>(false));
             // The file keeps what it held.
             ASSERT_TRUE(LockFiles::writePassword(LockFiles::passwordPath(), p));
             EXPECT_EQ(dir.readBytes(QStringLiteral("zmkm.dat")), c.text.toLatin1() + "\r\n");
@@ -432,10 +437,26 @@ TEST_F(SettingsTest, PasswordCheckRunsOffTheCallingThread)
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
     const LockPassword p = LockPassword::fromPlainText(QStringLiteral("Secret1"));
-    // A timer of the calling thread fires while the hash is being checked.
-    bool ticked = false;
-    QTimer::singleShot(0, [&ticked] { ticked = true; });
-    EXPECT_TRUE(p.matchesOffThread(QStringLiteral("Secret1")));
-    EXPECT_TRUE(ticked);
-    EXPECT_FALSE(p.matchesOffThread(QStringLiteral("secret1")));
+    // The calling thread goes on at once: a timer of it fires while the hash is being checked, and the
+    // answer comes afterwards, on the calling thread.
+    auto check = [&p](const QString& entered) {
+        QObject context;
+        bool ticked = false;
+        QTimer::singleShot(0, &context, [&ticked] { ticked = true; });
+        std::optional<bool> answer;
+        bool answeredHere = false;
+        p.matchLater(entered, &context, [&answer, &answeredHere](bool matches) {
+            answer = matches;
+            answeredHere = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+        EXPECT_FALSE(answer);
+        const QDeadlineTimer deadline(20000);
+        while (!answer && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_TRUE(ticked);
+        EXPECT_TRUE(answeredHere);
+        return answer;
+    };
+    EXPECT_EQ(check(QStringLiteral("Secret1")), std::optional<bool>(true));
+    EXPECT_EQ(check(QStringLiteral("secret1")), std::optional<bool>(false));
 }

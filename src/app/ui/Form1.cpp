@@ -3,6 +3,7 @@
 #include "core/ControlNames.h"
 
 #include "app/ui/Form1DisplayState.h"
+#include "app/ui/LockControl.h"
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
@@ -86,6 +87,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     buildMenus();
     buildTimers();
     buildDisplayMenu();
+    m_lock = new LockControl(this, menu锁定, menu设置密码);
     connectSignals();
     connectOutputCommands();
     connectSession();
@@ -726,12 +728,14 @@ void Form1::connectSignals()
     // Speech that cannot be heard is said once, in the status line; the draw goes on.
     connect(m_audio, &AudioControl::speechUnavailable, this,
             [this](const QString& reason) { statusBar()->showMessage(reason); });
-    connect(menu锁定, &QAction::triggered, this, [this] {
-        // The check mark follows the lock, not the click.
-        menu锁定->setChecked(!menu锁定->isChecked());
-        menu锁定_Click();
+    connect(m_lock, &LockControl::lockChanged, this, [this](bool locked) {
+        if (locked)
+            return;
+        // Controls whose state depends on the lists take it again.
+        TextSet_Change(3);
+        showBlockedCounts();
+        Command开始->setEnabled(DrawStopped());
     });
-    connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
     connect(menu选项设置, &QAction::triggered, this, [this] {
         OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
@@ -864,7 +868,6 @@ void Form1::Load(const Startup& startup)
 {
     // Office suite: probed on another thread, reported once the window shows.
     startOfficeProbe(startup.officeProbe);
-    menu_清除高级抽取记录文本文件->setProperty("Tag", QStringLiteral("lock"));
 
     // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
@@ -883,7 +886,7 @@ void Form1::Load(const Startup& startup)
 
     // Settings and projects select the saved project, mode and file, which fills the candidate list.
     LoadSettings();
-    loadLockState();
+    m_lock->load();
     loadDisplaySettings();
     LoadProjectInfo();
     LoadMultiBatchSettings();
@@ -1064,8 +1067,6 @@ void Form1::CommandExit_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lockFilter(watched, event))
-        return true;
     if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::Show)
         fitResultFont(static_cast<QLabel*>(watched));
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {

@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class LockControl;
 class PictureList;
 class QImage;
 class FullScreenWindow;
@@ -148,12 +149,8 @@ public:
     void CopyResults();
     void SaveResultsAs();
     void ClearScreen();
-    // The access lock.
-    void menu锁定_Click();
-    void menu设置密码_Click();
-    // Locks or unlocks without asking.
-    void ToggleLock();
-    bool isLocked() const;
+    // The access lock: its state, its password and the controls it disables.
+    LockControl* lock() const { return m_lock; }
 
     // The file library of the name and question modes: new file from a template, add (or update) a
     // file, open it for editing, delete it, the templates folder, and the import menu by kind.
@@ -398,13 +395,8 @@ private:
     void paintResultsLog(const QString& text);
     bool m_paintingLog = false;
 
-    // The lock: tags the controls it disables, disables them, and takes back any enabling while locked.
+    // Hands the lock the controls it disables; tags the settings controls that the hide icon hides.
     void tagLockControls();
-    void loadLockState();
-    void applyLock();
-    bool lockFilter(QObject* watched, QEvent* event);
-    // Checks the lock password off the user-interface thread; a refused hash in the file is said.
-    bool lockPasswordMatches(const QString& entered);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
     // The office probe and the speech engine's set-up run on other threads while the window is made;
@@ -526,8 +518,7 @@ private:
 private:
     DrawSession* m_session = nullptr;
     DisplayModel* m_shown = nullptr;
-    QList<QPointer<QWidget>> m_lockedControls;
-    QList<QPointer<QAction>> m_lockedActions;
+    LockControl* m_lock = nullptr;
     QTimer* m_confirmCountdown = nullptr;
     QLabel* m_countdownLabel = nullptr;
     int m_countdownLeft = 0;

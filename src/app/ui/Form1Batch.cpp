@@ -1,6 +1,7 @@
 // Batch draws of the main window: the single batch, the multi-batch of named rows, their panel and
 // their settings file. The runner does the timing; the window draws, shows and records.
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 #include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
@@ -376,7 +377,7 @@ void Form1::batchRunEnded(const BatchPlan& plan, bool /*completed*/)
     }
     lockForBatch(false);
     Command确定->setEnabled(false);
-    Command开始->setEnabled(!menu锁定->isChecked());
+    Command开始->setEnabled(!m_lock->isLocked());
     Command开始->show();
     Command确定->show();
     Label批量抽取提示->hide();

@@ -1,5 +1,6 @@
 // The draw history and the results log of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 
 #include "core/Dialogs.h"
 #include "core/History.h"
@@ -67,7 +68,7 @@ QString Form1::ResultsLogText() const
 void Form1::CopyResults()
 {
     // The full-screen keys reach here past the locked buttons.
-    if (isLocked())
+    if (m_lock->isLocked())
         return;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->clear();
@@ -76,7 +77,7 @@ void Form1::CopyResults()
 
 void Form1::SaveResultsAs()
 {
-    if (isLocked())
+    if (m_lock->isLocked())
         return;
     const QString name = FileDialog::getSaveFileName(QStringLiteral("保存为一个文件"), ProgramFolder(),
                                                      QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));

@@ -1,5 +1,6 @@
 // Number projects, the draw mode and the settings files of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 
 #include "display/AudioControl.h"
 #include "core/Dialogs.h"
@@ -176,8 +177,8 @@ void Form1::SaveSettings()
         m_audio->setMuteTag(Image声音控制->property("Tag").toString());
         return m_audio->SaveSoundSet(error);
     };
-    input.password = &Module公共变量::LockPassword;
-    input.lockState = Module公共变量::LockState;
+    input.password = &m_lock->password();
+    input.lockState = m_lock->state();
     input.saveBlockedList = [this](QString* error) {
         return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
     };

@@ -2,6 +2,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
 #include "core/WindowSettings.h"
@@ -651,18 +652,18 @@ private slots:
             const QByteArray stored = m_dir->readBytes(QStringLiteral("zmkm.dat"));
             QVERIFY(!stored.isEmpty());
             QVERIFY(!stored.contains("Secret9"));
-            f.ToggleLock();
+            f.lock()->ToggleLock();
             // No exit sequence: as after a crash.
         }
         Form1 g;
         g.Load(quietStartup());
-        QVERIFY(g.isLocked());
+        QVERIFY(g.lock()->isLocked());
         QVERIFY(!child<QPushButton>(&g, "Command开始")->isEnabled());
         g.findChild<QAction*>(QStringLiteral("menu锁定"))->trigger();
         auto* dialog = g.findChild<QDialog*>(QStringLiteral("Form输入锁定密码"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(QStringLiteral("secret9"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
-        QVERIFY(g.isLocked()); // case matters
+        QVERIFY(g.lock()->isLocked()); // case matters
     }
 
     void lockCoversEveryControlThatChangesDataOrDraws()
@@ -679,7 +680,7 @@ private slots:
             ++fileDialogs;
             return QString();
         });
-        f.ToggleLock();
+        f.lock()->ToggleLock();
         const QStringList items = listItems(f);
         const qsizetype records = f.RunRecords().size();
         const QString blocked = f.BlockedText();
@@ -803,7 +804,7 @@ private slots:
         FileDialog::setPresenter({});
 
         // Unlocking gives back what the lock took.
-        f.ToggleLock();
+        f.lock()->ToggleLock();
         QVERIFY(child<QPushButton>(&f, "Command多组复合抽取")->isEnabled());
         QVERIFY(child<QPushButton>(&f, "Command抽组合数据_数据来源_导入")->isEnabled());
         QVERIFY(f.findChild<QAction*>(QStringLiteral("menu_撤消"))->isEnabled());
