@@ -190,7 +190,6 @@ void Form1::buildControls()
         return l;
     };
     Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
-    Image声音控制->setProperty("Tag", QString());
     Image倒计时器 = icon(QStringLiteral("计时"), QStringLiteral("Image倒计时器"), QStringLiteral("倒计时器"));
     Image全屏 = icon(QStringLiteral("全屏"), QStringLiteral("Image全屏"), QStringLiteral("切换至全屏单步抽取"));
     Image全屏批量抽取 = icon(QStringLiteral("全屏批量"), QStringLiteral("Image全屏批量抽取"), QStringLiteral("切换至全屏模式"));
@@ -1089,7 +1088,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {
         const bool muted = m_audio->ToggleMute();
-        Image声音控制->setProperty("Tag", m_audio->MuteTag());
         Image声音控制->setText(muted ? QStringLiteral("✕") : QStringLiteral("♪"));
         return true;
     }

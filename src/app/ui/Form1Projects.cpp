@@ -173,10 +173,7 @@ void Form1::SaveSettings()
     SettingsFiles::SaveInput input;
     input.projects = &m_projects;
     input.window = s;
-    input.saveSoundSet = [this](QString* error) {
-        m_audio->setMuteTag(Image声音控制->property("Tag").toString());
-        return m_audio->SaveSoundSet(error);
-    };
+    input.saveSoundSet = [this](QString* error) { return m_audio->SaveSoundSet(error); };
     input.password = &m_lock->password();
     input.lockState = m_lock->state();
     input.saveBlockedList = [this](QString* error) {
@@ -259,6 +256,5 @@ void Form1::LoadSettings()
     Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
 
     m_audio->LoadSoundSet();
-    Image声音控制->setProperty("Tag", m_audio->MuteTag());
     Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
 }
