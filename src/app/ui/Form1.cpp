@@ -4,6 +4,7 @@
 
 #include "app/ui/Form1DisplayState.h"
 #include "app/ui/LockControl.h"
+#include "app/ui/ResultsPanel.h"
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
@@ -20,8 +21,6 @@
 #include "core/ui/SecondaryWindow.h"
 #include "sources/BatchPlan.h"
 #include "app/ui/TextDocumentRuns.h"
-#include "core/ui/PromptBox.h"
-#include "core/ui/RecordQuestions.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -82,6 +81,11 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     m_shown = new DisplayModel(this);
     m_shown->setObjectName(QStringLiteral("DisplayModel"));
     m_audio = new AudioControl(nullptr, this);
+    ResultsPanel::Host results;
+    results.window = this;
+    results.moveToCorner = [this] { MoveToLowerRightCorner(); };
+    results.isLocked = [this] { return m_lock && m_lock->isLocked(); };
+    m_results = new ResultsPanel(std::move(results), m_session, m_shown, this);
     buildControls();
     groupOptionButtons();
     buildMenus();
@@ -451,25 +455,11 @@ void Form1::buildControls()
     Command开始批量抽取 =
         named(new QPushButton(QStringLiteral("单批次抽取"), Frame批量抽取), QStringLiteral("Command开始批量抽取"));
     batch->addWidget(Command开始批量抽取, 6, 3, 1, 2);
-    auto* records = new QHBoxLayout;
-    Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
-    Combo高级抽取记录文件->setEditable(true);
-    Combo高级抽取记录文件->setInsertPolicy(QComboBox::NoInsert);
-    Combo高级抽取记录文件->setEditText(QStringLiteral("文件列表"));
-    Combo高级抽取记录文件->setMinimumContentsLength(6);
-    Combo高级抽取记录文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Command查看高级抽取记录文件 =
-        named(new QPushButton(QStringLiteral("查看"), Frame批量抽取), QStringLiteral("Command查看高级抽取记录文件"));
-    Command复制结果 = named(new QPushButton(QStringLiteral("复制进剪贴板"), Frame批量抽取), QStringLiteral("Command复制结果"));
-    Command另存 = named(new QPushButton(QStringLiteral("保存为一个文件"), Frame批量抽取), QStringLiteral("Command另存"));
-    Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), Frame批量抽取), QStringLiteral("Command请除抽取记录"));
-    records->addWidget(Combo高级抽取记录文件, 1);
-    records->addWidget(Command查看高级抽取记录文件);
+    QHBoxLayout* records = m_results->buildRecordsRow(Frame批量抽取);
     auto* logButtons = new QHBoxLayout;
     Command打印批量抽取结果 =
         named(new QPushButton(QStringLiteral("即时打印"), Frame批量抽取), QStringLiteral("Command打印批量抽取结果"));
-    for (QPushButton* b : {Command复制结果, Command另存, Command打印批量抽取结果, Command请除抽取记录})
-        logButtons->addWidget(b);
+    m_results->buildLogButtons(logButtons, Frame批量抽取, Command打印批量抽取结果);
     batch->addLayout(records, 6, 0);
     batch->addLayout(logButtons, 7, 0, 1, 5);
     Frame批量抽取->hide();
@@ -722,7 +712,7 @@ void Form1::connectSignals()
             Command确定_Click();
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
-    connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
+    connect(menu_查看历史记录, &QAction::triggered, m_results, &ResultsPanel::ViewHistory);
     connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
     // Speech that cannot be heard is said once, in the status line; the draw goes on.
     connect(m_audio, &AudioControl::speechUnavailable, this,
@@ -742,16 +732,7 @@ void Form1::connectSignals()
         OptionsDialog::ShowOptions(this, std::move(services));
     });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
-    connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
-        const ClearResult cleared = RecordQuestions::ClearAdvancedRecords(true);
-        if (!cleared.cancelled)
-            ListAdvancedRecords(); // empty, or what could not be removed
-        ShowPrompt(cleared.report());
-    });
-    connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &Form1::ViewAdvancedRecord);
-    connect(Command复制结果, &QPushButton::clicked, this, &Form1::CopyResults);
-    connect(Command另存, &QPushButton::clicked, this, &Form1::SaveResultsAs);
-    connect(Command请除抽取记录, &QPushButton::clicked, this, &Form1::ClearScreen);
+    connect(menu_清除高级抽取记录文本文件, &QAction::triggered, m_results, &ResultsPanel::ClearAdvancedRecords);
     for (int i = 0; i < 4; ++i) {
         connect(Option抽取方式[i], &QRadioButton::clicked, this, [this, i] { SwitchDrawMode(i); });
         connect(menu_切换抽取模式_sub[i], &QAction::triggered, this, [this, i] { SelectDrawModeFromMenu(i); });

@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class ResultsPanel;
 class LockControl;
 class PictureList;
 class QImage;
@@ -144,11 +145,7 @@ public:
     void SaveMultiGroupSettings();
 
     // History and the results log of the advanced panel.
-    void ViewHistory();
-    void ViewAdvancedRecord();
-    void CopyResults();
-    void SaveResultsAs();
-    void ClearScreen();
+    ResultsPanel* results() const { return m_results; }
     // The access lock: its state, its password and the controls it disables.
     LockControl* lock() const { return m_lock; }
 
@@ -182,7 +179,6 @@ public:
     bool settingsControlsHidden() const;
     void DockAtEdge(int index);
     void Timer检测要不要自动伸缩窗口_Timer();
-    QString ResultsLogText() const;
 
     // The blocked list as plain text, entries separated by CR LF.
     QString BlockedText() const;
@@ -519,6 +515,7 @@ private:
     DrawSession* m_session = nullptr;
     DisplayModel* m_shown = nullptr;
     LockControl* m_lock = nullptr;
+    ResultsPanel* m_results = nullptr;
     QTimer* m_confirmCountdown = nullptr;
     QLabel* m_countdownLabel = nullptr;
     int m_countdownLeft = 0;

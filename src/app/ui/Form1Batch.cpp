@@ -2,6 +2,7 @@
 // their settings file. The runner does the timing; the window draws, shows and records.
 #include "app/ui/Form1.h"
 #include "app/ui/LockControl.h"
+#include "app/ui/ResultsPanel.h"
 #include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
@@ -256,7 +257,8 @@ void Form1::lockForBatch(bool locked)
         // The draw, reset, mode, file and batch commands wait for the end of the batch.
         for (QObject* o : std::initializer_list<QObject*>{
                  Command开始批量抽取, Command开始多次批量抽取, Command多组复合抽取, CommandReset, Combo项目, Combo选择姓名文件,
-                 Command删增数字项目[0], Command删增数字项目[1], Command请除抽取记录, menu_开始抽取, menu_确定抽取,
+                 Command删增数字项目[0], Command删增数字项目[1],
+                 findChild<QPushButton*>(QStringLiteral("Command请除抽取记录")), menu_开始抽取, menu_确定抽取,
                  menu_撤消, menu_批量抽取, menu_重置候选列表, menu_清除历史记录, menu_名字_文本_对应的图片})
             lock(o);
         for (QRadioButton* b : Option抽取方式)
@@ -386,7 +388,7 @@ void Form1::batchRunEnded(const BatchPlan& plan, bool /*completed*/)
     // were stopped on the way.
     DoNotLoadPicList = false;
     if (plan.kind != BatchPlan::Kind::Single) {
-        WriteAdvancedRecord(ResultsLogText());
+        WriteAdvancedRecord(m_results->ResultsLogText());
         ListAdvancedRecords();
     }
 }

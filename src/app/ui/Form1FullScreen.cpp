@@ -1,6 +1,7 @@
 // The full-screen result display opened from the main window: its entries (menu items and icons) and
 // the main window's side of the link the full-screen window reads and drives the draw through.
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 
 #include "sources/BatchRunner.h"
 #include "sources/MultiBatchSettings.h"
@@ -67,8 +68,8 @@ public:
 
     // T opens the countdown whatever the state of its menu item.
     void countdown() override { f->menu_倒计时器_Click(); }
-    void copyResults() override { f->CopyResults(); }
-    void saveResults() override { f->SaveResultsAs(); }
+    void copyResults() override { f->results()->CopyResults(); }
+    void saveResults() override { f->results()->SaveResultsAs(); }
     bool canPrint() const override { return true; }
     void printResults() override { f->OpenPrintDialog(0); }
 

@@ -1,5 +1,6 @@
 // The main window's calls into options, history, sounds, speech and pictures.
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 #include "core/Dialogs.h"
 #include "updater/ToolNames.h"
 
@@ -13,7 +14,6 @@
 #include "core/SettingsFiles.h"
 #include "core/SharedState.h"
 #include "core/ui/PromptBox.h"
-#include "core/ui/RecordQuestions.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QComboBox>
@@ -77,8 +77,7 @@ void Form1::createSpeechEngine()
 
 void Form1::checkRecordFolders()
 {
-    if (RecordQuestions::CheckRecordFolders())
-        ListAdvancedRecords();
+    m_results->CheckRecordFolders();
 }
 
 void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }

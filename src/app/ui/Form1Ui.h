@@ -82,12 +82,7 @@ struct Form1Ui
     QCheckBox* Check批量抽取每抽完一个暂停 = nullptr;
     QLineEdit* Text每抽完一个暂停多少秒 = nullptr;
     QPushButton* Command开始批量抽取 = nullptr;
-    QComboBox* Combo高级抽取记录文件 = nullptr;
-    QPushButton* Command查看高级抽取记录文件 = nullptr;
-    QPushButton* Command复制结果 = nullptr;
-    QPushButton* Command另存 = nullptr;
     QPushButton* Command打印批量抽取结果 = nullptr;
-    QPushButton* Command请除抽取记录 = nullptr;
     // Batch progress, and the multi-batch rows over two screens (rows 0-9 on the first, 10-19 on the second).
     QProgressBar* ProgressBar批量抽取进度 = nullptr;
     QLabel* Label批量进度提示 = nullptr;

@@ -2,6 +2,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 #include "app/ui/LockControl.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
@@ -790,7 +791,7 @@ private slots:
         }
         // The full-screen windows' keys undo, copy and save through the procedures themselves.
         f.menu_撤消_Click();
-        f.SaveResultsAs();
+        f.results()->SaveResultsAs();
 
         QCOMPARE(listItems(f), items);
         QCOMPARE(f.RunRecords().size(), records);
