@@ -4,6 +4,7 @@
 
 #include "app/ui/Form1DisplayState.h"
 #include "app/ui/LockControl.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
 
 #include "display/AudioControl.h"
@@ -86,6 +87,17 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     results.moveToCorner = [this] { MoveToLowerRightCorner(); };
     results.isLocked = [this] { return m_lock && m_lock->isLocked(); };
     m_results = new ResultsPanel(std::move(results), m_session, m_shown, this);
+    ProjectPanel::Host projects;
+    projects.selectNumbersMode = [this] { SelectDrawModeFromMenu(ModeNumbers); };
+    projects.showNumbers = [this](const ProjectList::NumberBoxes& boxes) {
+        TextSet[0]->setText(boxes.minimum);
+        TextSet[1]->setText(boxes.maximum);
+        TextSet[2]->setText(boxes.step);
+        TextSet[3]->setText(boxes.excluded);
+    };
+    projects.resetCandidates = [this] { ResetCandidateList(); };
+    projects.chooseFirstBatchKind = [this] { Option批量抽取的方式[0]->setChecked(true); };
+    m_projectPanel = new ProjectPanel(std::move(projects), this);
     buildControls();
     groupOptionButtons();
     buildMenus();
@@ -245,19 +257,7 @@ void Form1::buildControls()
 
     Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), Frame候选及屏蔽);
     auto* numbers = new QGridLayout(Frame抽取数字);
-    Combo项目 = named(new QComboBox(Frame抽取数字), QStringLiteral("Combo项目"));
-    Combo项目->setEditable(true);
-    Combo项目->setEditText(QStringLiteral("选择项目"));
-    Combo项目->setInsertPolicy(QComboBox::NoInsert);
-    Combo项目->setMinimumContentsLength(6);
-    Combo项目->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    numbers->addWidget(Combo项目, 0, 0, 1, 4);
-    Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), Frame抽取数字),
-                                   IndexedName(QStringLiteral("Command删增数字项目"), 0));
-    Command删增数字项目[1] = named(new QPushButton(QStringLiteral("添加项目"), Frame抽取数字),
-                                   IndexedName(QStringLiteral("Command删增数字项目"), 1));
-    numbers->addWidget(Command删增数字项目[1], 0, 4);
-    numbers->addWidget(Command删增数字项目[0], 0, 5);
+    m_projectPanel->build(Frame抽取数字, numbers);
     static const char16_t* setLabels[] = {u"最小值", u"最大值", u"步长", u"排除"};
     static const char16_t* setLabelNames[] = {u"Label3", u"Label4", u"Label5", u"Label6"};
     static const char16_t* setDefaults[] = {u"1", u"60", u"1", u""};
@@ -769,10 +769,6 @@ void Form1::connectSignals()
             Check禁止2连号->setChecked(false);
     });
     connect(Combo选择姓名文件, &QComboBox::activated, this, [this] { ResetCandidateList(); });
-    connect(Combo项目, &QComboBox::activated, this, &Form1::ProjectChosen);
-    connect(Combo项目->lineEdit(), &QLineEdit::textEdited, this, &Form1::ProjectBoxEdited);
-    connect(Command删增数字项目[1], &QPushButton::clicked, this, &Form1::CreateProject);
-    connect(Command删增数字项目[0], &QPushButton::clicked, this, &Form1::DeleteProject);
 
     connect(TimerCreating, &QTimer::timeout, this, &Form1::TimerCreating_Timer);
     connect(Timer闪, &QTimer::timeout, this, &Form1::Timer闪_Timer);
@@ -812,7 +808,7 @@ void Form1::connectSession()
         if (stopped)
             stopConfirmCountdown();
     });
-    connect(Combo项目, &QComboBox::currentTextChanged, m_session, &DrawSession::setProjectName);
+    connect(m_projectPanel, &ProjectPanel::projectNameChanged, m_session, &DrawSession::setProjectName);
     connect(Combo选择姓名文件, &QComboBox::currentTextChanged, m_session, &DrawSession::setSourceFile);
     auto syncRules = [this] {
         m_session->rules().excludeNumbers = Check自动排除->isChecked();

@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class ProjectPanel;
 class ResultsPanel;
 class LockControl;
 class PictureList;
@@ -186,15 +187,8 @@ public:
     // Appends a line to the blocked list in the given colour (0xRRGGBB, or -1 for the default).
     void AppendBlocked(const QString& line, int rgb);
 
-    // Number projects.
-    int FindProject(const QString& name) const;
-    void ProjectChosen();
-    void ProjectBoxEdited();
-    void CreateProject();
-    void DeleteProject();
-    const QList<DrawProject>& ProjectRecords() const { return m_projects; }
-    // Project title, review time and place of the print template.
-    const ProjectInfo& ProjectInformation() const { return m_projectInfo; }
+    // Number projects, and the project information of the print template.
+    ProjectPanel* projects() const { return m_projectPanel; }
 
     // Speech and sound effects of the window.
     AudioControl* Audio() const { return m_audio; }
@@ -457,7 +451,7 @@ private:
     // Makes every group's list before a multi-group run; false (the reason shown) when one is refused.
     bool groupsCanBeDrawn(const BatchPlan& plan);
     // Back to the project or file (with its number boxes) the window showed before the groups were made.
-    void restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers);
+    void restoreSource(int index, const QString& text, const QStringList& numbers);
     CombinedData::ActionIndex m_comboActions;
     QStringList m_comboFieldNames;
     QStringList m_columnBoxNames;
@@ -525,9 +519,7 @@ private:
     // The options this window runs with and hands to the windows it opens.
     OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
-    QList<DrawProject> m_projects;
-    ProjectInfo m_projectInfo;
-    ProjectList::EntryMemory m_entryMemory;
+    ProjectPanel* m_projectPanel = nullptr;
     std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;

@@ -1,6 +1,7 @@
 // Batch draws of the main window: the single batch, the multi-batch of named rows, their panel and
 // their settings file. The runner does the timing; the window draws, shows and records.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/LockControl.h"
 #include "app/ui/ResultsPanel.h"
 #include "core/ControlNames.h"
@@ -178,7 +179,7 @@ void Form1::Command开始多次批量抽取_Click()
         return;
     }
     const QString source =
-        Option抽取方式[ModeNumbers]->isChecked() ? Combo项目->currentText() : Combo选择姓名文件->currentText();
+        Option抽取方式[ModeNumbers]->isChecked() ? m_projectPanel->currentText() : Combo选择姓名文件->currentText();
     startBatch(std::get<BatchPlan>(result), source);
 }
 
@@ -256,8 +257,10 @@ void Form1::lockForBatch(bool locked)
         };
         // The draw, reset, mode, file and batch commands wait for the end of the batch.
         for (QObject* o : std::initializer_list<QObject*>{
-                 Command开始批量抽取, Command开始多次批量抽取, Command多组复合抽取, CommandReset, Combo项目, Combo选择姓名文件,
-                 Command删增数字项目[0], Command删增数字项目[1],
+                 Command开始批量抽取, Command开始多次批量抽取, Command多组复合抽取, CommandReset,
+                 findChild<QComboBox*>(QStringLiteral("Combo项目")), Combo选择姓名文件,
+                 findChild<QPushButton*>(QStringLiteral("Command删增数字项目_0")),
+                 findChild<QPushButton*>(QStringLiteral("Command删增数字项目_1")),
                  findChild<QPushButton*>(QStringLiteral("Command请除抽取记录")), menu_开始抽取, menu_确定抽取,
                  menu_撤消, menu_批量抽取, menu_重置候选列表, menu_清除历史记录, menu_名字_文本_对应的图片})
             lock(o);

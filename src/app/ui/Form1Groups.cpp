@@ -1,6 +1,7 @@
 // Multi-group draws of the main window: several projects or name files, or several conditions on the
 // combined data, each drawn as one batch of the runner after the candidate list has been made for it.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "core/ControlNames.h"
 
 #include "core/Dialogs.h"
@@ -149,7 +150,7 @@ void Form1::showGroupSettings(int index)
     Command多组复合抽取->setVisible(index == 1 && mode <= ModeCombined);
     if (index != 1)
         return;
-    const QStringList entries = entriesOf(mode == ModeNumbers ? Combo项目 : Combo选择姓名文件);
+    const QStringList entries = mode == ModeNumbers ? m_projectPanel->entries() : entriesOf(Combo选择姓名文件);
     for (QComboBox* box : Combo多组复合中的组选择) {
         const QString kept = box->currentText();
         box->clear();
@@ -211,7 +212,8 @@ void Form1::Command多组复合抽取_Click()
     const MultiGroup::Checked checked =
         conditions
             ? MultiGroup::checkConditions(conditionRows())
-            : MultiGroup::checkSources(groupRows(), entriesOf(mode == ModeNumbers ? Combo项目 : Combo选择姓名文件));
+            : MultiGroup::checkSources(groupRows(), mode == ModeNumbers ? m_projectPanel->entries()
+                                                                        : entriesOf(Combo选择姓名文件));
     if (const QString* message = std::get_if<QString>(&checked)) {
         MessageBox::show(*message, MsgIcon::Error);
         return;
@@ -229,34 +231,39 @@ bool Form1::groupsCanBeDrawn(const BatchPlan& plan)
 {
     // Each group's list is made once before anything plays or is written: a run that one of them refuses
     // does not begin, and the window goes back to the source it showed.
-    QComboBox* source = DrawMode() == ModeNumbers ? Combo项目 : Combo选择姓名文件;
-    const int index = source->currentIndex();
-    const QString text = source->currentText();
+    const bool projects = DrawMode() == ModeNumbers;
+    const int index = projects ? m_projectPanel->currentIndex() : Combo选择姓名文件->currentIndex();
+    const QString text = projects ? m_projectPanel->currentText() : Combo选择姓名文件->currentText();
     QStringList numbers;
     for (QLineEdit* e : TextSet)
         numbers.append(e->text());
     for (const BatchPart& part : plan.parts) {
         if (!prepareGroup(part)) {
-            restoreSource(source, index, text, numbers);
+            restoreSource(index, text, numbers);
             return false;
         }
     }
     return true;
 }
 
-void Form1::restoreSource(QComboBox* source, int index, const QString& text, const QStringList& numbers)
+void Form1::restoreSource(int index, const QString& text, const QStringList& numbers)
 {
     if (DrawMode() == ModeCombined) {
         ResetCandidateList();
         return;
     }
-    source->setCurrentIndex(index);
-    if (index >= 0 && DrawMode() == ModeNumbers) {
-        ProjectChosen();
-        return;
+    if (DrawMode() == ModeNumbers) {
+        m_projectPanel->restore(index, text);
+        if (index >= 0) {
+            m_projectPanel->ProjectChosen();
+            return;
+        }
+    } else {
+        Combo选择姓名文件->setCurrentIndex(index);
+        if (index < 0)
+            Combo选择姓名文件->setEditText(text);
     }
     if (index < 0) {
-        source->setEditText(text);
         for (int i = 0; i < int(TextSet.size()) && i < numbers.size(); ++i)
             TextSet[i]->setText(numbers[i]);
     }
@@ -283,12 +290,7 @@ bool Form1::prepareGroup(const BatchPart& part)
                                  MsgIcon::Warning);
         }
     } else if (DrawMode() == ModeNumbers) {
-        const int i = FindListEntry(Combo项目, group.source, false);
-        found = i >= 0;
-        if (found) {
-            Combo项目->setCurrentIndex(i);
-            ProjectChosen();
-        }
+        found = m_projectPanel->chooseProject(group.source);
     } else {
         const int i = FindListEntry(Combo选择姓名文件, group.source, false);
         found = i >= 0;

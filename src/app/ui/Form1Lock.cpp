@@ -57,8 +57,8 @@ void Form1::tagLockControls()
     };
     QList<QObject*> hiding{Command清除排除数字, Command新建文件, Command编辑文件, Command删除文件,
                            Command增加文件,     Command已抽姓名, Command1,        Command抽组合数据_数据来源_导入};
-    for (QPushButton* b : Command删增数字项目)
-        hiding.append(b);
+    for (const QString& name : {QStringLiteral("Command删增数字项目_0"), QStringLiteral("Command删增数字项目_1")})
+        hiding.append(findChild<QPushButton*>(name));
     for (QLineEdit* e : TextSet)
         hiding.append(e);
     tag(hiding, u"lockSometimeHide");

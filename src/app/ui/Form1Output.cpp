@@ -1,6 +1,7 @@
 // The main window's output commands: printing and exporting records, the print template, the project
 // information of the template, and further program windows working side by side.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 
 #include "core/Dialogs.h"
 #include "core/NumberText.h"
@@ -72,8 +73,9 @@ void Form1::OpenPrintDialog(int source)
 
 void Form1::menu_项目设置_Click()
 {
-    ProjectInfoDialog::ShowProjectDialog(this, m_projectInfo,
-                                         [this](const ProjectInfo& info) { m_projectInfo = info; });
+    ProjectInfoDialog::ShowProjectDialog(this, m_projectPanel->ProjectInformation(), [this](const ProjectInfo& info) {
+        m_projectPanel->setProjectInformation(info);
+    });
 }
 
 void Form1::menu_分身术多个抽取器同时工作_Click()

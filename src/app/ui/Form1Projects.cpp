@@ -1,5 +1,6 @@
 // Number projects, the draw mode and the settings files of the main window.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/LockControl.h"
 
 #include "display/AudioControl.h"
@@ -14,7 +15,6 @@
 #include "core/SharedState.h"
 #include "app/ui/TextDocumentRuns.h"
 #include "core/TextFiles.h"
-#include "core/ui/ProjectQuestions.h"
 #include "core/ui/PromptBox.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/WindowSettings.h"
@@ -31,69 +31,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
-void Form1::ProjectChosen()
-{
-    if (const auto boxes = ProjectList::ProjectChosen(m_projects, Combo项目->currentText())) {
-        TextSet[0]->setText(boxes->minimum);
-        TextSet[1]->setText(boxes->maximum);
-        TextSet[2]->setText(boxes->step);
-        TextSet[3]->setText(boxes->excluded);
-    }
-    Combo项目->setToolTip(QString::fromUtf16(ProjectList::ChosenTooltip));
-    ResetCandidateList();
-}
-
-void Form1::ProjectBoxEdited()
-{
-    QPalette p = Combo项目->palette();
-    p.setColor(QPalette::Base, palette().color(QPalette::Button));
-    Combo项目->setPalette(p);
-    Combo项目->setToolTip(QString::fromUtf16(ProjectList::EditedTooltip));
-}
-
-int Form1::FindProject(const QString& name) const { return ProjectList::FindProject(m_projects, name); }
-
-void Form1::CreateProject()
-{
-    SelectDrawModeFromMenu(ModeNumbers);
-    const int position = ProjectQuestions::CreateProject(m_projects, m_entryMemory);
-    if (position < 0)
-        return;
-    Combo项目->addItem(m_projects[position - 1].ProjectName);
-    Option批量抽取的方式[0]->setChecked(true);
-    SelectListEntry(Combo项目, m_projects[position - 1].ProjectName, true);
-}
-
-void Form1::DeleteProject()
-{
-    SelectDrawModeFromMenu(ModeNumbers);
-    const int selected = Combo项目->currentIndex();
-    // An entry counts as selected only while the box shows it.
-    const int entry = selected >= 0 && Combo项目->itemText(selected) == Combo项目->currentText() ? selected : -1;
-    const auto deletion = ProjectQuestions::DeleteProject(m_projects, entry);
-    if (!deletion)
-        return;
-    {
-        const QSignalBlocker block(Combo项目);
-        Combo项目->removeItem(deletion->removedEntry);
-        Combo项目->setCurrentIndex(-1);
-    }
-    for (QLineEdit* box : TextSet)
-        box->setText(QStringLiteral("0"));
-    if (deletion->selectEntry >= 0 && deletion->selectEntry < Combo项目->count()) {
-        Combo项目->setCurrentIndex(deletion->selectEntry);
-        ProjectChosen();
-    } else {
-        Combo项目->setEditText(QString());
-    }
-}
-
 void Form1::storeIntoSelectedProject(int textSetIndex)
 {
-    const int selected = Combo项目->currentIndex();
-    if (selected < 0 || Combo项目->itemText(selected) != Combo项目->currentText())
-        return;
-    ProjectList::StoreNumberBox(m_projects, selected, textSetIndex, TextSet[textSetIndex]->text());
+    m_projectPanel->storeNumberBox(textSetIndex, TextSet[textSetIndex]->text());
 }
 
 void Form1::SwitchDrawMode(int index)
@@ -150,9 +90,7 @@ void Form1::SaveSettings()
             s.batchInterval = i;
     }
     s.advancedPanelOpen = m_shown->advancedOpen();
-    s.projectIndex = Combo项目->currentIndex();
-    if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
-        s.projectIndex = -1;
+    s.projectIndex = m_projectPanel->selectedEntry();
     // The check box values of the file: 0 unticked, 1 ticked, 2 greyed.
     s.autoExclude = Check自动排除->checkState() == Qt::Checked ? 1 : Check自动排除->checkState() == Qt::Unchecked ? 0 : 2;
     s.cloneCount = Text分身个数->text();
@@ -171,7 +109,7 @@ void Form1::SaveSettings()
     s.actionAfterDraw = Check抽中后执行动作_组合数据->isChecked();
 
     SettingsFiles::SaveInput input;
-    input.projects = &m_projects;
+    input.projects = &m_projectPanel->ProjectRecords();
     input.window = s;
     input.saveSoundSet = [this](QString* error) { return m_audio->SaveSoundSet(error); };
     input.password = &m_lock->password();
@@ -191,15 +129,7 @@ void Form1::LoadSettings()
     ShowPrompt(loaded.report);
     if (!loaded.fileFound)
         return;
-    m_projects = std::move(loaded.projects);
-    {
-        const QSignalBlocker block(Combo项目);
-        Combo项目->clear();
-        for (const DrawProject& p : m_projects)
-            Combo项目->addItem(p.ProjectName);
-        Combo项目->setCurrentIndex(-1);
-        Combo项目->setEditText(QStringLiteral("选择项目"));
-    }
+    m_projectPanel->setProjects(std::move(loaded.projects));
     if (!loaded.complete)
         return;
 
@@ -213,10 +143,7 @@ void Form1::LoadSettings()
         Option时间间隔[s.batchInterval]->setChecked(true);
     // The first show presses the panel button once, which brings the saved state back.
     m_shown->setAdvancedOpen(!s.advancedPanelOpen);
-    if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
-        Combo项目->setCurrentIndex(s.projectIndex);
-        ProjectChosen();
-    }
+    m_projectPanel->chooseEntry(s.projectIndex);
     Check自动排除->setCheckState(s.autoExclude == 0   ? Qt::Unchecked
                                  : s.autoExclude == 2 ? Qt::PartiallyChecked
                                                       : Qt::Checked);

@@ -1,5 +1,6 @@
 // The main window's calls into options, history, sounds, speech and pictures.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
 #include "core/Dialogs.h"
 #include "updater/ToolNames.h"
@@ -80,7 +81,7 @@ void Form1::checkRecordFolders()
     m_results->CheckRecordFolders();
 }
 
-void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
+void Form1::LoadProjectInfo() { m_projectPanel->LoadProjectInfo(); }
 
 
 void Form1::OpenCombinedImportDialog(const QString& ImportSourcePath) { ShowCombinedImportDialog(ImportSourcePath); }

@@ -35,8 +35,6 @@ struct Form1Ui
     std::array<QRadioButton*, 4> Option抽取方式{};
 
     QFrame* Frame抽取数字 = nullptr;
-    QComboBox* Combo项目 = nullptr;
-    std::array<QPushButton*, 2> Command删增数字项目{};
     std::array<QLineEdit*, 4> TextSet{};
     QPushButton* Command清除排除数字 = nullptr;
     QCheckBox* Check自动排除 = nullptr;

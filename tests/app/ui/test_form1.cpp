@@ -2,6 +2,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
 #include "app/ui/LockControl.h"
 #include "settings/GeneralOptions.h"
@@ -1160,7 +1161,7 @@ private slots:
             InputBox::setNextAnswer(QStringLiteral("30"));
             InputBox::setNextAnswer(QStringLiteral("1"));
             InputBox::setNextAnswer(QStringLiteral("7"));
-            f.CreateProject();
+            f.projects()->CreateProject();
             QCOMPARE(f.CandidateList()->count(), 29);
             child<QLineEdit>(&f, "Text要出多少个号码")->setText(QStringLiteral("5"));
             child<QLineEdit>(&f, "Text每行放多少个号码")->setText(QStringLiteral("2"));
@@ -1184,8 +1185,8 @@ private slots:
         Form1 g;
         g.Load(quietStartup());
         QTRY_VERIFY(g.isVisible());
-        QCOMPARE(g.ProjectRecords().size(), qsizetype(1));
-        QCOMPARE(g.ProjectRecords().first().ExcludedText, QStringLiteral("7"));
+        QCOMPARE(g.projects()->ProjectRecords().size(), qsizetype(1));
+        QCOMPARE(g.projects()->ProjectRecords().first().ExcludedText, QStringLiteral("7"));
         QCOMPARE(child<QLineEdit>(&g, "Text要出多少个号码")->text(), QStringLiteral("5"));
         QCOMPARE(child<QLineEdit>(&g, "Text每行放多少个号码")->text(), QStringLiteral("2"));
         QVERIFY(child<QRadioButton>(&g, "Option时间间隔_2")->isChecked());
