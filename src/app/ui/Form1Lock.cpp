@@ -3,6 +3,7 @@
 
 #include "app/ui/LockControl.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
