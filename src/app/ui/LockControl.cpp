@@ -179,16 +179,23 @@ void LockControl::checkPassword(const QString& entered, std::function<void(bool)
     });
 }
 
+void LockControl::openPasswordDialog(QDialog* dialog, std::function<void()> accepted)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_window->hide();
+    connect(dialog, &QDialog::finished, this, [this, accepted = std::move(accepted)](int result) {
+        m_window->show();
+        // Cancel and the close box change nothing, whatever the password.
+        if (result == QDialog::Accepted)
+            accepted();
+    });
+    dialog->open();
+}
+
 void LockControl::menu锁定_Click()
 {
     auto* dialog = new LockPasswordDialog(m_window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_window->hide();
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-        m_window->show();
-        // Cancel and the close box change nothing, whatever the password.
-        if (result != QDialog::Accepted)
-            return;
+    openPasswordDialog(dialog, [this, dialog] {
         checkPassword(dialog->enteredPassword(), [this](bool matches) {
             if (matches)
                 ToggleLock();
@@ -196,7 +203,6 @@ void LockControl::menu锁定_Click()
                 MessageBox::show(QStringLiteral("密码错误！"), MsgIcon::Error);
         });
     });
-    dialog->open();
 }
 
 void LockControl::menu设置密码_Click()
@@ -204,12 +210,7 @@ void LockControl::menu设置密码_Click()
     auto* dialog = new ChangePasswordDialog(
         [this](const QString& old, std::function<void(bool)> answer) { checkPassword(old, std::move(answer)); },
         m_window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_window->hide();
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
-        m_window->show();
-        if (result != QDialog::Accepted)
-            return;
+    openPasswordDialog(dialog, [this, dialog] {
         m_password = LockPassword::fromPlainText(dialog->newPassword());
         // Kept at once, as its hash: a crash must not bring the old password back.
         if (!LockFiles::writePassword(LockFiles::passwordPath(), m_password)) {
@@ -218,5 +219,4 @@ void LockControl::menu设置密码_Click()
         }
         MessageBox::show(QStringLiteral("密码修改成功！"), MsgIcon::Information);
     });
-    dialog->open();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QDialog;
 class QWidget;
 
 // The access lock of the main window, the one holder of its state: whether the program is locked (the
@@ -56,6 +57,9 @@ private:
     // Checks the entered text against the password off the user-interface thread and answers later; a
     // refused hash in the file is said and answers false.
     void checkPassword(const QString& entered, std::function<void(bool)> answer);
+    // Shows a password dialog in place of the window, which comes back when it closes; accepted runs
+    // when the dialog was accepted.
+    void openPasswordDialog(QDialog* dialog, std::function<void()> accepted);
 
     QWidget* m_window;
     QAction* m_lockMenu;

@@ -1,6 +1,7 @@
 // The number projects of the main window.
 #include "app/ui/ProjectPanel.h"
 
+#include "app/ui/Named.h"
 #include "core/ControlNames.h"
 #include "core/ui/ProjectQuestions.h"
 #include "core/ui/WindowHelpers.h"
@@ -12,17 +13,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace {
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-} // namespace
-
 ProjectPanel::ProjectPanel(Host host, QObject* parent) : QObject(parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("ProjectPanel"));
@@ -30,16 +20,16 @@ ProjectPanel::ProjectPanel(Host host, QObject* parent) : QObject(parent), m_host
 
 void ProjectPanel::build(QWidget* parent, QGridLayout* grid)
 {
-    Combo项目 = named(new QComboBox(parent), QStringLiteral("Combo项目"));
+    Combo项目 = Named(new QComboBox(parent), QStringLiteral("Combo项目"));
     Combo项目->setEditable(true);
     Combo项目->setEditText(QStringLiteral("选择项目"));
     Combo项目->setInsertPolicy(QComboBox::NoInsert);
     Combo项目->setMinimumContentsLength(6);
     Combo项目->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     grid->addWidget(Combo项目, 0, 0, 1, 4);
-    Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), parent),
+    Command删增数字项目[0] = Named(new QPushButton(QStringLiteral("删除项目"), parent),
                                    IndexedName(QStringLiteral("Command删增数字项目"), 0));
-    Command删增数字项目[1] = named(new QPushButton(QStringLiteral("添加项目"), parent),
+    Command删增数字项目[1] = Named(new QPushButton(QStringLiteral("添加项目"), parent),
                                    IndexedName(QStringLiteral("Command删增数字项目"), 1));
     grid->addWidget(Command删增数字项目[1], 0, 4);
     grid->addWidget(Command删增数字项目[0], 0, 5);

@@ -1,6 +1,7 @@
 // The draw history and the results log of the main window.
 #include "app/ui/ResultsPanel.h"
 
+#include "app/ui/Named.h"
 #include "core/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/History.h"
@@ -18,17 +19,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-namespace {
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-} // namespace
-
 ResultsPanel::ResultsPanel(Host host, DrawSession* session, DisplayModel* shown, QObject* parent)
     : QObject(parent), m_host(std::move(host)), m_session(session), m_shown(shown)
 {
@@ -38,14 +28,14 @@ ResultsPanel::ResultsPanel(Host host, DrawSession* session, DisplayModel* shown,
 QHBoxLayout* ResultsPanel::buildRecordsRow(QWidget* parent)
 {
     auto* records = new QHBoxLayout;
-    Combo高级抽取记录文件 = named(new QComboBox(parent), QStringLiteral("Combo高级抽取记录文件"));
+    Combo高级抽取记录文件 = Named(new QComboBox(parent), QStringLiteral("Combo高级抽取记录文件"));
     Combo高级抽取记录文件->setEditable(true);
     Combo高级抽取记录文件->setInsertPolicy(QComboBox::NoInsert);
     Combo高级抽取记录文件->setEditText(QStringLiteral("文件列表"));
     Combo高级抽取记录文件->setMinimumContentsLength(6);
     Combo高级抽取记录文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Command查看高级抽取记录文件 =
-        named(new QPushButton(QStringLiteral("查看"), parent), QStringLiteral("Command查看高级抽取记录文件"));
+        Named(new QPushButton(QStringLiteral("查看"), parent), QStringLiteral("Command查看高级抽取记录文件"));
     records->addWidget(Combo高级抽取记录文件, 1);
     records->addWidget(Command查看高级抽取记录文件);
     connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &ResultsPanel::ViewAdvancedRecord);
@@ -54,9 +44,9 @@ QHBoxLayout* ResultsPanel::buildRecordsRow(QWidget* parent)
 
 void ResultsPanel::buildLogButtons(QHBoxLayout* row, QWidget* parent, QPushButton* printButton)
 {
-    Command复制结果 = named(new QPushButton(QStringLiteral("复制进剪贴板"), parent), QStringLiteral("Command复制结果"));
-    Command另存 = named(new QPushButton(QStringLiteral("保存为一个文件"), parent), QStringLiteral("Command另存"));
-    Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), parent), QStringLiteral("Command请除抽取记录"));
+    Command复制结果 = Named(new QPushButton(QStringLiteral("复制进剪贴板"), parent), QStringLiteral("Command复制结果"));
+    Command另存 = Named(new QPushButton(QStringLiteral("保存为一个文件"), parent), QStringLiteral("Command另存"));
+    Command请除抽取记录 = Named(new QPushButton(QStringLiteral("清屏"), parent), QStringLiteral("Command请除抽取记录"));
     for (QPushButton* b : {Command复制结果, Command另存, printButton, Command请除抽取记录}) {
         if (b)
             row->addWidget(b);
