@@ -665,6 +665,8 @@ private slots:
         auto* dialog = g.findChild<QDialog*>(QStringLiteral("Form输入锁定密码"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(QStringLiteral("secret9"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
+        // The hash is checked off the user-interface thread: the answer comes a moment later.
+        QTRY_VERIFY(MessageBox::history().contains(QStringLiteral("密码错误！")));
         QVERIFY(g.lock()->isLocked()); // case matters
     }
 
