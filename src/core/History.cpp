@@ -1,7 +1,6 @@
 #include "core/History.h"
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
 #include "core/DrawRecords.h"
 #include "core/Gbk.h"
 #include "core/PathHelpers.h"
@@ -98,9 +97,20 @@ QByteArray textFileBytes(const QString& text)
     return toGbk(text) + "\r\n";
 }
 
-bool askOkCancel(const QString& text, MsgIcon icon, MsgAnswer defaultAnswer)
+Prompt okCancel(const QString& text, MsgIcon icon, MsgAnswer defaultAnswer)
 {
-    return MessageBox::show(text, icon, MsgButtons::OkCancel, defaultAnswer) == MsgAnswer::Ok;
+    return {text, icon, MsgButtons::OkCancel, defaultAnswer};
+}
+
+// The offer to clear a folder that has grown to RecordFolderWarnCount entries or more.
+Prompt folderFullQuestion(const QString& folder, const char16_t* before)
+{
+    const qsizetype count = CountFolderEntries(folder);
+    if (count < RecordFolderWarnCount)
+        return {};
+    return okCancel(QString::fromUtf16(before) + QString::number(count) +
+                        QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
+                    MsgIcon::Question, MsgAnswer::Ok);
 }
 
 } // namespace
@@ -195,27 +205,28 @@ QString WriteVerifiableRecordFile(const QString& text, QString* error)
     return writeNewNamed(folder, name, QStringLiteral(".vrec"), text.toUtf8(), error);
 }
 
-bool FlushHistory(RunRecords& records)
+Prompt UnsavedRecordsQuestion(const QString& error, qsizetype count)
 {
-    QString error;
-    if (records.isEmpty() || !WriteHistoryFile(records, &error).isEmpty())
-        return true;
-    for (;;) {
-        if (MessageBox::show(error + QStringLiteral("\n\n本次运行的") + QString::number(records.size()) +
-                                 QStringLiteral("条抽取记录还没有保存。要把它们另存到其他位置吗？"),
-                             MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::Yes)
-            return false;
-        const QString name =
-            FileDialog::getSaveFileName(QStringLiteral("保存抽取记录"),
-                                        QDir::homePath() + u'/' + CleanFileName(MomentFileName(Clock::now(), u".txt")),
-                                        QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
-        if (name.isEmpty())
-            return false;
-        if (SaveTextFile(HistoryText(records), name, &error)) {
-            records.clear();
-            return true;
-        }
-    }
+    return {error + QStringLiteral("\n\n本次运行的") + QString::number(count) +
+                QStringLiteral("条抽取记录还没有保存。要把它们另存到其他位置吗？"),
+            MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::Yes};
+}
+
+QString UnsavedRecordsSaveCaption() { return QStringLiteral("保存抽取记录"); }
+
+QString UnsavedRecordsSaveName()
+{
+    return QDir::homePath() + u'/' + CleanFileName(MomentFileName(Clock::now(), u".txt"));
+}
+
+QString UnsavedRecordsSaveFilter() { return QStringLiteral("文本文件 (*.txt);;所有文件 (*)"); }
+
+bool SaveRecordsElsewhere(RunRecords& records, const QString& path, QString* error)
+{
+    if (!SaveTextFile(HistoryText(records), path, error))
+        return false;
+    records.clear();
+    return true;
 }
 
 QString ClearResult::message() const
@@ -223,20 +234,26 @@ QString ClearResult::message() const
     return failures.message(QStringLiteral("清除记录时遇到错误，以下文件或文件夹未能删除："));
 }
 
-ClearResult ClearHistory(bool ask, RunRecords& records)
+Prompt ClearResult::report() const
+{
+    return failures.isEmpty() ? Prompt() : Prompt::notice(message(), MsgIcon::Error);
+}
+
+Prompt ClearHistoryQuestion()
+{
+    return okCancel(QStringLiteral("即将删掉所有抽取历史记录，并且不能恢复。确定吗？"), MsgIcon::Warning,
+                    MsgAnswer::Cancel);
+}
+
+Prompt ClearUnsavedRecordsQuestion()
+{
+    return Prompt::question(QStringLiteral("要清除本次运行后,所有未保存的抽取记录吗?(在内存里的)"));
+}
+
+ClearResult ClearHistoryFolder()
 {
     ClearResult result;
-    if (ask && !askOkCancel(QStringLiteral("即将删掉所有抽取历史记录，并且不能恢复。确定吗？"), MsgIcon::Warning,
-                            MsgAnswer::Cancel)) {
-        result.cancelled = true;
-        return result;
-    }
     result.failures = recreateFolder(HistoryFolder());
-    if (!records.isEmpty()) {
-        if (!ask || MessageBox::show(QStringLiteral("要清除本次运行后,所有未保存的抽取记录吗?(在内存里的)"),
-                                     MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::Yes) != MsgAnswer::No)
-            records.clear();
-    }
     return result;
 }
 
@@ -271,14 +288,15 @@ QStringList ListAdvancedRecords()
     return entries;
 }
 
-ClearResult ClearAdvancedRecords(bool ask)
+Prompt ClearAdvancedRecordsQuestion()
+{
+    return okCancel(QStringLiteral("即将删掉所有高级抽取记录文本文件，并且不能恢复。确定吗？"), MsgIcon::Warning,
+                    MsgAnswer::Cancel);
+}
+
+ClearResult ClearAdvancedRecords()
 {
     ClearResult result;
-    if (ask && !askOkCancel(QStringLiteral("即将删掉所有高级抽取记录文本文件，并且不能恢复。确定吗？"),
-                            MsgIcon::Warning, MsgAnswer::Cancel)) {
-        result.cancelled = true;
-        return result;
-    }
     result.failures = recreateFolder(AdvancedRecordFolder());
     return result;
 }
@@ -315,27 +333,9 @@ qsizetype CountFolderEntries(const QString& folder)
     return count;
 }
 
-bool CheckRecordFolders()
+Prompt HistoryFolderFullQuestion() { return folderFullQuestion(HistoryFolder(), u"抽取历史记录中的文件数已达到"); }
+
+Prompt AdvancedFolderFullQuestion()
 {
-    const qsizetype history = CountFolderEntries(HistoryFolder());
-    if (history >= RecordFolderWarnCount &&
-        askOkCancel(QStringLiteral("抽取历史记录中的文件数已达到") + QString::number(history) +
-                        QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
-                    MsgIcon::Question, MsgAnswer::Ok)) {
-        RunRecords none; // nothing is drawn yet at start-up
-        const ClearResult cleared = ClearHistory(true, none);
-        if (!cleared.failures.isEmpty())
-            MessageBox::show(cleared.message(), MsgIcon::Error);
-    }
-    const qsizetype advanced = CountFolderEntries(AdvancedRecordFolder());
-    if (advanced >= RecordFolderWarnCount &&
-        askOkCancel(QStringLiteral("高级抽取记录文本的文件数已达到") + QString::number(advanced) +
-                        QStringLiteral("个，现在要清除这些记录吗？建议清除以方便管理！"),
-                    MsgIcon::Question, MsgAnswer::Ok)) {
-        const ClearResult cleared = ClearAdvancedRecords(true);
-        if (!cleared.failures.isEmpty())
-            MessageBox::show(cleared.message(), MsgIcon::Error);
-        return cleared.cleared();
-    }
-    return false;
+    return folderFullQuestion(AdvancedRecordFolder(), u"高级抽取记录文本的文件数已达到");
 }

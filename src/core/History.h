@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DrawResult.h"
+#include "core/Prompt.h"
 #include "core/TextFiles.h"
 
 #include <QStringList>
@@ -8,7 +9,8 @@
 #include <optional>
 
 // Draw history files (历史记录/), advanced records (aqr/) and the start-up check of both folders.
-// Every name written here is built from the moment of writing; dialogs go through MessageBox.
+// Every name written here is built from the moment of writing. What needs the user's decision is returned
+// as a Prompt; the window asks and then calls the work that follows the answer.
 
 // Both record folders are offered for clearing at start-up from this many entries on.
 inline constexpr qsizetype RecordFolderWarnCount = 20000;
@@ -44,10 +46,16 @@ QString WriteRecoveredHistoryFile(const RunRecords& records, QString* error = nu
 // after the moment with "_可验证记录"; never replaces a file. Returns the path or "" (the reason in *error).
 QString WriteVerifiableRecordFile(const QString& text, QString* error = nullptr);
 
-// WriteHistoryFile, and when the file cannot be written: says so and offers to save the records
-// elsewhere (a save dialog); records saved there are emptied as well. Returns true when the records
-// are on disk or there were none; false when they are still only in memory.
-bool FlushHistory(RunRecords& records);
+// When WriteHistoryFile could not write the records: the question whether to save them elsewhere, naming
+// the reason and how many records are still only in memory.
+Prompt UnsavedRecordsQuestion(const QString& error, qsizetype count);
+// The save dialog of that question: its caption, the name it offers (in the home folder) and its filter.
+QString UnsavedRecordsSaveCaption();
+QString UnsavedRecordsSaveName();
+QString UnsavedRecordsSaveFilter();
+// Saves the records as a history text at the chosen path and empties them; false (the reason in *error)
+// when it cannot be written, the records are then kept.
+bool SaveRecordsElsewhere(RunRecords& records, const QString& path, QString* error = nullptr);
 
 // What clearing a record folder did.
 struct ClearResult
@@ -57,12 +65,17 @@ struct ClearResult
     bool cleared() const { return !cancelled && failures.isEmpty(); }
     // One Chinese message naming every entry that could not be removed.
     QString message() const;
+    // That message as an error box; empty when everything was removed.
+    Prompt report() const;
 };
 
-// Deletes every history file (asking first when ask is true) and, when unsaved records exist, empties
-// them (asking again when ask is true). Entries that could not be removed are listed in the result;
-// the caller shows its message.
-ClearResult ClearHistory(bool ask, RunRecords& records);
+// The questions asked before clearing: whether to delete every history file, and then, when unsaved
+// records exist, whether to empty them as well.
+Prompt ClearHistoryQuestion();
+Prompt ClearUnsavedRecordsQuestion();
+// Deletes every history file and creates the folder again. Entries that could not be removed are listed
+// in the result. The records of the run are the caller's: it empties them (after asking, when it asks).
+ClearResult ClearHistoryFolder();
 
 // Writes the results log as a new advanced record named after the current moment (with a suffix as
 // for history files when that name exists); returns the path or "" (the reason in *error).
@@ -70,9 +83,11 @@ QString WriteAdvancedRecord(const QString& resultsLog, QString* error = nullptr)
 // The entries of the advanced-record list: every file of aqr/ by name, each with every ".aqr" removed.
 // The window selects the last one.
 QStringList ListAdvancedRecords();
-// Deletes every advanced record (asking first when ask is true). Entries that could not be removed are
-// listed in the result; the window lists what is left and shows the message.
-ClearResult ClearAdvancedRecords(bool ask);
+// The question asked before every advanced record is deleted.
+Prompt ClearAdvancedRecordsQuestion();
+// Deletes every advanced record. Entries that could not be removed are listed in the result; the window
+// lists what is left and shows the message.
+ClearResult ClearAdvancedRecords();
 // aqr/ + entry + ".aqr".
 QString AdvancedRecordPath(const QString& entry);
 // Copies the advanced record of the entry to a text file in the scratch folder for viewing and returns
@@ -83,7 +98,7 @@ QString PrepareAdvancedRecordView(const QString& entry);
 // or examining any entry. A missing folder has 0.
 qsizetype CountFolderEntries(const QString& folder);
 
-// The start-up check: offers to clear a record folder that holds RecordFolderWarnCount entries or more;
-// a removal that fails is reported here. Returns true when the advanced records were cleared (the window
-// then empties its list).
-bool CheckRecordFolders();
+// The start-up check: the offer to clear a record folder that holds RecordFolderWarnCount entries or more
+// (OK clears it, after the clearing's own question); empty when the folder holds fewer.
+Prompt HistoryFolderFullQuestion();
+Prompt AdvancedFolderFullQuestion();

@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 
-#include <atomic>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -109,19 +110,26 @@ bool LockPassword::matches(const QString& entered) const
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
-bool LockPassword::matchesOffThread(const QString& entered) const
+void LockPassword::matchLater(const QString& entered, QObject* context, std::function<void(bool)> done) const
 {
-    if (m_inClear || !m_refusal.isEmpty() || !QCoreApplication::instance())
-        return matches(entered);
-    std::atomic<bool> result = false;
-    QEventLoop loop;
-    std::thread worker([this, &entered, &result, &loop] {
-        result = matches(entered);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (m_inClear || !m_refusal.isEmpty() || !QCoreApplication::instance()) {
+        done(matches(entered));
+        return;
+    }
+    // The worker checks a copy: the password may change or go while the hash is computed.
+    auto promise = std::make_shared<QPromise<bool>>();
+    auto* watcher = new QFutureWatcher<bool>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
+        const bool matched = watcher->future().resultCount() > 0 && watcher->result();
+        watcher->deleteLater();
+        done(matched);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return result;
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, password = *this, entered] {
+        promise->start();
+        promise->addResult(password.matches(entered));
+        promise->finish();
+    });
 }
 
 bool LockPassword::seal()

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // The password of the access lock. It is kept as a salted Argon2 hash (libsodium crypto_pwhash_str,
 // interactive limits) on the one line of zmkm.dat. A zmkm.dat written by earlier versions holds the
@@ -26,9 +29,11 @@ public:
 
     // True when the entered text is the password (case-sensitive, exact).
     bool matches(const QString& entered) const;
-    // The same on a worker thread: the calling thread goes on processing events other than the user's
-    // input (painting, timers) until the answer is there. Without an event loop, the same as matches().
-    bool matchesOffThread(const QString& entered) const;
+    // The same on a worker thread, so that the window keeps answering meanwhile: done gets the answer
+    // later on the thread of context, and not at all when context is gone by then. A password held in the
+    // clear, a refused hash, or a program without an event loop: done is called at once, before this
+    // returns.
+    void matchLater(const QString& entered, QObject* context, std::function<void(bool)> done) const;
 
     // Why the hash in the file was refused (Chinese, for a message); "" when it was not.
     const QString& refusal() const { return m_refusal; }

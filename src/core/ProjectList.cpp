@@ -1,6 +1,5 @@
 #include "core/ProjectList.h"
 
-#include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/PathHelpers.h"
 
@@ -22,9 +21,8 @@ double numberOf(const QString& text)
     return std::isfinite(v) ? v : 0.0;
 }
 
-double askNumber(const QString& prompt, double& remembered, const QString& firstTime)
+double takeNumber(const std::optional<QString>& answer, double& remembered)
 {
-    const std::optional<QString> answer = InputBox::ask(prompt, {}, offeredNumber(remembered, firstTime));
     remembered = numberOf(answer.value_or(QString()));
     return remembered;
 }
@@ -54,50 +52,75 @@ std::optional<NumberBoxes> ProjectChosen(const QList<DrawProject>& records, QStr
     return boxesOf(records.at(p - 1));
 }
 
-int CreateProject(QList<DrawProject>& records, EntryMemory& memory)
+EntryQuestion NameQuestion(const EntryMemory& memory)
 {
-    const QString namePrompt = QStringLiteral("请输入项目名称：\r\n（如：高二(01)班 ）");
-    const std::optional<QString> typed =
-        InputBox::ask(namePrompt, {}, memory.name.isEmpty() ? QStringLiteral("名称") : memory.name);
+    return {QStringLiteral("请输入项目名称：\r\n（如：高二(01)班 ）"),
+            memory.name.isEmpty() ? QStringLiteral("名称") : memory.name};
+}
+
+QString TakeName(const QList<DrawProject>& records, EntryMemory& memory, const std::optional<QString>& typed,
+                 Prompt* refusal)
+{
     // Cut to what Setting.lu can hold, so that the project keeps the name it is shown with; the
     // cut may leave a space at the end, which the file's padding would swallow.
     const QString name = TrimFixedText(cutToGbkBytes(TrimFixedText(typed.value_or(QString())), DrawProject::NameBytes));
     memory.name = name;
     if (name.isEmpty())
-        return -1;
+        return {};
     if (FindProject(records, name) != -1) {
-        MessageBox::show(QStringLiteral("已存在同名的项目！"), MsgIcon::Error);
-        return -1;
+        if (refusal)
+            *refusal = Prompt::notice(QStringLiteral("已存在同名的项目！"), MsgIcon::Error);
+        return {};
     }
+    return name;
+}
 
+QList<EntryQuestion> DetailQuestions(const EntryMemory& memory)
+{
+    return {
+        {QStringLiteral("请输入最小值："), offeredNumber(memory.minimum, QStringLiteral("1"))},
+        {QStringLiteral("请输入最大值："), offeredNumber(memory.maximum, QStringLiteral("60"))},
+        {QStringLiteral("请输入步长："), offeredNumber(memory.step, QStringLiteral("1"))},
+        {QStringLiteral("请输入要排除的数字，各数字之间用空间分隔：\r\n( 如果没有要排除的数字，则") +
+             (memory.excluded.isEmpty() ? QStringLiteral("直接") : QStringLiteral("清空以下输入框后")) +
+             QStringLiteral("按[确定] )"),
+         memory.excluded},
+    };
+}
+
+int AppendProject(QList<DrawProject>& records, EntryMemory& memory, const QString& name,
+                  const QList<std::optional<QString>>& answers)
+{
     DrawProject project;
     project.ProjectName = name;
-    project.Minimum = askNumber(QStringLiteral("请输入最小值："), memory.minimum, QStringLiteral("1"));
-    project.Maximum = askNumber(QStringLiteral("请输入最大值："), memory.maximum, QStringLiteral("60"));
-    project.Step = askNumber(QStringLiteral("请输入步长："), memory.step, QStringLiteral("1"));
-
-    const QString excludedPrompt =
-        QStringLiteral("请输入要排除的数字，各数字之间用空间分隔：\r\n( 如果没有要排除的数字，则") +
-        (memory.excluded.isEmpty() ? QStringLiteral("直接") : QStringLiteral("清空以下输入框后")) +
-        QStringLiteral("按[确定] )");
-    memory.excluded = InputBox::ask(excludedPrompt, {}, memory.excluded).value_or(QString());
+    project.Minimum = takeNumber(answers.value(0), memory.minimum);
+    project.Maximum = takeNumber(answers.value(1), memory.maximum);
+    project.Step = takeNumber(answers.value(2), memory.step);
+    memory.excluded = answers.value(3).value_or(QString());
     project.ExcludedText = memory.excluded.left(DrawProject::ExcludedChars);
-
     records.append(project);
     return int(records.size());
 }
 
-std::optional<Deletion> DeleteProject(QList<DrawProject>& records, int selectedEntry)
+Prompt DeleteRefusal(const QList<DrawProject>& records, int selectedEntry)
 {
-    if (selectedEntry < 0 || selectedEntry >= records.size()) {
-        MessageBox::show(QStringLiteral("未选定任何项目！"), MsgIcon::Error);
-        return std::nullopt;
-    }
-    const QString name = TrimFixedText(records.at(selectedEntry).ProjectName);
-    if (MessageBox::show(QStringLiteral("真的要删除") + name + QStringLiteral("吗？"), MsgIcon::Warning,
-                         MsgButtons::OkCancel, MsgAnswer::Cancel) != MsgAnswer::Ok)
-        return std::nullopt;
+    if (selectedEntry < 0 || selectedEntry >= records.size())
+        return Prompt::notice(QStringLiteral("未选定任何项目！"), MsgIcon::Error);
+    return {};
+}
 
+Prompt DeleteQuestion(const QList<DrawProject>& records, int selectedEntry)
+{
+    const QString name = TrimFixedText(records.value(selectedEntry).ProjectName);
+    return {QStringLiteral("真的要删除") + name + QStringLiteral("吗？"), MsgIcon::Warning, MsgButtons::OkCancel,
+            MsgAnswer::Cancel};
+}
+
+std::optional<Deletion> RemoveProject(QList<DrawProject>& records, int selectedEntry)
+{
+    if (selectedEntry < 0 || selectedEntry >= records.size())
+        return std::nullopt;
+    const QString name = TrimFixedText(records.at(selectedEntry).ProjectName);
     const int p = FindProject(records, name);
     records.removeAt(p != -1 ? p - 1 : selectedEntry);
 

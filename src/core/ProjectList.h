@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DrawProject.h"
+#include "core/Prompt.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +10,7 @@
 
 // The rules of the project box, over the list of project records. The records are numbered from
 // 1 and stand in the order of the entries of the project box; the main window keeps the two in
-// step. Questions and messages go through InputBox and MessageBox.
+// step. The questions of creating and deleting a project are returned to the window, which asks them.
 namespace ProjectList {
 
 // Tooltips of the project box.
@@ -45,12 +46,29 @@ NumberBoxes boxesOf(const DrawProject& project);
 // that name (the boxes then keep their texts).
 std::optional<NumberBoxes> ProjectChosen(const QList<DrawProject>& records, QStringView boxText);
 
-// Asks for a new project (name, minimum, maximum, step, excluded numbers) and appends it.
-// The name is cut at entry to what the file can hold (20 GBK bytes, never half a character),
-// so the name shown and the name stored agree. Returns the 1-based position of the new record,
-// or -1 when nothing was created: an empty name (Cancel included), or a name already used
-// ("已存在同名的项目！"). A cancelled number prompt gives 0.
-int CreateProject(QList<DrawProject>& records, EntryMemory& memory);
+// One question of a new project: the prompt and the text its box offers.
+struct EntryQuestion
+{
+    QString prompt;
+    QString offered;
+    bool operator==(const EntryQuestion&) const = default;
+};
+
+// The first question of a new project: its name, offering the last name typed ("名称" the first time).
+EntryQuestion NameQuestion(const EntryMemory& memory);
+// Takes the answer to the name question (nothing: cancelled) and remembers it. The name is cut at entry
+// to what the file can hold (20 GBK bytes, never half a character), so the name shown and the name
+// stored agree. Returns the name to create, or "" when nothing is created: an empty name (Cancel
+// included), or a name already used, for which *refusal becomes "已存在同名的项目！".
+QString TakeName(const QList<DrawProject>& records, EntryMemory& memory, const std::optional<QString>& typed,
+                 Prompt* refusal);
+// The questions after the name, in order: minimum, maximum, step (offering the last ones typed, or 1, 60
+// and 1 the first time) and the excluded numbers (offering the last ones).
+QList<EntryQuestion> DetailQuestions(const EntryMemory& memory);
+// Appends the project of that name with the answers to DetailQuestions (nothing: cancelled; a cancelled
+// or missing number gives 0) and remembers them. Returns the 1-based position of the new record.
+int AppendProject(QList<DrawProject>& records, EntryMemory& memory, const QString& name,
+                  const QList<std::optional<QString>>& answers);
 
 // Result of a deletion: the entry to remove from the box and the entry to select afterwards
 // (-1: none).
@@ -60,9 +78,13 @@ struct Deletion
     int selectEntry = -1;
 };
 
-// Deletes the project of the selected entry (0-based, -1 for none) after asking. With no entry
-// selected, shows "未选定任何项目！" and gives nothing; Cancel gives nothing.
-std::optional<Deletion> DeleteProject(QList<DrawProject>& records, int selectedEntry);
+// What stands in the way of deleting the selected entry (0-based, -1 for none): "未选定任何项目！" when
+// none is selected; empty otherwise.
+Prompt DeleteRefusal(const QList<DrawProject>& records, int selectedEntry);
+// The question before the project of the selected entry is deleted (OK and Cancel, Cancel by default).
+Prompt DeleteQuestion(const QList<DrawProject>& records, int selectedEntry);
+// Deletes the project of the selected entry without asking; nothing when no entry is selected.
+std::optional<Deletion> RemoveProject(QList<DrawProject>& records, int selectedEntry);
 
 // An edit of number box 0 to 3 stored into the selected record (0-based entry, -1 for none):
 // minimum, maximum, step as numeric values, the excluded numbers as their first 500 characters.

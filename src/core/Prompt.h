@@ -15,6 +15,7 @@ struct Prompt
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultAnswer = MsgAnswer::Ok;
+    QString title{}; // the box's own title; empty: the program's
 
     bool isEmpty() const { return text.isEmpty(); }
     // A message the user only reads.

@@ -1,6 +1,5 @@
 #include "core/SettingsFiles.h"
 
-#include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/ProjectStore.h"
 #include "core/TextFiles.h"
@@ -65,9 +64,14 @@ FileFailures saveAll(const SaveInput& input)
             return LockFiles::writeLockState(LockFiles::lockStatePath(), input.lockState, error);
         });
     }
-    if (!failures.isEmpty())
-        MessageBox::show(failures.message(QStringLiteral("保存设置时遇到错误！")), MsgIcon::Error);
     return failures;
+}
+
+Prompt saveReport(const FileFailures& failures)
+{
+    if (failures.isEmpty())
+        return {};
+    return Prompt::notice(failures.message(QStringLiteral("保存设置时遇到错误！")), MsgIcon::Error);
 }
 
 ProjectsLoad loadProjects()
@@ -80,7 +84,7 @@ ProjectsLoad loadProjects()
     load.projects = content->projects;
     load.complete = content->error.isEmpty();
     if (!load.complete)
-        MessageBox::show(QStringLiteral("读取设置时遇到错误！") + content->error, MsgIcon::Error);
+        load.report = Prompt::notice(QStringLiteral("读取设置时遇到错误！") + content->error, MsgIcon::Error);
     return load;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DrawProject.h"
 #include "core/LockFiles.h"
+#include "core/Prompt.h"
 #include "core/Rtf.h"
 #include "core/TextFiles.h"
 #include "core/WindowSettings.h"
@@ -49,10 +50,12 @@ struct SaveInput
     std::function<bool(QString* error)> saveBlockedList;
 };
 
-// Writes the files in order and returns those that could not be written (empty: all saved). When any
-// failed, shows one error box: "保存设置时遇到错误！" and a line naming each file. When Setting.lu cannot
-// be written, nothing else is written.
+// Writes the files in order and returns those that could not be written (empty: all saved). When
+// Setting.lu cannot be written, nothing else is written.
 FileFailures saveAll(const SaveInput& input);
+// The one error box for the files that could not be written: "保存设置时遇到错误！" and a line naming each
+// file; empty when all were saved.
+Prompt saveReport(const FileFailures& failures);
 
 // Steps 1 and 2 of loading.
 struct ProjectsLoad
@@ -60,9 +63,10 @@ struct ProjectsLoad
     bool fileFound = false; // false: nothing at all is to be loaded
     bool complete = false;  // false: the file was faulty; the load ends after taking the projects
     QList<DrawProject> projects;
+    Prompt report; // a fault: "读取设置时遇到错误！" with its description (error icon), for the window to show
 };
 
-// Reads Setting.lu; a fault shows "读取设置时遇到错误！" with its description (error icon).
+// Reads Setting.lu.
 ProjectsLoad loadProjects();
 
 } // namespace SettingsFiles

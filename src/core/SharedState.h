@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/LockPassword.h"
-
 #include <QString>
 #include <QtGlobal>
 
@@ -14,10 +12,6 @@ inline QString OfficeVersionText;
 // Colours of the result display (0xRRGGBB): the confirmed result blinks between the two.
 inline quint32 ScrollColor = 0xFFFFFF;
 inline quint32 FlashColor = 0xFF0000;
-
-// The access lock: its password and its state (1 locked).
-inline LockPassword LockPassword;
-inline int LockState = 0;
 
 // Set when the full-screen question window is opened over the full-screen result window (the after-draw
 // action of combined data): closing it goes back to that window. Cleared when it closes.

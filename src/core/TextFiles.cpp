@@ -1,6 +1,5 @@
 #include "core/TextFiles.h"
 
-#include "core/Dialogs.h"
 #include "core/Gbk.h"
 
 #include <QDir>
@@ -459,18 +458,14 @@ bool SaveTextFile(const QString& text, const QString& path, QString* error)
     return WriteFileAtomically(path, bytes, error);
 }
 
-bool WriteTXTFile(const QString& text, const QString& path)
+bool WriteTXTFile(const QString& text, const QString& path, QString* error)
 {
     QByteArray bytes;
     for (const QString& piece : SplitCrLf(text)) {
         bytes += toGbk(piece);
         bytes += "\r\n";
     }
-    QString error;
-    if (WriteFileAtomically(path, bytes, &error))
-        return true;
-    MessageBox::show(error, MsgIcon::Error);
-    return false;
+    return WriteFileAtomically(path, bytes, error);
 }
 
 QStringList SplitCrLf(const QString& text)

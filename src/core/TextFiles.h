@@ -38,8 +38,8 @@ bool LooksLikeText(QByteArrayView bytes);
 bool SaveTextFile(const QString& text, const QString& path, QString* error = nullptr);
 
 // Writes every CR LF separated piece of the text as a line; the same bytes as SaveTextFile.
-// A failure is shown to the user in an error box naming the file, and false returned.
-bool WriteTXTFile(const QString& text, const QString& path);
+// A failure gives false and, in *error, the message naming the file that the caller shows.
+bool WriteTXTFile(const QString& text, const QString& path, QString* error);
 
 // Writes raw bytes whole or not at all (temporary file, then rename). A full disk or any other
 // write error leaves the old file as it was. *error gets a Chinese message naming the file. A file

@@ -1,6 +1,5 @@
 #include "display/AudioControl.h"
 
-#include "core/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "display/MediaPlugin.h"
 #include "display/SoundFiles.h"
@@ -45,7 +44,7 @@ void AudioControl::setSpeechFactory(SpeechFactory factory)
     m_speechFactory = std::move(factory);
 }
 
-bool AudioControl::CreateSpeechEngine(bool warn)
+bool AudioControl::CreateSpeechEngine()
 {
     detachSpeech();
     m_speech.reset();
@@ -55,8 +54,6 @@ bool AudioControl::CreateSpeechEngine(bool warn)
         attachSpeech();
         return true;
     }
-    if (warn)
-        MessageBox::show(SpeechEngineFailureText(), MsgIcon::Warning);
     return false;
 }
 

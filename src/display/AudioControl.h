@@ -32,10 +32,9 @@ public:
     using SpeechFactory = std::function<std::unique_ptr<SpeechBackend>()>;
     // Replaces how CreateSpeechEngine makes the engine (tests; espeak-ng otherwise).
     void setSpeechFactory(SpeechFactory factory);
-    // Start-up: releases the engine and creates it again. When that fails the result is false and, with
-    // warn, the user is told in one box what is missing; a caller that asks about the repair tool itself
-    // passes false and shows SpeechEngineFailureText() in its own box.
-    bool CreateSpeechEngine(bool warn = true);
+    // Start-up: releases the engine and creates it again. When that fails the result is false and the
+    // caller tells the user what is missing: SpeechEngineFailureText(), in its own box.
+    bool CreateSpeechEngine();
     // Why the engine could not be created, in words that fit this system: which package or voice data
     // is missing and how to get it.
     QString SpeechEngineFailureText() const;

@@ -28,7 +28,7 @@ QtSoundBackend::~QtSoundBackend()
     const QDeadlineTimer deadline(LoadingGraceMs);
     while (QCoreApplication::instance() && loading() && !deadline.hasExpired()) {
         // Loading reports its end through queued events; only this destructor waits, at the end of the run.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10); // only at exit: see above
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10); // at exit only: a file still decoding deadlocks Qt 6.4
         QThread::msleep(2);
     }
     stopAll();

@@ -1,6 +1,5 @@
 #include "output/LinkedTable.h"
 
-#include "core/Dialogs.h"
 #include "core/TextFiles.h"
 #include "office/SheetRows.h"
 #include "office/XlsxSheet.h"
@@ -14,11 +13,6 @@ QString leadingNumber(const QString& field)
     while (n < field.size() && field.at(n).isDigit())
         ++n;
     return field.left(n);
-}
-
-bool askWithBox(const QString& question)
-{
-    return MessageBox::show(question, MsgIcon::Error, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 } // namespace
@@ -39,6 +33,11 @@ QString KeyNotFoundQuestion(const QString& matchFields, const QString& key)
 {
     return QStringLiteral("在源数据库中找不到 ") + matchFields + u'=' + key +
            QStringLiteral(" 的数据记录！\r\n可能是数据有误，或指定的匹配项目有误，还继续搜索下一条数据吗？");
+}
+
+Prompt KeyNotFoundBox(const QString& question)
+{
+    return {question, MsgIcon::Error, MsgButtons::YesNo, MsgAnswer::No};
 }
 
 std::optional<QList<QStringList>> PrepareLinkedTable(const XlsxSheet& sheet, const LinkedTableRequest& request,
@@ -72,7 +71,7 @@ std::optional<QList<QStringList>> PrepareLinkedTable(const XlsxSheet& sheet, con
         const int row = index.find(key);
         if (row == 0) {
             const QString question = KeyNotFoundQuestion(request.matchFields, key);
-            if (!(ask ? ask(question) : askWithBox(question)))
+            if (!(ask ? ask(question) : KeyNotFoundBox(question).defaultAnswer == MsgAnswer::Yes))
                 break;
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Prompt.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,10 +39,12 @@ using AskContinue = std::function<bool(const QString& question)>;
 
 // The question for a key that the worksheet does not hold.
 QString KeyNotFoundQuestion(const QString& matchFields, const QString& key);
+// The box the window asks that question in: error icon, Yes and No, No preselected.
+Prompt KeyNotFoundBox(const QString& question);
 
 // The table: the header row, then one row per record whose key (its last "☆" field) was found with
 // FindSheetRow. Nothing, with the reason in *error, when a record line has too few fields (two, or
-// three with the draw time) or no record was found at all. ask defaults to a Yes/No question box
-// (No preselected).
+// three with the draw time) or no record was found at all. Without ask, the box's preselected answer
+// (No) is taken: reading stops at the first key not found.
 std::optional<QList<QStringList>> PrepareLinkedTable(const XlsxSheet& sheet, const LinkedTableRequest& request,
                                                      QString* error = nullptr, const AskContinue& ask = {});

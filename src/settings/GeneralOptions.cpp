@@ -1,6 +1,6 @@
 #include "settings/GeneralOptions.h"
 
-#include "core/Dialogs.h"
+#include "core/Prompt.h"
 #include "core/Gbk.h"
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"
@@ -249,7 +249,7 @@ bool ReadGeneralOptions(QByteArrayView bytes, GeneralOptions& options, QStringLi
     return true;
 }
 
-bool LoadGeneralOptions(GeneralOptions& options, const QString& path)
+bool LoadGeneralOptions(GeneralOptions& options, const QString& path, Prompt* report)
 {
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes, 16 << 20))
@@ -260,8 +260,9 @@ bool LoadGeneralOptions(GeneralOptions& options, const QString& path)
         QStringList shown = problems.mid(0, MaxReportedProblems);
         if (problems.size() > MaxReportedProblems)
             shown.append(QStringLiteral("……（共") + QString::number(problems.size()) + QStringLiteral("处）"));
-        MessageBox::show(shown.join(u'\n'), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok,
-                         QStringLiteral("读取选项设置错误！"));
+        if (report)
+            *report = {shown.join(u'\n'), MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok,
+                       QStringLiteral("读取选项设置错误！")};
     }
     return complete;
 }
@@ -279,12 +280,13 @@ QString GeneralOptionsText(const GeneralOptions& options)
     return lines.join(QLatin1String("\r\n"));
 }
 
-bool SaveGeneralOptions(const GeneralOptions& options, const QString& path)
+bool SaveGeneralOptions(const GeneralOptions& options, const QString& path, Prompt* report)
 {
     QString error;
     if (SaveTextFile(GeneralOptionsText(options), path, &error))
         return true;
-    MessageBox::show(error, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok, QStringLiteral("保存设置时遇到错误！"));
+    if (report)
+        *report = {error, MsgIcon::Error, MsgButtons::Ok, MsgAnswer::Ok, QStringLiteral("保存设置时遇到错误！")};
     return false;
 }
 
@@ -306,13 +308,13 @@ OptionsContext& OptionsContext::Program()
 
 QString OptionsContext::path() const { return m_path.isEmpty() ? GeneralOptionsPath() : m_path; }
 
-bool OptionsContext::reload() { return LoadGeneralOptions(*m_values, path()); }
+bool OptionsContext::reload(Prompt* report) { return LoadGeneralOptions(*m_values, path(), report); }
 
-bool OptionsContext::apply(const GeneralOptions& chosen)
+bool OptionsContext::apply(const GeneralOptions& chosen, Prompt* report)
 {
     *m_values = chosen;
-    if (!SaveGeneralOptions(chosen, path()))
+    if (!SaveGeneralOptions(chosen, path(), report))
         return false;
-    reload();
+    reload(report);
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Prompt.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -59,10 +61,11 @@ QString GeneralOptionsPath();
 // the result is false. The value of a line is everything after its first "=".
 bool ReadGeneralOptions(QByteArrayView bytes, GeneralOptions& options, QStringList* problems);
 
-// Loads GeneralSet.dat into options. Problems are shown together in one error box titled
-// "读取选项设置错误！". A missing file changes nothing. False when reading stopped at a broken line.
-bool LoadGeneralOptions(GeneralOptions& options, const QString& path);
-// Loads GeneralSet.dat of the program folder into the program's options.
+// Loads GeneralSet.dat into options. Problems are described together in *report, one error box titled
+// "读取选项设置错误！" for the window to show (empty when there were none). A missing file changes nothing.
+// False when reading stopped at a broken line.
+bool LoadGeneralOptions(GeneralOptions& options, const QString& path, Prompt* report = nullptr);
+// Loads GeneralSet.dat of the program folder into the program's options; problems are not reported.
 bool LoadGeneralOptions();
 
 // The text of GeneralSet.dat without the final CR LF: "Key=value" lines in the fixed key order,
@@ -70,9 +73,9 @@ bool LoadGeneralOptions();
 // (line breaks inside a text become spaces).
 QString GeneralOptionsText(const GeneralOptions& options);
 
-// Replaces GeneralSet.dat with the options (whole or not at all). A failure shows an error box titled
-// "保存设置时遇到错误！" with the reason and leaves the file as it was.
-bool SaveGeneralOptions(const GeneralOptions& options, const QString& path);
+// Replaces GeneralSet.dat with the options (whole or not at all). A failure leaves the file as it was and
+// is described in *report: an error box titled "保存设置时遇到错误！" with the reason.
+bool SaveGeneralOptions(const GeneralOptions& options, const QString& path, Prompt* report = nullptr);
 bool SaveGeneralOptions(const GeneralOptions& options);
 
 namespace Module公共变量 {
@@ -97,11 +100,12 @@ public:
     GeneralOptions& values() { return *m_values; }
     QString path() const;
 
-    // Reads the file into the values (see LoadGeneralOptions).
-    bool reload();
+    // Reads the file into the values (see LoadGeneralOptions); its problems in *report.
+    bool reload(Prompt* report = nullptr);
     // Makes chosen the options, writes the file and reads it back, so that the program goes on with what
-    // the file holds. A failed write has been reported and the program goes on with chosen for this run.
-    bool apply(const GeneralOptions& chosen);
+    // the file holds. A failed write is described in *report and the program goes on with chosen for this
+    // run; so are the problems of reading it back.
+    bool apply(const GeneralOptions& chosen, Prompt* report = nullptr);
 
 private:
     GeneralOptions* m_values;

@@ -104,7 +104,7 @@ TEST_F(TextFilesTest, SaveAndWriteGiveTheSameGbkBytes)
 {
     const QString text = QStringLiteral("张三\r\n李四");
     ASSERT_TRUE(SaveTextFile(text, dir.file(QStringLiteral("a.txt"))));
-    WriteTXTFile(text, dir.file(QStringLiteral("b.txt")));
+    WriteTXTFile(text, dir.file(QStringLiteral("b.txt")), nullptr);
     const QByteArray expected = toGbk(text) + "\r\n";
     EXPECT_EQ(dir.readBytes(QStringLiteral("a.txt")), expected);
     EXPECT_EQ(dir.readBytes(QStringLiteral("b.txt")), expected);
@@ -280,8 +280,8 @@ TEST_F(TextFilesTest, FailedWriteNamesTheFileInChinese)
     EXPECT_TRUE(error.contains(dir.file(QStringLiteral("Setting.lu")))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("未能保存"))) << error.toStdString();
 
-    MessageBox::clearHistory();
-    EXPECT_FALSE(WriteTXTFile(QStringLiteral("x"), dir.file(QStringLiteral("Setting.lu"))));
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history()[0].contains(QStringLiteral("Setting.lu")));
+    error.clear();
+    EXPECT_FALSE(WriteTXTFile(QStringLiteral("x"), dir.file(QStringLiteral("Setting.lu")), &error));
+    ASSERT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("Setting.lu")));
 }

@@ -6,6 +6,7 @@
 #include "core/History.h"
 #include "core/ProjectInfo.h"
 #include "core/TextFiles.h"
+#include "core/ui/RecordQuestions.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +148,7 @@ TEST_F(HistoryTest, UnwritableHistoryIsReportedAndOfferedElsewhere)
 
     // Declined: the records stay in memory for the next flush.
     MessageBox::setNextAnswer(MsgAnswer::No);
-    EXPECT_FALSE(FlushHistory(records));
+    EXPECT_FALSE(RecordQuestions::FlushHistory(records));
     EXPECT_EQ(records.size(), 2);
     ASSERT_EQ(MessageBox::history().size(), 1);
     EXPECT_TRUE(MessageBox::history()[0].contains(u("历史记录")));
@@ -158,7 +159,7 @@ TEST_F(HistoryTest, UnwritableHistoryIsReportedAndOfferedElsewhere)
     const QString chosen = elsewhere.filePath(u("记录.txt"));
     MessageBox::setNextAnswer(MsgAnswer::Yes);
     FileDialog::setNextFileName(chosen);
-    EXPECT_TRUE(FlushHistory(records));
+    EXPECT_TRUE(RecordQuestions::FlushHistory(records));
     EXPECT_TRUE(records.isEmpty());
     EXPECT_EQ(SplitCrLf(ReadTextFile(chosen)).size(), 2);
     EXPECT_TRUE(ReadTextFile(chosen).startsWith(u("01☆")));
@@ -178,13 +179,13 @@ TEST_F(HistoryTest, ClearHistoryAsksAndKeepsOnCancelOrNo)
     RunRecords records = {record(1, "抽数字", "p", "1")};
 
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    EXPECT_TRUE(ClearHistory(true, records).cancelled);
+    EXPECT_TRUE(RecordQuestions::ClearHistory(true, records).cancelled);
     EXPECT_EQ(historyFiles().size(), 1);
     EXPECT_EQ(records.size(), 1);
 
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     MessageBox::setNextAnswer(MsgAnswer::No);
-    EXPECT_TRUE(ClearHistory(true, records).cleared());
+    EXPECT_TRUE(RecordQuestions::ClearHistory(true, records).cleared());
     EXPECT_TRUE(historyFiles().isEmpty());
     EXPECT_EQ(records.size(), 1);
     EXPECT_EQ(MessageBox::history(),
@@ -194,7 +195,7 @@ TEST_F(HistoryTest, ClearHistoryAsksAndKeepsOnCancelOrNo)
 
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    EXPECT_TRUE(ClearHistory(true, records).cleared());
+    EXPECT_TRUE(RecordQuestions::ClearHistory(true, records).cleared());
     EXPECT_TRUE(records.isEmpty());
 }
 
@@ -205,7 +206,7 @@ TEST_F(HistoryTest, ClearWithoutAskingRemovesReadOnlyEntriesAndRecords)
     QFile::setPermissions(folder.file(u("历史记录/a.txt")), QFile::ReadOwner);
     QFile::setPermissions(folder.file(u("历史记录/sub")), QFile::ReadOwner | QFile::ExeOwner);
     RunRecords records = {record(1, "抽数字", "p", "1")};
-    EXPECT_TRUE(ClearHistory(false, records).cleared());
+    EXPECT_TRUE(RecordQuestions::ClearHistory(false, records).cleared());
     EXPECT_TRUE(MessageBox::history().isEmpty());
     EXPECT_TRUE(records.isEmpty());
     EXPECT_TRUE(QFileInfo(folder.file(u("历史记录"))).isDir());
@@ -238,10 +239,10 @@ TEST_F(HistoryTest, AdvancedRecordsWriteListViewAndClear)
     EXPECT_TRUE(PrepareAdvancedRecordView(QString()).isEmpty());
 
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    EXPECT_TRUE(ClearAdvancedRecords(true).cancelled);
+    EXPECT_TRUE(RecordQuestions::ClearAdvancedRecords(true).cancelled);
     EXPECT_EQ(ListAdvancedRecords().size(), 4);
     MessageBox::setNextAnswer(MsgAnswer::Ok);
-    EXPECT_TRUE(ClearAdvancedRecords(true).cleared());
+    EXPECT_TRUE(RecordQuestions::ClearAdvancedRecords(true).cleared());
     EXPECT_TRUE(ListAdvancedRecords().isEmpty());
     EXPECT_TRUE(QFileInfo(folder.file(u("aqr"))).isDir());
 }
@@ -257,13 +258,13 @@ TEST_F(HistoryTest, StartupCheckCountsNamesOnly)
     // Unreadable entries count like any other.
     QFile::setPermissions(history + QStringLiteral("/0.txt"), {});
     EXPECT_EQ(CountFolderEntries(history), 19999);
-    EXPECT_FALSE(CheckRecordFolders());
+    EXPECT_FALSE(RecordQuestions::CheckRecordFolders());
     EXPECT_TRUE(MessageBox::history().isEmpty());
 
     QDir().mkpath(history + QStringLiteral("/sub"));
     EXPECT_EQ(CountFolderEntries(history), 20000);
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    EXPECT_FALSE(CheckRecordFolders());
+    EXPECT_FALSE(RecordQuestions::CheckRecordFolders());
     EXPECT_EQ(MessageBox::history(),
               QStringList{u("抽取历史记录中的文件数已达到20000个，现在要清除这些记录吗？建议清除以方便管理！")});
     EXPECT_EQ(CountFolderEntries(history), 20000);
@@ -271,7 +272,7 @@ TEST_F(HistoryTest, StartupCheckCountsNamesOnly)
     // OK, then OK to the question of ClearHistory itself.
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     MessageBox::setNextAnswer(MsgAnswer::Ok);
-    CheckRecordFolders();
+    RecordQuestions::CheckRecordFolders();
     EXPECT_EQ(CountFolderEntries(history), 0);
     EXPECT_EQ(CountFolderEntries(folder.file(u("missing"))), 0);
 }
@@ -315,7 +316,7 @@ TEST_F(HistoryTest, ClearingALinkedFolderKeepsTheLinkTarget)
     keep.close();
     ASSERT_TRUE(QFile::link(elsewhere.path(), folder.file(u("历史记录"))));
     RunRecords none;
-    EXPECT_TRUE(ClearHistory(false, none).cleared());
+    EXPECT_TRUE(RecordQuestions::ClearHistory(false, none).cleared());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(u("keep.txt"))));
     EXPECT_TRUE(QFileInfo(folder.file(u("历史记录"))).isDir());
     EXPECT_FALSE(QFileInfo(folder.file(u("历史记录"))).isSymLink());
@@ -331,12 +332,12 @@ TEST_F(HistoryTest, FailedRemovalIsReportedNotClaimed)
     ASSERT_TRUE(disk.makeReadOnly());
     RunRecords records = {record(1, "抽数字", "p", "1")};
 
-    const ClearResult history = ClearHistory(false, records);
+    const ClearResult history = RecordQuestions::ClearHistory(false, records);
     EXPECT_FALSE(history.cleared());
     EXPECT_EQ(history.failures.files, QStringList{disk.file(u("历史记录/old.txt"))});
     EXPECT_TRUE(history.message().contains(u("old.txt"))) << history.message().toStdString();
 
-    const ClearResult advanced = ClearAdvancedRecords(false);
+    const ClearResult advanced = RecordQuestions::ClearAdvancedRecords(false);
     EXPECT_FALSE(advanced.cleared());
     EXPECT_EQ(advanced.failures.files, QStringList{disk.file(u("aqr/old.aqr"))});
     EXPECT_EQ(ListAdvancedRecords(), QStringList{u("old")});

@@ -1,6 +1,7 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProjectList.h"
+#include "core/ui/ProjectQuestions.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <utility>
 
 using namespace ProjectList;
+using namespace ProjectQuestions;
 
 namespace {
 

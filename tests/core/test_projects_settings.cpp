@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -260,7 +262,8 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
                 presentWhenBlockedListSaved << QString::fromLatin1(f);
         return SaveTextFile(QStringLiteral("{\\rtf1 }"), SettingsFiles::blockedListPath(), error);
     };
-    ASSERT_TRUE(SettingsFiles::saveAll(in).isEmpty());
+    const FileFailures saved = SettingsFiles::saveAll(in);
+    ASSERT_TRUE(saved.isEmpty());
     EXPECT_EQ(presentWhenBlockedListSaved, (QStringList{QStringLiteral("Setting.lu"), QStringLiteral("SettingA.lu"),
                                                         QStringLiteral("SoundSet.dat")}));
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
@@ -270,7 +273,7 @@ TEST_F(SettingsTest, SaveAllWritesEveryFileInOrder)
     EXPECT_TRUE(LockFiles::readPassword(LockFiles::passwordPath()).matches(s(u"老师Pw")));
     EXPECT_FALSE(password.needsRewrite());
     EXPECT_EQ(LockFiles::readLockState(LockFiles::lockStatePath()), 1);
-    EXPECT_TRUE(MessageBox::history().isEmpty());
+    EXPECT_TRUE(SettingsFiles::saveReport(saved).isEmpty());
 }
 
 TEST_F(SettingsTest, SaveAllWritesThePasswordOnlyUntilItIsSaved)
@@ -321,9 +324,12 @@ TEST_F(SettingsTest, SaveAllStopsWhenTheProjectsCannotBeWritten)
         return SaveTextFile(QStringLiteral("x"), dir.file(QStringLiteral("SoundSet.dat")), error);
     };
     in.saveBlockedList = [&](QString*) { return blockedListSaved = true; };
-    EXPECT_EQ(SettingsFiles::saveAll(in).files, QStringList{dir.file(QStringLiteral("Setting.lu"))});
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history()[0].startsWith(s(u"保存设置时遇到错误！")));
+    const FileFailures failed = SettingsFiles::saveAll(in);
+    EXPECT_EQ(failed.files, QStringList{dir.file(QStringLiteral("Setting.lu"))});
+    const Prompt report = SettingsFiles::saveReport(failed);
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.icon, MsgIcon::Error);
+    EXPECT_TRUE(report.text.startsWith(s(u"保存设置时遇到错误！")));
     EXPECT_FALSE(blockedListSaved);
     for (const char* f : {"SettingA.lu", "SoundSet.dat", "zmkm.dat", "LockState.dat"})
         EXPECT_FALSE(QFileInfo::exists(dir.file(QString::fromLatin1(f)))) << f;
@@ -353,8 +359,9 @@ TEST_F(SettingsTest, SaveAllRunsEveryStepAndNamesEveryFileThatFailed)
     EXPECT_EQ(ProjectStore::read(ProjectStore::filePath())->projects, projects);
     EXPECT_EQ(ReadTextFile(dir.file(QStringLiteral("SoundSet.dat"))), s(u"无声"));
     // One message, in Chinese, naming each file.
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    const QString message = MessageBox::history()[0];
+    const Prompt report = SettingsFiles::saveReport(failed);
+    ASSERT_FALSE(report.isEmpty());
+    const QString message = report.text;
     EXPECT_TRUE(message.startsWith(s(u"保存设置时遇到错误！")));
     for (const char* f : {"SettingA.lu", "pingbi.dat", "zmkm.dat", "LockState.dat"})
         EXPECT_TRUE(message.contains(QString::fromLatin1(f))) << f;
@@ -409,7 +416,10 @@ TEST_F(SettingsTest, PasswordHashWithParametersOutsideWhatTheProgramWritesIsRefu
         EXPECT_EQ(p.matches(c.text), c.kind == OldPassword);
         EXPECT_EQ(p.matches(QStringLiteral("Secret1")), c.text == written);
         if (c.kind == Refused) {
-            EXPECT_FALSE(p.matchesOffThread(QStringLiteral("Secret1")));
+            // Refused at once, without a worker.
+            std::optional<bool> answer;
+            p.matchLater(QStringLiteral("Secret1"), nullptr, [&answer](bool matches) { answer = matches; });
+            EXPECT_EQ(answer, std::optional<bool>(false));
             // The file keeps what it held.
             ASSERT_TRUE(LockFiles::writePassword(LockFiles::passwordPath(), p));
             EXPECT_EQ(dir.readBytes(QStringLiteral("zmkm.dat")), c.text.toLatin1() + "\r\n");
@@ -427,10 +437,26 @@ TEST_F(SettingsTest, PasswordCheckRunsOffTheCallingThread)
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);
     const LockPassword p = LockPassword::fromPlainText(QStringLiteral("Secret1"));
-    // A timer of the calling thread fires while the hash is being checked.
-    bool ticked = false;
-    QTimer::singleShot(0, [&ticked] { ticked = true; });
-    EXPECT_TRUE(p.matchesOffThread(QStringLiteral("Secret1")));
-    EXPECT_TRUE(ticked);
-    EXPECT_FALSE(p.matchesOffThread(QStringLiteral("secret1")));
+    // The calling thread goes on at once: a timer of it fires while the hash is being checked, and the
+    // answer comes afterwards, on the calling thread.
+    auto check = [&p](const QString& entered) {
+        QObject context;
+        bool ticked = false;
+        QTimer::singleShot(0, &context, [&ticked] { ticked = true; });
+        std::optional<bool> answer;
+        bool answeredHere = false;
+        p.matchLater(entered, &context, [&answer, &answeredHere](bool matches) {
+            answer = matches;
+            answeredHere = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+        EXPECT_FALSE(answer);
+        const QDeadlineTimer deadline(20000);
+        while (!answer && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_TRUE(ticked);
+        EXPECT_TRUE(answeredHere);
+        return answer;
+    };
+    EXPECT_EQ(check(QStringLiteral("Secret1")), std::optional<bool>(true));
+    EXPECT_EQ(check(QStringLiteral("secret1")), std::optional<bool>(false));
 }

@@ -185,8 +185,9 @@ TEST_F(ProjectStoreTest, MissingAndUnwritableFiles)
 
 TEST_F(ProjectStoreTest, LoadProjectsReportsAFaultyFileAndKeepsItsRecords)
 {
-    EXPECT_FALSE(SettingsFiles::loadProjects().fileFound);
-    EXPECT_TRUE(MessageBox::history().isEmpty());
+    const SettingsFiles::ProjectsLoad none = SettingsFiles::loadProjects();
+    EXPECT_FALSE(none.fileFound);
+    EXPECT_TRUE(none.report.isEmpty());
 
     dir.writeBytes(QStringLiteral("Setting.lu"), countBytes(2) + rawRecord("One", 1, 5, 1, ""));
     const SettingsFiles::ProjectsLoad load = SettingsFiles::loadProjects();
@@ -194,6 +195,7 @@ TEST_F(ProjectStoreTest, LoadProjectsReportsAFaultyFileAndKeepsItsRecords)
     EXPECT_FALSE(load.complete);
     ASSERT_EQ(load.projects.size(), 1);
     EXPECT_EQ(load.projects[0].ProjectName, QStringLiteral("One"));
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history()[0].startsWith(s(u"读取设置时遇到错误！")));
+    ASSERT_FALSE(load.report.isEmpty());
+    EXPECT_EQ(load.report.icon, MsgIcon::Error);
+    EXPECT_TRUE(load.report.text.startsWith(s(u"读取设置时遇到错误！")));
 }

@@ -200,17 +200,19 @@ TEST(SpeechEngine, CreationFailureWarnsAndReportsFalse)
     f.audio.setSpeechFactory([] { return std::unique_ptr<SpeechBackend>(); });
     EXPECT_FALSE(f.audio.CreateSpeechEngine());
     EXPECT_FALSE(f.audio.SpeechEngineReady());
-    ASSERT_EQ(MessageBox::history().size(), 1);
+    // The caller shows the text; the engine itself opens no box.
+    EXPECT_TRUE(MessageBox::history().isEmpty());
+    const QString failure = f.audio.SpeechEngineFailureText();
     // In words for this system: what failed, what is missing and where to get it.
-    EXPECT_TRUE(MessageBox::history()[0].startsWith(q(u"创建语音引擎失败！朗读功能暂时不能用，其他功能照常。\n")));
-    EXPECT_TRUE(MessageBox::history()[0].contains(q(u"软件包 espeak-ng-data")));
-    EXPECT_TRUE(MessageBox::history()[0].endsWith(q(u"或者用语音修复程序把语音数据下载到程序文件夹。")));
-    EXPECT_FALSE(MessageBox::history()[0].contains(q(u"Windows")));
+    EXPECT_TRUE(failure.startsWith(q(u"创建语音引擎失败！朗读功能暂时不能用，其他功能照常。\n")));
+    EXPECT_TRUE(failure.contains(q(u"软件包 espeak-ng-data")));
+    EXPECT_TRUE(failure.endsWith(q(u"或者用语音修复程序把语音数据下载到程序文件夹。")));
+    EXPECT_FALSE(failure.contains(q(u"Windows")));
 
     f.audio.setSpeechFactory([] { return std::make_unique<RecordingSpeechBackend>(engineVoices()); });
     EXPECT_TRUE(f.audio.CreateSpeechEngine());
     EXPECT_EQ(f.audio.SpeechVoices().size(), 3);
-    EXPECT_EQ(MessageBox::history().size(), 1);
+    EXPECT_TRUE(MessageBox::history().isEmpty());
 }
 
 TEST(Sounds, PlayRespectsMuteAndSkipsMissingFiles)

@@ -23,10 +23,10 @@ TEST(EspeakMissing, EngineWithoutDataFailsWithoutEndingTheProgram)
 
     AudioControl audio(std::make_unique<RecordingSoundBackend>());
     EXPECT_FALSE(audio.CreateSpeechEngine());
-    EXPECT_EQ(MessageBox::history().size(), 1);
     // It says what is missing here, not what a Windows system would lack.
-    EXPECT_TRUE(MessageBox::history().value(0).contains(QStringLiteral("找不到 espeak-ng 的语音数据")));
-    EXPECT_FALSE(MessageBox::history().value(0).contains(QStringLiteral("Windows")));
+    const QString failure = audio.SpeechEngineFailureText();
+    EXPECT_TRUE(failure.contains(QStringLiteral("找不到 espeak-ng 的语音数据")));
+    EXPECT_FALSE(failure.contains(QStringLiteral("Windows")));
     audio.SpeakWord(QStringLiteral("张三"), {}, {}, 0, 100, 0, 0, true);
 }
 

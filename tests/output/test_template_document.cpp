@@ -2,6 +2,7 @@
 #include "output/TemplateDocument.h"
 
 #include "core/Dialogs.h"
+#include "core/ui/PromptBox.h"
 #include "office/DocxDocument.h"
 #include "office/DocxTemplates.h"
 #include "office/XlsxWorkbook.h"
@@ -120,12 +121,24 @@ TEST(LinkedTable, AMissingKeyAsksWhetherToGoOn)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), 2); // 李四 is not read any more
 
-    // Without a caller's answer the question box asks: No is the default.
+    // The window asks in a question box: No is the default.
+    const AskContinue box = [](const QString& question) {
+        return ShowPrompt(KeyNotFoundBox(question)) == MsgAnswer::Yes;
+    };
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    table = PrepareLinkedTable(s, request);
+    table = PrepareLinkedTable(s, request, nullptr, box);
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), 3);
+    EXPECT_EQ(MessageBox::history().size(), 1);
+    MessageBox::clearHistory();
+    table = PrepareLinkedTable(s, request, nullptr, box);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->size(), 2);
+    // Without a caller's answer the box's default is taken.
+    table = PrepareLinkedTable(s, request);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->size(), 2);
     EXPECT_EQ(MessageBox::history().size(), 1);
 }
 

@@ -28,17 +28,30 @@ struct Captured
     QString title;
 };
 
-// Records what the message boxes show, titles included.
-QList<Captured>& captureMessages()
+// What the loads and saves of a test reported, titles included, in order: they show nothing themselves.
+struct Reports
 {
-    static QList<Captured> shown;
-    shown.clear();
-    MessageBox::setPresenter([](const QString& text, const QString& title, MsgIcon, MsgButtons, MsgAnswer def) {
-        shown.append({text, title});
-        return def;
-    });
-    return shown;
-}
+    QList<Captured> shown;
+    bool load(GeneralOptions& options, const QString& path)
+    {
+        Prompt report;
+        const bool ok = LoadGeneralOptions(options, path, &report);
+        keep(report);
+        return ok;
+    }
+    bool save(const GeneralOptions& options, const QString& path = GeneralOptionsPath())
+    {
+        Prompt report;
+        const bool ok = SaveGeneralOptions(options, path, &report);
+        keep(report);
+        return ok;
+    }
+    void keep(const Prompt& report)
+    {
+        if (!report.isEmpty())
+            shown.append({report.text, report.title});
+    }
+};
 
 } // namespace
 
@@ -72,13 +85,13 @@ TEST(GeneralOptionsKeys, AllKeysInFileOrderStartOffZeroOrEmpty)
 TEST(GeneralOptionsFile, RoundTripsByteForByte)
 {
     TempProgramFolder folder;
-    captureMessages();
+    Reports reports;
     const QByteArray original = gbkLines(FullFile);
     folder.writeBytes(u("GeneralSet.dat"), original);
 
     GeneralOptions o;
-    ASSERT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
-    EXPECT_TRUE(MessageBox::history().isEmpty()) << MessageBox::history().join(u'\n').toStdString();
+    ASSERT_TRUE(reports.load(o, GeneralOptionsPath()));
+    EXPECT_TRUE(reports.shown.isEmpty()) << reports.shown.value(0).text.toStdString();
     EXPECT_EQ(o.RandomFlashing_MyChar, u("="));
     EXPECT_EQ(o.FullScreenPic_Path, u("/home/老师/图片/a=b.jpg"));
     EXPECT_EQ(o.FullScreenPic_LeftBL, 0.25);
@@ -86,15 +99,15 @@ TEST(GeneralOptionsFile, RoundTripsByteForByte)
     EXPECT_EQ(o.MaxTime_PublicDaoJiShi_Second, 36000);
 
     QFile::remove(GeneralOptionsPath());
-    ASSERT_TRUE(SaveGeneralOptions(o));
+    ASSERT_TRUE(reports.save(o));
     EXPECT_EQ(folder.readBytes(u("GeneralSet.dat")), original);
 
     // The initial values survive the trip as well.
-    ASSERT_TRUE(SaveGeneralOptions(GeneralOptions()));
+    ASSERT_TRUE(reports.save(GeneralOptions()));
     GeneralOptions back = o;
-    ASSERT_TRUE(LoadGeneralOptions(back, GeneralOptionsPath()));
+    ASSERT_TRUE(reports.load(back, GeneralOptionsPath()));
     EXPECT_EQ(back, GeneralOptions());
-    MessageBox::setPresenter({});
+    EXPECT_TRUE(reports.shown.isEmpty());
 }
 
 TEST(GeneralOptionsFile, ReadsWhatItCanAndReportsTheRest)
@@ -216,10 +229,11 @@ TEST(GeneralOptionsFile, OtherEncodingsAndLineEnds)
 TEST(GeneralOptionsFile, LoadShowsOneBoxAndMissingFileChangesNothing)
 {
     TempProgramFolder folder;
-    QList<Captured>& shown = captureMessages();
+    Reports reports;
+    QList<Captured>& shown = reports.shown;
     GeneralOptions o;
     o.TTS_Speed = 4;
-    EXPECT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
+    EXPECT_TRUE(reports.load(o, GeneralOptionsPath()));
     EXPECT_EQ(o.TTS_Speed, 4);
     EXPECT_TRUE(shown.isEmpty());
 
@@ -227,21 +241,21 @@ TEST(GeneralOptionsFile, LoadShowsOneBoxAndMissingFileChangesNothing)
     for (int i = 0; i < 30; ++i)
         many.append(u("Unknown%1=x").arg(i));
     folder.writeBytes(u("GeneralSet.dat"), gbkLines(many));
-    EXPECT_TRUE(LoadGeneralOptions(o, GeneralOptionsPath()));
+    EXPECT_TRUE(reports.load(o, GeneralOptionsPath()));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, u("读取选项设置错误！"));
     EXPECT_TRUE(shown[0].text.startsWith(u("Unknown0=x无法识别！\nUnknown1=x无法识别！")));
     EXPECT_TRUE(shown[0].text.endsWith(u("……（共30处）")));
-    MessageBox::setPresenter({});
 }
 
 TEST(GeneralOptionsFile, FailedSaveLeavesTheFileAndSaysSo)
 {
     TempProgramFolder folder;
-    QList<Captured>& shown = captureMessages();
+    Reports reports;
+    QList<Captured>& shown = reports.shown;
     const QString blocked = folder.file(u("sub/GeneralSet.dat"));
     QDir().mkpath(blocked); // a folder where the file should be
-    EXPECT_FALSE(SaveGeneralOptions(GeneralOptions(), blocked));
+    EXPECT_FALSE(reports.save(GeneralOptions(), blocked));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, u("保存设置时遇到错误！"));
     EXPECT_FALSE(shown[0].text.isEmpty());
@@ -250,11 +264,10 @@ TEST(GeneralOptionsFile, FailedSaveLeavesTheFileAndSaysSo)
     // Line breaks inside texts cannot break the file.
     GeneralOptions o;
     o.TTS_CnVoice = u("a\r\nb\nc");
-    ASSERT_TRUE(SaveGeneralOptions(o));
+    ASSERT_TRUE(reports.save(o));
     GeneralOptions back;
-    EXPECT_TRUE(LoadGeneralOptions(back, GeneralOptionsPath()));
+    EXPECT_TRUE(reports.load(back, GeneralOptionsPath()));
     EXPECT_EQ(back.TTS_CnVoice, u("a b c"));
-    MessageBox::setPresenter({});
 }
 
 TEST(GeneralOptionsFile, OptionKeysOutOfRangeAreNotWritten)
@@ -274,19 +287,19 @@ TEST(GeneralOptionsFile, FullDiskKeepsTheOldFileAndNamesIt)
     SmallDiskProgramFolder disk(64);
     if (!disk.mounted())
         GTEST_SKIP() << disk.skipReason().toStdString();
-    QList<Captured>& shown = captureMessages();
+    Reports reports;
+    QList<Captured>& shown = reports.shown;
     GeneralOptions o;
-    ASSERT_TRUE(SaveGeneralOptions(o));
+    ASSERT_TRUE(reports.save(o));
     const QByteArray before = disk.readBytes(u("GeneralSet.dat"));
     ASSERT_FALSE(before.isEmpty());
     disk.fill();
     o.TTS_Speed = 4;
-    EXPECT_FALSE(SaveGeneralOptions(o));
+    EXPECT_FALSE(reports.save(o));
     EXPECT_EQ(disk.readBytes(u("GeneralSet.dat")), before);
     EXPECT_EQ(disk.allFiles(), QStringList{u("GeneralSet.dat")});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, u("保存设置时遇到错误！"));
     EXPECT_TRUE(shown[0].text.contains(u("GeneralSet.dat"))) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains(u("磁盘"))) << shown[0].text.toStdString();
-    MessageBox::setPresenter({});
 }

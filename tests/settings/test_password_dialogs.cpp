@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 class TestPasswordDialogs : public QObject
 {
     Q_OBJECT
@@ -18,7 +21,8 @@ private slots:
     // press 确定 with both new boxes empty, so the password silently became empty.
     void enterMovesOnAndNeverAccepts()
     {
-        ChangePasswordDialog f([](const QString& old) { return old == QStringLiteral("Abc"); });
+        ChangePasswordDialog f(
+            [](const QString& old, const std::function<void(bool)>& answer) { answer(old == QStringLiteral("Abc")); });
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QLineEdit* boxes[] = {f.Text输入旧密码, f.Text输入新密码, f.Text再次输入新密码};
@@ -39,6 +43,30 @@ private slots:
         boxes[1]->setText(QStringLiteral("Neu"));
         boxes[2]->setText(QStringLiteral("Neu"));
         f.Command确定->click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(f.newPassword(), QStringLiteral("Neu"));
+    }
+
+    // The old password's hash is checked on another thread: 确定 waits greyed for the answer, the boxes stay
+    // as typed, and the answer decides afterwards.
+    void oldPasswordAnsweredLater()
+    {
+        std::function<void(bool)> pending;
+        ChangePasswordDialog f([&pending](const QString&, std::function<void(bool)> answer) { pending = std::move(answer); });
+        f.Text输入旧密码->setText(QStringLiteral("Abc"));
+        f.Text输入新密码->setText(QStringLiteral("Neu"));
+        f.Text再次输入新密码->setText(QStringLiteral("Neu"));
+        f.Command确定->click();
+        QVERIFY(pending);
+        QVERIFY(!f.Command确定->isEnabled());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(MessageBox::history().isEmpty());
+        std::exchange(pending, {})(false);
+        QVERIFY(f.Command确定->isEnabled());
+        QCOMPARE(MessageBox::history(), QStringList{QStringLiteral("旧密码输入错误！")});
+        QCOMPARE(f.Text输入旧密码->text(), QStringLiteral("Abc"));
+        f.Command确定->click();
+        std::exchange(pending, {})(true);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(f.newPassword(), QStringLiteral("Neu"));
     }

@@ -9,6 +9,9 @@
 #include "app/ui/QuestionDesk.h"
 #include "app/ui/UpdateLink.h"
 #include "app/ui/Form1DisplayState.h"
+#include "app/ui/LockControl.h"
+#include "app/ui/ProjectPanel.h"
+#include "app/ui/ResultsPanel.h"
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
@@ -88,11 +91,28 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     m_audio = new AudioControl(nullptr, this);
     makeBatchPanel();
     makeCombinedPanel();
+    ResultsPanel::Host results;
+    results.window = this;
+    results.moveToCorner = [this] { MoveToLowerRightCorner(); };
+    results.isLocked = [this] { return m_lock && m_lock->isLocked(); };
+    m_results = new ResultsPanel(std::move(results), m_session, m_shown, this);
+    ProjectPanel::Host projects;
+    projects.selectNumbersMode = [this] { SelectDrawModeFromMenu(ModeNumbers); };
+    projects.showNumbers = [this](const ProjectList::NumberBoxes& boxes) {
+        TextSet[0]->setText(boxes.minimum);
+        TextSet[1]->setText(boxes.maximum);
+        TextSet[2]->setText(boxes.step);
+        TextSet[3]->setText(boxes.excluded);
+    };
+    projects.resetCandidates = [this] { ResetCandidateList(); };
+    projects.chooseFirstBatchKind = [this] { m_batch->checkKind(0); };
+    m_projectPanel = new ProjectPanel(std::move(projects), this);
     buildControls();
     groupOptionButtons();
     buildMenus();
     buildTimers();
     buildDisplayMenu();
+    m_lock = new LockControl(this, menu锁定, menu设置密码);
     connectSignals();
     connectOutputCommands();
     connectSession();
@@ -191,7 +211,6 @@ void Form1::buildControls()
         return l;
     };
     Image声音控制 = icon(QStringLiteral("♪"), QStringLiteral("Image声音控制"), QStringLiteral("声音开/关"));
-    Image声音控制->setProperty("Tag", QString());
     QLabel* countdownIcon = m_countdown->buildIcon(central);
     QLabel* fullScreenIcon = m_fullScreen->buildSingleStepIcon(central);
     QLabel* fullScreenBatchIcon = m_fullScreen->buildBatchIcon(central);
@@ -243,19 +262,7 @@ void Form1::buildControls()
 
     Frame抽取数字 = frame(QStringLiteral("Frame抽取数字"), Frame候选及屏蔽);
     auto* numbers = new QGridLayout(Frame抽取数字);
-    Combo项目 = named(new QComboBox(Frame抽取数字), QStringLiteral("Combo项目"));
-    Combo项目->setEditable(true);
-    Combo项目->setEditText(QStringLiteral("选择项目"));
-    Combo项目->setInsertPolicy(QComboBox::NoInsert);
-    Combo项目->setMinimumContentsLength(6);
-    Combo项目->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    numbers->addWidget(Combo项目, 0, 0, 1, 4);
-    Command删增数字项目[0] = named(new QPushButton(QStringLiteral("删除项目"), Frame抽取数字),
-                                   IndexedName(QStringLiteral("Command删增数字项目"), 0));
-    Command删增数字项目[1] = named(new QPushButton(QStringLiteral("添加项目"), Frame抽取数字),
-                                   IndexedName(QStringLiteral("Command删增数字项目"), 1));
-    numbers->addWidget(Command删增数字项目[1], 0, 4);
-    numbers->addWidget(Command删增数字项目[0], 0, 5);
+    m_projectPanel->build(Frame抽取数字, numbers);
     static const char16_t* setLabels[] = {u"最小值", u"最大值", u"步长", u"排除"};
     static const char16_t* setLabelNames[] = {u"Label3", u"Label4", u"Label5", u"Label6"};
     static const char16_t* setDefaults[] = {u"1", u"60", u"1", u""};
@@ -417,27 +424,11 @@ void Form1::buildControls()
     batch->addLayout(rules, 1, 0);
     batch->addWidget(Text高级结果, 2, 0);
     batch->setRowStretch(2, 1);
-    auto* records = new QHBoxLayout;
-    Combo高级抽取记录文件 = named(new QComboBox(Frame批量抽取), QStringLiteral("Combo高级抽取记录文件"));
-    Combo高级抽取记录文件->setEditable(true);
-    Combo高级抽取记录文件->setInsertPolicy(QComboBox::NoInsert);
-    Combo高级抽取记录文件->setEditText(QStringLiteral("文件列表"));
-    Combo高级抽取记录文件->setMinimumContentsLength(6);
-    Combo高级抽取记录文件->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Command查看高级抽取记录文件 =
-        named(new QPushButton(QStringLiteral("查看"), Frame批量抽取), QStringLiteral("Command查看高级抽取记录文件"));
-    Command复制结果 = named(new QPushButton(QStringLiteral("复制进剪贴板"), Frame批量抽取), QStringLiteral("Command复制结果"));
-    Command另存 = named(new QPushButton(QStringLiteral("保存为一个文件"), Frame批量抽取), QStringLiteral("Command另存"));
-    Command请除抽取记录 = named(new QPushButton(QStringLiteral("清屏"), Frame批量抽取), QStringLiteral("Command请除抽取记录"));
-    records->addWidget(Combo高级抽取记录文件, 1);
-    records->addWidget(Command查看高级抽取记录文件);
+    QHBoxLayout* records = m_results->buildRecordsRow(Frame批量抽取);
     auto* logButtons = new QGridLayout;
     Command打印批量抽取结果 =
         named(new QPushButton(QStringLiteral("即时打印"), Frame批量抽取), QStringLiteral("Command打印批量抽取结果"));
-    logButtons->addWidget(Command复制结果, 0, 0);
-    logButtons->addWidget(Command另存, 0, 1);
-    logButtons->addWidget(Command打印批量抽取结果, 1, 0);
-    logButtons->addWidget(Command请除抽取记录, 1, 1);
+    m_results->buildLogButtons(logButtons, Frame批量抽取, Command打印批量抽取结果);
     batch->addLayout(records, 3, 0);
     batch->addLayout(logButtons, 4, 0);
     batch->addWidget(m_batch->rowsPart(), 0, 1, 5, 1);
@@ -634,17 +625,19 @@ void Form1::connectSignals()
             Command确定_Click();
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
-    connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
+    connect(menu_查看历史记录, &QAction::triggered, m_results, &ResultsPanel::ViewHistory);
     connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
     // Speech that cannot be heard is said once, in the status line; the draw goes on.
     connect(m_audio, &AudioControl::speechUnavailable, this,
             [this](const QString& reason) { statusBar()->showMessage(reason); });
-    connect(menu锁定, &QAction::triggered, this, [this] {
-        // The check mark follows the lock, not the click.
-        menu锁定->setChecked(!menu锁定->isChecked());
-        menu锁定_Click();
+    connect(m_lock, &LockControl::lockChanged, this, [this](bool locked) {
+        if (locked)
+            return;
+        // Controls whose state depends on the lists take it again.
+        TextSet_Change(3);
+        showBlockedCounts();
+        Command开始->setEnabled(DrawStopped());
     });
-    connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
     connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
     connect(menu选项设置, &QAction::triggered, this, [this] {
         OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
@@ -652,17 +645,7 @@ void Form1::connectSignals()
         OptionsDialog::ShowOptions(this, std::move(services));
     });
     connect(menu_清除历史记录, &QAction::triggered, this, [this] { ClearHistory(true); });
-    connect(menu_清除高级抽取记录文本文件, &QAction::triggered, this, [this] {
-        const ClearResult cleared = ClearAdvancedRecords(true);
-        if (!cleared.cancelled)
-            ListAdvancedRecords(); // empty, or what could not be removed
-        if (!cleared.failures.isEmpty())
-            MessageBox::show(cleared.message(), MsgIcon::Error);
-    });
-    connect(Command查看高级抽取记录文件, &QPushButton::clicked, this, &Form1::ViewAdvancedRecord);
-    connect(Command复制结果, &QPushButton::clicked, this, &Form1::CopyResults);
-    connect(Command另存, &QPushButton::clicked, this, &Form1::SaveResultsAs);
-    connect(Command请除抽取记录, &QPushButton::clicked, this, &Form1::ClearScreen);
+    connect(menu_清除高级抽取记录文本文件, &QAction::triggered, m_results, &ResultsPanel::ClearAdvancedRecords);
     for (int i = 0; i < 4; ++i) {
         connect(Option抽取方式[i], &QRadioButton::clicked, this, [this, i] { SwitchDrawMode(i); });
         connect(menu_切换抽取模式_sub[i], &QAction::triggered, this, [this, i] { SelectDrawModeFromMenu(i); });
@@ -699,10 +682,6 @@ void Form1::connectSignals()
             Check禁止2连号->setChecked(false);
     });
     connect(Combo选择姓名文件, &QComboBox::activated, this, [this] { ResetCandidateList(); });
-    connect(Combo项目, &QComboBox::activated, this, &Form1::ProjectChosen);
-    connect(Combo项目->lineEdit(), &QLineEdit::textEdited, this, &Form1::ProjectBoxEdited);
-    connect(Command删增数字项目[1], &QPushButton::clicked, this, &Form1::CreateProject);
-    connect(Command删增数字项目[0], &QPushButton::clicked, this, &Form1::DeleteProject);
 
     connect(TimerCreating, &QTimer::timeout, this, &Form1::TimerCreating_Timer);
     connect(Timer闪, &QTimer::timeout, this, &Form1::Timer闪_Timer);
@@ -741,7 +720,7 @@ void Form1::connectSession()
         if (stopped)
             stopConfirmCountdown();
     });
-    connect(Combo项目, &QComboBox::currentTextChanged, m_session, &DrawSession::setProjectName);
+    connect(m_projectPanel, &ProjectPanel::projectNameChanged, m_session, &DrawSession::setProjectName);
     connect(Combo选择姓名文件, &QComboBox::currentTextChanged, m_session, &DrawSession::setSourceFile);
     auto syncRules = [this] {
         m_session->rules().excludeNumbers = Check自动排除->isChecked();
@@ -777,7 +756,6 @@ void Form1::Load(const Startup& startup)
 {
     // Office suite: probed on another thread, reported once the window shows.
     startOfficeProbe(startup.officeProbe);
-    menu_清除高级抽取记录文本文件->setProperty("Tag", QStringLiteral("lock"));
 
     // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
@@ -795,7 +773,7 @@ void Form1::Load(const Startup& startup)
 
     // Settings and projects select the saved project, mode and file, which fills the candidate list.
     LoadSettings();
-    loadLockState();
+    m_lock->load();
     loadDisplaySettings();
     LoadProjectInfo();
     m_batch->LoadMultiBatchSettings();
@@ -976,8 +954,6 @@ void Form1::CommandExit_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lockFilter(watched, event))
-        return true;
     if ((watched == Label结果 || watched == Label结果2) && event->type() == QEvent::Show)
         fitResultFont(static_cast<QLabel*>(watched));
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
@@ -1000,7 +976,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {
         const bool muted = m_audio->ToggleMute();
-        Image声音控制->setProperty("Tag", m_audio->MuteTag());
         Image声音控制->setText(muted ? QStringLiteral("✕") : QStringLiteral("♪"));
         return true;
     }

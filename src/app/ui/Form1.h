@@ -35,6 +35,9 @@ class OutputMenu;
 class QuestionDesk;
 class UpdateLink;
 struct ScreenRoutes;
+class ProjectPanel;
+class ResultsPanel;
+class LockControl;
 class PictureList;
 class PictureLoader;
 class QImage;
@@ -134,17 +137,9 @@ public:
     GroupPanel* groups() const { return m_groups; }
 
     // History and the results log of the advanced panel.
-    void ViewHistory();
-    void ViewAdvancedRecord();
-    void CopyResults();
-    void SaveResultsAs();
-    void ClearScreen();
-    // The access lock.
-    void menu锁定_Click();
-    void menu设置密码_Click();
-    // Locks or unlocks without asking.
-    void ToggleLock();
-    bool isLocked() const;
+    ResultsPanel* results() const { return m_results; }
+    // The access lock: its state, its password and the controls it disables.
+    LockControl* lock() const { return m_lock; }
 
     // The file library of the name and question modes: new file from a template, add (or update) a
     // file, open it for editing, delete it, the templates folder, and the import menu by kind.
@@ -171,7 +166,6 @@ public:
     bool settingsControlsHidden() const;
     void DockAtEdge(int index);
     void Timer检测要不要自动伸缩窗口_Timer();
-    QString ResultsLogText() const;
 
     // The blocked list as plain text, entries separated by CR LF.
     QString BlockedText() const;
@@ -179,15 +173,8 @@ public:
     // Appends a line to the blocked list in the given colour (0xRRGGBB, or -1 for the default).
     void AppendBlocked(const QString& line, int rgb);
 
-    // Number projects.
-    int FindProject(const QString& name) const;
-    void ProjectChosen();
-    void ProjectBoxEdited();
-    void CreateProject();
-    void DeleteProject();
-    const QList<DrawProject>& ProjectRecords() const { return m_projects; }
-    // Project title, review time and place of the print template.
-    const ProjectInfo& ProjectInformation() const { return m_projectInfo; }
+    // Number projects, and the project information of the print template.
+    ProjectPanel* projects() const { return m_projectPanel; }
 
     // Speech and sound effects of the window.
     AudioControl* Audio() const { return m_audio; }
@@ -323,13 +310,8 @@ private:
     void paintResultsLog(const QString& text);
     bool m_paintingLog = false;
 
-    // The lock: tags the controls it disables, disables them, and takes back any enabling while locked.
+    // Hands the lock the controls it disables; tags the settings controls that the hide icon hides.
     void tagLockControls();
-    void loadLockState();
-    void applyLock();
-    bool lockFilter(QObject* watched, QEvent* event);
-    // Checks the lock password off the user-interface thread; a refused hash in the file is said.
-    bool lockPasswordMatches(const QString& entered);
 
     // Settings, history and the services of the other subsystems, reached through these calls.
     // The office probe and the speech engine's set-up run on other threads while the window is made;
@@ -413,8 +395,8 @@ private:
 private:
     DrawSession* m_session = nullptr;
     DisplayModel* m_shown = nullptr;
-    QList<QPointer<QWidget>> m_lockedControls;
-    QList<QPointer<QAction>> m_lockedActions;
+    LockControl* m_lock = nullptr;
+    ResultsPanel* m_results = nullptr;
     QTimer* m_confirmCountdown = nullptr;
     QLabel* m_countdownLabel = nullptr;
     int m_countdownLeft = 0;
@@ -424,9 +406,7 @@ private:
     // The options this window runs with and hands to the windows it opens.
     OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
-    QList<DrawProject> m_projects;
-    ProjectInfo m_projectInfo;
-    ProjectList::EntryMemory m_entryMemory;
+    ProjectPanel* m_projectPanel = nullptr;
     std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;

@@ -1,6 +1,9 @@
 // The main window's side of the batch panel: the draw of each item, the window's commands held while a
 // batch runs, and what a batch leaves behind.
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
+#include "app/ui/ProjectPanel.h"
+#include "app/ui/ResultsPanel.h"
 #include "app/ui/PictureLoader.h"
 
 #include "core/History.h"
@@ -83,7 +86,7 @@ public:
 
     QString sourceName() const override
     {
-        return f->Option抽取方式[ModeNumbers]->isChecked() ? f->Combo项目->currentText()
+        return f->Option抽取方式[ModeNumbers]->isChecked() ? f->m_projectPanel->currentText()
                                                         : f->Combo选择姓名文件->currentText();
     }
 
@@ -108,7 +111,7 @@ public:
         }
         f->holdForBatch(false);
         f->Command确定->setEnabled(false);
-        f->Command开始->setEnabled(!f->menu锁定->isChecked());
+        f->Command开始->setEnabled(!f->m_lock->isLocked());
         f->Command开始->show();
         f->Command确定->show();
         f->Label批量本此剩余时间->clear();
@@ -116,7 +119,7 @@ public:
         // were stopped on the way.
         f->m_pictures->DoNotLoadPicList = false;
         if (plan.kind != BatchPlan::Kind::Single) {
-            WriteAdvancedRecord(f->ResultsLogText());
+            WriteAdvancedRecord(f->m_results->ResultsLogText());
             f->ListAdvancedRecords();
         }
     }
@@ -172,8 +175,10 @@ void Form1::holdForBatch(bool held)
     };
     // The draw, reset, mode, file and batch commands wait for the end of the batch.
     for (QObject* o : std::initializer_list<QObject*>{
-             CommandReset, Combo项目, Combo选择姓名文件, Command删增数字项目[0], Command删增数字项目[1],
-             Command请除抽取记录, menu_开始抽取, menu_确定抽取, menu_撤消, menu_批量抽取, menu_重置候选列表,
+             CommandReset, findChild<QComboBox*>(QStringLiteral("Combo项目")), Combo选择姓名文件,
+             findChild<QPushButton*>(QStringLiteral("Command删增数字项目_0")),
+             findChild<QPushButton*>(QStringLiteral("Command删增数字项目_1")),
+             findChild<QPushButton*>(QStringLiteral("Command请除抽取记录")), menu_开始抽取, menu_确定抽取, menu_撤消, menu_批量抽取, menu_重置候选列表,
              menu_清除历史记录, menu_名字_文本_对应的图片})
         hold(o);
     for (QRadioButton* b : Option抽取方式)

@@ -192,7 +192,8 @@ void Form1::ExportBlockedList()
     // Plain text only when ".TXT" first occurs as the name's ending.
     const QString upper = name.toUpper();
     if (upper.indexOf(QStringLiteral(".TXT")) == upper.size() - 4 && upper.size() >= 4) {
-        WriteTXTFile(BlockedText(), name);
+        if (QString error; !WriteTXTFile(BlockedText(), name, &error))
+            MessageBox::show(error, MsgIcon::Error);
         return;
     }
     QString error;

@@ -1,6 +1,7 @@
 // The draw cycle of the main window: Start, the flashing tick, Confirm, Undo.
 #include "app/ui/Form1.h"
 #include "app/ui/QuestionDesk.h"
+#include "app/ui/LockControl.h"
 
 #include "core/Clock.h"
 #include "core/DrawRecords.h"
@@ -145,7 +146,7 @@ void Form1::Command确定_Click()
     if (mode == ModeQuestions)
         showDrawnQuestion(result);
 
-    if (!menu锁定->isChecked()) {
+    if (!m_lock->isLocked()) {
         Command开始->setEnabled(true);
         Command开始->setFocus();
     }
@@ -163,7 +164,7 @@ void Form1::Command确定_Click()
 void Form1::menu_撤消_Click()
 {
     // The full-screen key reaches here past the locked menu item.
-    if (refusedDuringBatch() || isLocked())
+    if (refusedDuringBatch() || m_lock->isLocked())
         return;
     switch (m_session->undoCheck()) {
     case DrawSession::UndoCheck::NothingToUndo:

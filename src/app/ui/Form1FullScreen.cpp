@@ -1,6 +1,7 @@
 // The main window's side of its full-screen windows and of the panels that countdowns, question mode,
 // pictures, output and updates have: the routes each is given, made before the controls they build.
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 
 #include "app/ui/CountdownLink.h"
 #include "app/ui/FullScreenLink.h"
@@ -76,8 +77,8 @@ FullScreenLink* Form1::makeFullScreenLink()
     };
     c.batchRunning = [this] { return m_batch->batchRunning(); };
     c.stopBatch = [this] { m_batch->stopBatch(); };
-    c.copyResults = [this] { CopyResults(); };
-    c.saveResults = [this] { SaveResultsAs(); };
+    c.copyResults = [this] { m_results->CopyResults(); };
+    c.saveResults = [this] { m_results->SaveResultsAs(); };
     c.batchSettingsShown = [this] { return m_shown->advancedOpen() || isMaximized(); };
     c.showBatchSettings = [this] { toggleAdvancedPanel(); };
     c.preparePictures = [this] {

@@ -1,6 +1,7 @@
 // The main window's side of the group panel: the source boxes a group is drawn from, and the candidate
 // list made for each group.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "app/ui/PictureLoader.h"
 
 #include "core/ui/WindowHelpers.h"
@@ -28,7 +29,7 @@ public:
 
     QStringList sourceEntries(int mode) const override
     {
-        return entriesOf(mode == ModeNumbers ? f->Combo项目 : f->Combo选择姓名文件);
+        return mode == ModeNumbers ? f->m_projectPanel->entries() : entriesOf(f->Combo选择姓名文件);
     }
 
     bool makeSourceList(const QString& source) override
@@ -36,12 +37,7 @@ public:
         bool found = false;
         asTheBatch([this, &source, &found] {
             if (f->DrawMode() == ModeNumbers) {
-                const int i = FindListEntry(f->Combo项目, source, false);
-                found = i >= 0;
-                if (found) {
-                    f->Combo项目->setCurrentIndex(i);
-                    f->ProjectChosen();
-                }
+                found = f->m_projectPanel->chooseProject(source);
             } else {
                 const int i = FindListEntry(f->Combo选择姓名文件, source, false);
                 found = i >= 0;
@@ -61,24 +57,29 @@ public:
 
     std::function<void()> sourceRestorer() override
     {
-        QComboBox* source = f->DrawMode() == ModeNumbers ? f->Combo项目 : f->Combo选择姓名文件;
-        const int index = source->currentIndex();
-        const QString text = source->currentText();
+        const bool projects = f->DrawMode() == ModeNumbers;
+        const int index = projects ? f->m_projectPanel->currentIndex() : f->Combo选择姓名文件->currentIndex();
+        const QString text = projects ? f->m_projectPanel->currentText() : f->Combo选择姓名文件->currentText();
         QStringList numbers;
         for (QLineEdit* e : f->TextSet)
             numbers.append(e->text());
-        return [this, source, index, text, numbers] {
+        return [this, index, text, numbers] {
             if (f->DrawMode() == ModeCombined) {
                 f->ResetCandidateList();
                 return;
             }
-            source->setCurrentIndex(index);
-            if (index >= 0 && f->DrawMode() == ModeNumbers) {
-                f->ProjectChosen();
-                return;
+            if (f->DrawMode() == ModeNumbers) {
+                f->m_projectPanel->restore(index, text);
+                if (index >= 0) {
+                    f->m_projectPanel->ProjectChosen();
+                    return;
+                }
+            } else {
+                f->Combo选择姓名文件->setCurrentIndex(index);
+                if (index < 0)
+                    f->Combo选择姓名文件->setEditText(text);
             }
             if (index < 0) {
-                source->setEditText(text);
                 for (int i = 0; i < int(f->TextSet.size()) && i < numbers.size(); ++i)
                     f->TextSet[i]->setText(numbers[i]);
             }

@@ -1,6 +1,7 @@
 // The file library of the main window: the buttons under the file box, the import menu and the
 // templates folder. The rules live in sources/FileLibrary; this file keeps the file box in step.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 
 #include "core/Dialogs.h"
 #include "core/OfficeVersion.h"
@@ -172,7 +173,7 @@ void Form1::ImportByKind(int index)
     switch (index) {
     case 0:
         // A new number project; it selects the number mode itself.
-        CreateProject();
+        m_projectPanel->CreateProject();
         break;
     case 1:
         SelectDrawModeFromMenu(ModeText);

@@ -1,6 +1,7 @@
 // The main window's side of its output commands and of the version check: what the output menu and the
 // update link are given, and the batch panel's buttons that reach them.
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 
 #include "app/ui/OutputMenu.h"
 #include "app/ui/UpdateLink.h"
@@ -14,7 +15,8 @@ OutputMenu* Form1::makeOutputMenu()
     OutputMenu::Context c;
     c.window = this;
     c.shown = m_shown;
-    c.projectInfo = &m_projectInfo;
+    c.projectInfo = [this] { return m_projectPanel->ProjectInformation(); };
+    c.setProjectInfo = [this](const ProjectInfo& info) { m_projectPanel->setProjectInformation(info); };
     c.writeHistory = [this] { WriteHistoryFile(); };
     c.saveSettings = [this] { SaveSettings(); };
     c.exiting = [this] { return m_exiting; };

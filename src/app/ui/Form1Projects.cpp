@@ -2,6 +2,8 @@
 #include "app/ui/Form1.h"
 #include "app/ui/QuestionDesk.h"
 #include "app/ui/PictureLoader.h"
+#include "app/ui/ProjectPanel.h"
+#include "app/ui/LockControl.h"
 
 #include "display/AudioControl.h"
 #include "core/Dialogs.h"
@@ -15,6 +17,7 @@
 #include "core/SharedState.h"
 #include "app/ui/TextDocumentRuns.h"
 #include "core/TextFiles.h"
+#include "core/ui/PromptBox.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/WindowSettings.h"
 
@@ -30,69 +33,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
-void Form1::ProjectChosen()
-{
-    if (const auto boxes = ProjectList::ProjectChosen(m_projects, Combo项目->currentText())) {
-        TextSet[0]->setText(boxes->minimum);
-        TextSet[1]->setText(boxes->maximum);
-        TextSet[2]->setText(boxes->step);
-        TextSet[3]->setText(boxes->excluded);
-    }
-    Combo项目->setToolTip(QString::fromUtf16(ProjectList::ChosenTooltip));
-    ResetCandidateList();
-}
-
-void Form1::ProjectBoxEdited()
-{
-    QPalette p = Combo项目->palette();
-    p.setColor(QPalette::Base, palette().color(QPalette::Button));
-    Combo项目->setPalette(p);
-    Combo项目->setToolTip(QString::fromUtf16(ProjectList::EditedTooltip));
-}
-
-int Form1::FindProject(const QString& name) const { return ProjectList::FindProject(m_projects, name); }
-
-void Form1::CreateProject()
-{
-    SelectDrawModeFromMenu(ModeNumbers);
-    const int position = ProjectList::CreateProject(m_projects, m_entryMemory);
-    if (position < 0)
-        return;
-    Combo项目->addItem(m_projects[position - 1].ProjectName);
-    m_batch->checkKind(0);
-    SelectListEntry(Combo项目, m_projects[position - 1].ProjectName, true);
-}
-
-void Form1::DeleteProject()
-{
-    SelectDrawModeFromMenu(ModeNumbers);
-    const int selected = Combo项目->currentIndex();
-    // An entry counts as selected only while the box shows it.
-    const int entry = selected >= 0 && Combo项目->itemText(selected) == Combo项目->currentText() ? selected : -1;
-    const auto deletion = ProjectList::DeleteProject(m_projects, entry);
-    if (!deletion)
-        return;
-    {
-        const QSignalBlocker block(Combo项目);
-        Combo项目->removeItem(deletion->removedEntry);
-        Combo项目->setCurrentIndex(-1);
-    }
-    for (QLineEdit* box : TextSet)
-        box->setText(QStringLiteral("0"));
-    if (deletion->selectEntry >= 0 && deletion->selectEntry < Combo项目->count()) {
-        Combo项目->setCurrentIndex(deletion->selectEntry);
-        ProjectChosen();
-    } else {
-        Combo项目->setEditText(QString());
-    }
-}
-
 void Form1::storeIntoSelectedProject(int textSetIndex)
 {
-    const int selected = Combo项目->currentIndex();
-    if (selected < 0 || Combo项目->itemText(selected) != Combo项目->currentText())
-        return;
-    ProjectList::StoreNumberBox(m_projects, selected, textSetIndex, TextSet[textSetIndex]->text());
+    m_projectPanel->storeNumberBox(textSetIndex, TextSet[textSetIndex]->text());
 }
 
 void Form1::SwitchDrawMode(int index)
@@ -140,9 +83,7 @@ void Form1::SaveSettings()
     WindowSettings s;
     m_batch->storeSettings(s);
     s.advancedPanelOpen = m_shown->advancedOpen();
-    s.projectIndex = Combo项目->currentIndex();
-    if (s.projectIndex >= 0 && Combo项目->itemText(s.projectIndex) != Combo项目->currentText())
-        s.projectIndex = -1;
+    s.projectIndex = m_projectPanel->selectedEntry();
     // The check box values of the file: 0 unticked, 1 ticked, 2 greyed.
     s.autoExclude = Check自动排除->checkState() == Qt::Checked ? 1 : Check自动排除->checkState() == Qt::Unchecked ? 0 : 2;
     s.cloneCount = Text分身个数->text();
@@ -158,35 +99,27 @@ void Form1::SaveSettings()
     m_combined->storeSettings(s);
 
     SettingsFiles::SaveInput input;
-    input.projects = &m_projects;
+    input.projects = &m_projectPanel->ProjectRecords();
     input.window = s;
-    input.saveSoundSet = [this](QString* error) {
-        m_audio->setMuteTag(Image声音控制->property("Tag").toString());
-        return m_audio->SaveSoundSet(error);
-    };
-    input.password = &Module公共变量::LockPassword;
-    input.lockState = Module公共变量::LockState;
+    input.saveSoundSet = [this](QString* error) { return m_audio->SaveSoundSet(error); };
+    input.password = &m_lock->password();
+    input.lockState = m_lock->state();
     input.saveBlockedList = [this](QString* error) {
         return Rtf::save(SettingsFiles::blockedListPath(), m_session->blockedRuns(), error);
     };
-    if (SettingsFiles::saveAll(input).isEmpty())
+    const FileFailures failures = SettingsFiles::saveAll(input);
+    if (failures.isEmpty())
         m_session->noteSettingsSaved();
+    ShowPrompt(SettingsFiles::saveReport(failures));
 }
 
 void Form1::LoadSettings()
 {
     SettingsFiles::ProjectsLoad loaded = SettingsFiles::loadProjects();
+    ShowPrompt(loaded.report);
     if (!loaded.fileFound)
         return;
-    m_projects = std::move(loaded.projects);
-    {
-        const QSignalBlocker block(Combo项目);
-        Combo项目->clear();
-        for (const DrawProject& p : m_projects)
-            Combo项目->addItem(p.ProjectName);
-        Combo项目->setCurrentIndex(-1);
-        Combo项目->setEditText(QStringLiteral("选择项目"));
-    }
+    m_projectPanel->setProjects(std::move(loaded.projects));
     if (!loaded.complete)
         return;
 
@@ -197,10 +130,7 @@ void Form1::LoadSettings()
     m_batch->applySettings(s);
     // The first show presses the panel button once, which brings the saved state back.
     m_shown->setAdvancedOpen(!s.advancedPanelOpen);
-    if (s.projectIndex >= 0 && s.projectIndex < Combo项目->count()) {
-        Combo项目->setCurrentIndex(s.projectIndex);
-        ProjectChosen();
-    }
+    m_projectPanel->chooseEntry(s.projectIndex);
     Check自动排除->setCheckState(s.autoExclude == 0   ? Qt::Unchecked
                                  : s.autoExclude == 2 ? Qt::PartiallyChecked
                                                       : Qt::Checked);
@@ -237,6 +167,5 @@ void Form1::LoadSettings()
     m_combined->applySettings(s);
 
     m_audio->LoadSoundSet();
-    Image声音控制->setProperty("Tag", m_audio->MuteTag());
     Image声音控制->setText(m_audio->isMuted() ? QStringLiteral("✕") : QStringLiteral("♪"));
 }

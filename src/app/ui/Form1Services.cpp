@@ -1,6 +1,8 @@
 // The main window's calls into options, history, sounds, speech and pictures.
 #include "app/ui/Form1.h"
 #include "app/ui/UpdateLink.h"
+#include "app/ui/ProjectPanel.h"
+#include "app/ui/ResultsPanel.h"
 #include "core/Dialogs.h"
 #include "updater/ToolNames.h"
 
@@ -13,6 +15,7 @@
 #include "core/ProjectInfo.h"
 #include "core/SettingsFiles.h"
 #include "core/SharedState.h"
+#include "core/ui/PromptBox.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QComboBox>
@@ -23,7 +26,12 @@
 
 const GeneralOptions& Form1::opts() const { return m_options->values(); }
 
-void Form1::loadGeneralOptions() { m_options->reload(); }
+void Form1::loadGeneralOptions()
+{
+    Prompt report;
+    m_options->reload(&report);
+    ShowPrompt(report);
+}
 
 bool Form1::alwaysOnTopOption() const { return opts().AlltheTimeBringMeToTop; }
 
@@ -72,7 +80,7 @@ void Form1::afterFirstShow()
 
 void Form1::createSpeechEngine()
 {
-    if (m_audio->CreateSpeechEngine(false))
+    if (m_audio->CreateSpeechEngine())
         return;
     // One box, once the window is up: what is missing, and the offer of the speech repair tool, which can
     // bring the voice data back. Declining keeps the program running without speech.
@@ -85,11 +93,10 @@ void Form1::createSpeechEngine()
 
 void Form1::checkRecordFolders()
 {
-    if (::CheckRecordFolders())
-        ListAdvancedRecords();
+    m_results->CheckRecordFolders();
 }
 
-void Form1::LoadProjectInfo() { m_projectInfo = ::LoadProjectInfo(); }
+void Form1::LoadProjectInfo() { m_projectPanel->LoadProjectInfo(); }
 
 
 void Form1::playSound(const QString& fileName) { m_audio->PlaySound(fileName); }

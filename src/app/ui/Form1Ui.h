@@ -34,8 +34,6 @@ struct Form1Ui
     std::array<QRadioButton*, 4> Option抽取方式{};
 
     QFrame* Frame抽取数字 = nullptr;
-    QComboBox* Combo项目 = nullptr;
-    std::array<QPushButton*, 2> Command删增数字项目{};
     std::array<QLineEdit*, 4> TextSet{};
     QPushButton* Command清除排除数字 = nullptr;
     QCheckBox* Check自动排除 = nullptr;
@@ -72,12 +70,7 @@ struct Form1Ui
     QCheckBox* Check禁止2连号 = nullptr;
     QCheckBox* Check禁止3连号 = nullptr;
     std::array<QRadioButton*, 2> Option禁止范围{};
-    QComboBox* Combo高级抽取记录文件 = nullptr;
-    QPushButton* Command查看高级抽取记录文件 = nullptr;
-    QPushButton* Command复制结果 = nullptr;
-    QPushButton* Command另存 = nullptr;
     QPushButton* Command打印批量抽取结果 = nullptr;
-    QPushButton* Command请除抽取记录 = nullptr;
 
 
     QPushButton* Command查看图片列表 = nullptr;

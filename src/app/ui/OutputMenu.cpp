@@ -85,8 +85,8 @@ void OutputMenu::OpenPrintDialog(int source)
 
 void OutputMenu::menu_项目设置_Click()
 {
-    ProjectInfoDialog::ShowProjectDialog(m_context.window, *m_context.projectInfo,
-                                         [info = m_context.projectInfo](const ProjectInfo& chosen) { *info = chosen; });
+    ProjectInfoDialog::ShowProjectDialog(m_context.window, m_context.projectInfo(),
+                                         [this](const ProjectInfo& chosen) { m_context.setProjectInfo(chosen); });
 }
 
 void OutputMenu::menu_抽取统计_Click()

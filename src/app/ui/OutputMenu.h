@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProjectInfo.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -24,7 +26,8 @@ public:
     {
         QWidget* window = nullptr;
         DisplayModel* shown = nullptr;
-        ProjectInfo* projectInfo = nullptr;
+        std::function<ProjectInfo()> projectInfo;
+        std::function<void(const ProjectInfo&)> setProjectInfo;
         std::function<void()> writeHistory;
         std::function<void()> saveSettings;
         std::function<bool()> exiting;

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/ProjectInfo.h"
+#include "core/ui/PromptBox.h"
 #include "output/LinkedTable.h"
 #include "output/PrintDocument.h"
 #include "output/TemplateDocument.h"
@@ -83,7 +84,9 @@ bool BuildTemplatePrintDocument(const XlsxSheet* sheet, const QString& workbookP
     }
     status(QStringLiteral("正在读取数据资料:"), QStringLiteral("准备项目名称"));
     QString reason;
-    const auto table = PrepareLinkedTable(*sheet, request, &reason);
+    const auto table = PrepareLinkedTable(*sheet, request, &reason, [](const QString& question) {
+        return ShowPrompt(KeyNotFoundBox(question)) == MsgAnswer::Yes;
+    });
     status(QStringLiteral("数据准备完毕！"), QString());
     if (!table) {
         MessageBox::show(reason, MsgIcon::Error);

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
+#include "core/ui/PromptBox.h"
 #include "display/AudioControl.h"
 #include "display/SpeechPlan.h"
 #include "display/ui/BackgroundAreaDialog.h"
@@ -884,7 +885,9 @@ void OptionsDialog::OKButton_Click()
     tem_FSP_FullScreenPic_Xiugai = false;
     // The program goes on with what the file holds; when the file cannot be written (the user has been
     // told) it goes on with the choices for the rest of this run.
-    options().apply(chosen);
+    Prompt report;
+    options().apply(chosen, &report);
+    ShowPrompt(report);
     if (QString error; Check可验证抽取->isChecked() != VerifiableOption::enabled() &&
                        !VerifiableOption::save(Check可验证抽取->isChecked(), &error))
         MessageBox::show(error, MsgIcon::Error);

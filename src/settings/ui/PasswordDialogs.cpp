@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -90,7 +91,23 @@ QString ChangePasswordDialog::newPassword() const { return Text输入新密码->
 
 void ChangePasswordDialog::confirm()
 {
-    if (!m_checkOld || !m_checkOld(Text输入旧密码->text())) {
+    if (!m_checkOld) {
+        oldPasswordChecked(false);
+        return;
+    }
+    // One check at a time; the boxes keep what was typed.
+    Command确定->setEnabled(false);
+    m_checkOld(Text输入旧密码->text(), [dialog = QPointer<ChangePasswordDialog>(this)](bool matches) {
+        if (!dialog)
+            return;
+        dialog->Command确定->setEnabled(true);
+        dialog->oldPasswordChecked(matches);
+    });
+}
+
+void ChangePasswordDialog::oldPasswordChecked(bool matches)
+{
+    if (!matches) {
         MessageBox::show(QStringLiteral("旧密码输入错误！"), MsgIcon::Error);
         return;
     }

@@ -23,12 +23,15 @@ public:
 };
 
 // "修改密码": the old password, the new one twice. 确定 checks them with the given test of the old password and
-// stays open with a message while they are wrong; accepted, newPassword() is the new one.
+// stays open with a message while they are wrong; accepted, newPassword() is the new one. The test of the
+// old password may answer later (a hash is checked on another thread): 确定 waits greyed meanwhile and the
+// dialog stays responsive.
 class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
-    using OldPasswordCheck = std::function<bool(const QString&)>;
+    // Gives answer(true) when the text is the old password; now or later.
+    using OldPasswordCheck = std::function<void(const QString& old, std::function<void(bool)> answer)>;
     ChangePasswordDialog(OldPasswordCheck checkOld, QWidget* parent = nullptr);
     QString newPassword() const;
 
@@ -40,5 +43,6 @@ public:
 
 private:
     void confirm();
+    void oldPasswordChecked(bool matches);
     OldPasswordCheck m_checkOld;
 };

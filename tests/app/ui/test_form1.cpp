@@ -2,6 +2,9 @@
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
+#include "app/ui/ResultsPanel.h"
+#include "app/ui/LockControl.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
 #include "core/WindowSettings.h"
@@ -651,18 +654,20 @@ private slots:
             const QByteArray stored = m_dir->readBytes(QStringLiteral("zmkm.dat"));
             QVERIFY(!stored.isEmpty());
             QVERIFY(!stored.contains("Secret9"));
-            f.ToggleLock();
+            f.lock()->ToggleLock();
             // No exit sequence: as after a crash.
         }
         Form1 g;
         g.Load(quietStartup());
-        QVERIFY(g.isLocked());
+        QVERIFY(g.lock()->isLocked());
         QVERIFY(!child<QPushButton>(&g, "Command开始")->isEnabled());
         g.findChild<QAction*>(QStringLiteral("menu锁定"))->trigger();
         auto* dialog = g.findChild<QDialog*>(QStringLiteral("Form输入锁定密码"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Text输入密码"))->setText(QStringLiteral("secret9"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
-        QVERIFY(g.isLocked()); // case matters
+        // The hash is checked off the user-interface thread: the answer comes a moment later.
+        QTRY_VERIFY(MessageBox::history().contains(QStringLiteral("密码错误！")));
+        QVERIFY(g.lock()->isLocked()); // case matters
     }
 
     void lockCoversEveryControlThatChangesDataOrDraws()
@@ -679,7 +684,7 @@ private slots:
             ++fileDialogs;
             return QString();
         });
-        f.ToggleLock();
+        f.lock()->ToggleLock();
         const QStringList items = listItems(f);
         const qsizetype records = f.RunRecords().size();
         const QString blocked = f.BlockedText();
@@ -789,7 +794,7 @@ private slots:
         }
         // The full-screen windows' keys undo, copy and save through the procedures themselves.
         f.menu_撤消_Click();
-        f.SaveResultsAs();
+        f.results()->SaveResultsAs();
 
         QCOMPARE(listItems(f), items);
         QCOMPARE(f.RunRecords().size(), records);
@@ -803,7 +808,7 @@ private slots:
         FileDialog::setPresenter({});
 
         // Unlocking gives back what the lock took.
-        f.ToggleLock();
+        f.lock()->ToggleLock();
         QVERIFY(child<QPushButton>(&f, "Command多组复合抽取")->isEnabled());
         QVERIFY(child<QPushButton>(&f, "Command抽组合数据_数据来源_导入")->isEnabled());
         QVERIFY(f.findChild<QAction*>(QStringLiteral("menu_撤消"))->isEnabled());
@@ -1158,7 +1163,7 @@ private slots:
             InputBox::setNextAnswer(QStringLiteral("30"));
             InputBox::setNextAnswer(QStringLiteral("1"));
             InputBox::setNextAnswer(QStringLiteral("7"));
-            f.CreateProject();
+            f.projects()->CreateProject();
             QCOMPARE(f.CandidateList()->count(), 29);
             child<QLineEdit>(&f, "Text要出多少个号码")->setText(QStringLiteral("5"));
             child<QLineEdit>(&f, "Text每行放多少个号码")->setText(QStringLiteral("2"));
@@ -1182,8 +1187,8 @@ private slots:
         Form1 g;
         g.Load(quietStartup());
         QTRY_VERIFY(g.isVisible());
-        QCOMPARE(g.ProjectRecords().size(), qsizetype(1));
-        QCOMPARE(g.ProjectRecords().first().ExcludedText, QStringLiteral("7"));
+        QCOMPARE(g.projects()->ProjectRecords().size(), qsizetype(1));
+        QCOMPARE(g.projects()->ProjectRecords().first().ExcludedText, QStringLiteral("7"));
         QCOMPARE(child<QLineEdit>(&g, "Text要出多少个号码")->text(), QStringLiteral("5"));
         QCOMPARE(child<QLineEdit>(&g, "Text每行放多少个号码")->text(), QStringLiteral("2"));
         QVERIFY(child<QRadioButton>(&g, "Option时间间隔_2")->isChecked());

@@ -8,6 +8,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 #include "settings/GeneralOptions.h"
 #include "sources/BatchRunner.h"
 
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(items.size(), qsizetype(5));
         QCOMPARE(QSet<QString>(items.begin(), items.end()).size(), qsizetype(5));
         const QString t = QStringLiteral("2026/3/4 9:05:08");
-        QCOMPARE(f.ResultsLogText().split(QStringLiteral("\r\n")),
+        QCOMPARE(f.results()->ResultsLogText().split(QStringLiteral("\r\n")),
                  (QStringList{QStringLiteral("开始:") + t,
                               QStringLiteral("  (1)%1  (2)%2  (3)%3").arg(items[0], items[1], items[2]),
                               QStringLiteral("  (4)%1  (5)%2").arg(items[3], items[4]), QString(),
@@ -211,7 +212,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(f.RunRecords().isEmpty());
         QVERIFY(f.DrawStopped());
-        QVERIFY(f.ResultsLogText().contains(QStringLiteral("结束:")));
+        QVERIFY(f.results()->ResultsLogText().contains(QStringLiteral("结束:")));
     }
 
     void countsAreCheckedBeforeAnythingIsDrawn_data()
@@ -244,7 +245,7 @@ private slots:
         child<QPushButton>(&f, "Command开始批量抽取")->click();
         QVERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().last(), message);
-        QCOMPARE(f.ResultsLogText(), QStringLiteral("log"));
+        QCOMPARE(f.results()->ResultsLogText(), QStringLiteral("log"));
         QCOMPARE(f.CandidateList()->count(), 45);
     }
 

@@ -8,6 +8,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ResultsPanel.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/AudioControl.h"
 #include "display/RecordingSoundBackend.h"
@@ -277,7 +278,7 @@ private slots:
         child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
         chooseGroup(f, 0, u"一班.txt", u"2");
         chooseGroup(f, 1, u"二班.txt", u"3");
-        const QString log = f.ResultsLogText();
+        const QString log = f.results()->ResultsLogText();
         sounds->clear();
         MessageBox::clearHistory();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(MessageBox::history().first().contains(s(u"不足3")));
         QCOMPARE(sounds->calls(), QStringList());
         QCOMPARE(QDir(aqr).entryList(QDir::Files), QStringList());
-        QCOMPARE(f.ResultsLogText(), log);
+        QCOMPARE(f.results()->ResultsLogText(), log);
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
         // The window shows the file it showed before.
         QCOMPARE(files->currentText(), s(u"一班.txt"));
@@ -327,19 +328,19 @@ private slots:
                     f.RunRecords()[i].Item.startsWith(QStringLiteral("03")));
         }
         QCOMPARE(f.RunRecords()[2].BatchLabel, s(u"(组合数据:性别等于女)"));
-        QVERIFY(f.ResultsLogText().contains(s(u"\r\n从符合条件：“身高大于等于170”中抽出：\r\n")));
+        QVERIFY(f.results()->ResultsLogText().contains(s(u"\r\n从符合条件：“身高大于等于170”中抽出：\r\n")));
         QCOMPARE(f.groups()->DescribeCondition(1), s(u"性别等于女"));
 
         // The drawn rows are blocked now: the second run finds too few and stops with one message, before
         // anything is drawn or written: the results of the first run stay in the box.
         child<QCheckBox>(&f, "Check多组复合选择_组合数据_1")->setChecked(false);
-        const QString firstRun = f.ResultsLogText();
+        const QString firstRun = f.results()->ResultsLogText();
         child<QPushButton>(&f, "Command多组复合抽取")->click();
         QTRY_VERIFY(!f.batch()->batchRunning());
         QCOMPARE(MessageBox::history().size(), qsizetype(1));
         QVERIFY(MessageBox::history().first().contains(s(u"候选列表中数量已经不足2！")));
         QCOMPARE(f.RunRecords().size(), qsizetype(0));
-        QCOMPARE(f.ResultsLogText(), firstRun);
+        QCOMPARE(f.results()->ResultsLogText(), firstRun);
         QVERIFY(!f.pictureLoader()->DoNotLoadPicList);
 
         // An unknown type is reported once for the condition, not once per row; nothing is drawn.

@@ -5,6 +5,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 #include "core/ui/WindowHelpers.h"
 #include "settings/GeneralOptions.h"
 
@@ -272,10 +273,10 @@ private slots:
     {
         auto f = window(Form1::ModeText);
         const char* buttons[] = {"Command新建文件", "Command编辑文件", "Command删除文件", "Command增加文件"};
-        f->ToggleLock();
+        f->lock()->ToggleLock();
         for (const char* b : buttons)
             QVERIFY2(!child<QPushButton>(f.get(), b)->isEnabled(), b);
-        f->ToggleLock();
+        f->lock()->ToggleLock();
         for (const char* b : buttons)
             QVERIFY2(child<QPushButton>(f.get(), b)->isEnabled(), b);
     }

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "app/ui/Form1.h"
+#include "app/ui/ProjectPanel.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -170,8 +171,8 @@ private slots:
         child<QLineEdit>(dialog, "Text评审时间")->setText(QStringLiteral("B"));
         child<QLineEdit>(dialog, "Text评审地点")->setText(QStringLiteral("C"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command确定"))->click();
-        QCOMPARE(f.ProjectInformation().ProjectTitle, QStringLiteral("A"));
-        QCOMPARE(f.ProjectInformation().ReviewPlace, QStringLiteral("C"));
+        QCOMPARE(f.projects()->ProjectInformation().ProjectTitle, QStringLiteral("A"));
+        QCOMPARE(f.projects()->ProjectInformation().ReviewPlace, QStringLiteral("C"));
         QVERIFY(f.isVisible());
     }
 

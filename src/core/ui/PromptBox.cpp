@@ -1,0 +1,10 @@
+#include "core/ui/PromptBox.h"
+
+#include "core/Dialogs.h"
+
+MsgAnswer ShowPrompt(const Prompt& prompt)
+{
+    if (prompt.isEmpty())
+        return prompt.defaultAnswer;
+    return MessageBox::show(prompt.text, prompt.icon, prompt.buttons, prompt.defaultAnswer, prompt.title);
+}
