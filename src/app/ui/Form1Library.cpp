@@ -9,6 +9,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "display/ui/BusyStatus.h"
 #include "sources/FileLibrary.h"
+#include "sources/ui/FileLibraryDialogs.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -87,7 +88,7 @@ void Form1::NewLibraryFile()
     if (refusedDuringBatch() || FileLibrary::Folder(mode).isEmpty())
         return;
     closeQuestionDocument();
-    const FileLibrary::Result result = FileLibrary::NewFile(mode, busyIndicator());
+    const FileLibrary::Result result = FileLibraryDialogs::NewFile(mode, busyIndicator());
     if (result.outcome != FileLibrary::Outcome::Done && result.outcome != FileLibrary::Outcome::KeptExisting)
         return;
     if (result.outcome == FileLibrary::Outcome::Done && FindListEntry(Combo选择姓名文件, result.fileName, false) < 0)
@@ -107,7 +108,7 @@ void Form1::AddLibraryFile()
     const QString source = FileDialog::getOpenFileName(
         QStringLiteral("导入/更新文件"), QString(),
         FileDialogFilter(OfficeVersion::LibraryFileFilter(mode, Module公共变量::OfficeVersionText)));
-    const FileLibrary::Result result = FileLibrary::AddFile(mode, source, busyIndicator());
+    const FileLibrary::Result result = FileLibraryDialogs::AddFile(mode, source, busyIndicator());
     if (result.outcome == FileLibrary::Outcome::Workbook) {
         ShowNameImportDialog(source);
         return;
@@ -128,7 +129,7 @@ void Form1::EditLibraryFile()
         return;
     const QString name = Combo选择姓名文件->itemText(entry);
     MoveToLowerRightCorner();
-    if (!FileLibrary::ConfirmEdit())
+    if (!FileLibraryDialogs::ConfirmEdit())
         return;
     closeQuestionDocument();
     ShellOpenOrShowPath(folder + name, QStringLiteral("文件“") + name + QStringLiteral("”"));
@@ -142,7 +143,7 @@ void Form1::DeleteLibraryFile()
         return;
     const QString name = Combo选择姓名文件->itemText(entry);
     closeQuestionDocument();
-    if (FileLibrary::DeleteFile(mode, name).outcome != FileLibrary::Outcome::Done)
+    if (FileLibraryDialogs::DeleteFile(mode, name).outcome != FileLibrary::Outcome::Done)
         return;
     // The entry after the deleted one takes its place, or the one before it at the end of the list.
     const int count = Combo选择姓名文件->count();
