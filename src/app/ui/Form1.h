@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class LibraryPanel;
 class PictureList;
 class QImage;
 class FullScreenWindow;
@@ -155,14 +156,8 @@ public:
     void ToggleLock();
     bool isLocked() const;
 
-    // The file library of the name and question modes: new file from a template, add (or update) a
-    // file, open it for editing, delete it, the templates folder, and the import menu by kind.
-    void NewLibraryFile();
-    void AddLibraryFile();
-    void EditLibraryFile();
-    void DeleteLibraryFile();
-    void ShowQuestionTemplates();
-    void ImportByKind(int index);
+    // The file library of the name and question modes.
+    LibraryPanel* library() const;
 
     // The spreadsheet import dialogs (Form1Import.cpp): the name list dialog and the combined-data dialog
     // for a workbook. The main window hides while one is open and comes back when it closes.
@@ -347,12 +342,14 @@ private:
     void buildTimers();
     void connectSignals();
 
-    // The file library's buttons and menu items (Form1Library.cpp).
+    // The file library's panel and menu items (Form1Library.cpp), and the routes to it.
     void buildLibraryControls();
+    LibraryPanel* m_library = nullptr;
     void listLibraryFiles(int mode);
     // The position of the file box's entry while the box shows it, otherwise -1 (typed text is no entry).
     int selectedLibraryEntry() const;
     void selectLibraryFile(const QString& name);
+    void EditLibraryFile();
 
     // The spreadsheet import dialogs (Form1Import.cpp).
     void openImportDialog(SheetImportDialog* dialog, QObject* link);

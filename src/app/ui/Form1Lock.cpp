@@ -95,8 +95,9 @@ void Form1::tagLockControls()
         locked.append(a);
     tag(locked, u"lock");
 
-    QList<QObject*> hiding{Command清除排除数字, Command新建文件, Command编辑文件, Command删除文件,
-                           Command增加文件,     Command已抽姓名, Command1,        Command抽组合数据_数据来源_导入};
+    QList<QObject*> hiding{Command清除排除数字, Command已抽姓名, Command1, Command抽组合数据_数据来源_导入};
+    for (const char16_t* name : {u"Command新建文件", u"Command编辑文件", u"Command删除文件", u"Command增加文件"})
+        hiding.append(findChild<QPushButton*>(QString::fromUtf16(name)));
     for (QPushButton* b : Command删增数字项目)
         hiding.append(b);
     for (QLineEdit* e : TextSet)

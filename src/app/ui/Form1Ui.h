@@ -43,10 +43,6 @@ struct Form1Ui
 
     QFrame* Frame抽取姓名 = nullptr;
     QComboBox* Combo选择姓名文件 = nullptr;
-    QPushButton* Command新建文件 = nullptr;
-    QPushButton* Command增加文件 = nullptr;
-    QPushButton* Command编辑文件 = nullptr;
-    QPushButton* Command删除文件 = nullptr;
     QFrame* Frame抽组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
     QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
