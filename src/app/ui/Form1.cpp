@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/ControlNames.h"
 
+#include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1DisplayState.h"
 
 #include "display/AudioControl.h"
@@ -96,6 +97,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     buildLibraryControls();
     connectPictures();
     buildQuestionControls();
+    registerSettingsControls();
     tagLockControls();
 }
 
@@ -142,13 +144,11 @@ void Form1::buildControls()
     // Under the display: the hide icon and mode label on the left, Start and Confirm in the centre,
     // the icon row on the right.
     auto* controlRow = new QHBoxLayout;
-    Image隐藏或显示按钮 = named(new QLabel(QStringLiteral("◀"), central), QStringLiteral("Image隐藏或显示按钮"));
-    Image隐藏或显示按钮->setToolTip(QStringLiteral("隐藏/显示右边的设置按钮等..."));
-    Image隐藏或显示按钮->setProperty("Tag", QStringLiteral("1"));
+    QLabel* hideIcon = buildDisplayPanel(central);
     Label抽取模式标示 = named(new QLabel(QStringLiteral("抽姓名(文本)"), central), QStringLiteral("Label抽取模式标示"));
     Label抽取模式标示->setToolTip(QStringLiteral("点击切换抽取模式"));
     Label抽取模式标示->setCursor(Qt::PointingHandCursor);
-    controlRow->addWidget(Image隐藏或显示按钮);
+    controlRow->addWidget(hideIcon);
     controlRow->addWidget(Label抽取模式标示);
     controlRow->addStretch(1);
 
@@ -512,18 +512,6 @@ void Form1::buildControls()
     Frame抽题后的答案解析等公布->hide();
     leftLayout->addWidget(Frame抽题后的答案解析等公布);
 
-    // Markers shown while the window hides at a screen edge.
-    Frame隐藏后等候再现的标记_水平 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_水平"));
-    Frame隐藏后等候再现的标记_垂直 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_垂直"));
-    for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
-        marker->setAutoFillBackground(true);
-        marker->hide();
-    }
-
-    // Two more clear buttons of the blocked list stay out of sight: the design keeps them outside every
-    // frame, and the hide icon never shows them.
-    for (QPushButton* b : {Command已抽姓名, Command1})
-        b->setProperty("NeverShown", true);
 }
 
 void Form1::groupOptionButtons()
@@ -695,8 +683,6 @@ void Form1::buildTimers()
     Timer答题计时 = make(QStringLiteral("Timer答题计时"), 1000, false);
     Timer专门的倒计时器 = make(QStringLiteral("Timer专门的倒计时器"), 1000, false);
     Timer批量抽取 = make(QStringLiteral("Timer批量抽取"), 1, false);
-    Timer检测要不要自动伸缩窗口 = make(QStringLiteral("Timer检测要不要自动伸缩窗口"), 400, false);
-    Timer隐藏后等候再现的标记 = make(QStringLiteral("Timer隐藏后等候再现的标记"), 80, false);
 }
 
 void Form1::connectSignals()
@@ -907,8 +893,9 @@ void Form1::Load(const Startup& startup)
     setUpVersionCheck();
 
     for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
-                      Timer一次性AutoUpdate, Timer批量抽取, Timer检测要不要自动伸缩窗口})
+                      Timer一次性AutoUpdate, Timer批量抽取})
         t->start();
+    m_displayPanel->startDocking();
     // The captions that follow the boxes and lists start right, even when no file changed them.
     TextSet_Change(3);
     showBlockedCounts();
@@ -1080,10 +1067,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             fitResultFont(Label结果);
             fitResultFont(Label结果2);
         });
-    }
-    if (watched == Image隐藏或显示按钮 && event->type() == QEvent::MouseButtonRelease) {
-        ToggleSettingsControls();
-        return true;
     }
     if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {
         const bool muted = m_audio->ToggleMute();

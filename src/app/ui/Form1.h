@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class DisplayPanel;
 class LibraryPanel;
 class PictureList;
 class QImage;
@@ -170,16 +171,9 @@ public:
     // Help menu: the instructions (操作说明.txt) and the about box.
     void ShowInstructions();
     void ShowAbout();
-    void MoveToLowerRightCorner();
 
-    // Display: height (pixels), font size steps, settings controls, docking.
-    void SetDisplayHeight(int pixels);
-    void menu字号增减_Click(int index);
-    void ToggleSettingsControls();
-    // The hide icon has hidden the settings controls.
-    bool settingsControlsHidden() const;
-    void DockAtEdge(int index);
-    void Timer检测要不要自动伸缩窗口_Timer();
+    // Display: height, font size steps, the settings controls, docking.
+    DisplayPanel* display() const;
     QString ResultsLogText() const;
 
     // The blocked list as plain text, entries separated by CR LF.
@@ -350,6 +344,16 @@ private:
     int selectedLibraryEntry() const;
     void selectLibraryFile(const QString& name);
     void EditLibraryFile();
+
+    // The display panel (Form1Layout.cpp): built with the controls; its hide icon goes in the control row.
+    QLabel* buildDisplayPanel(QWidget* central);
+    void registerSettingsControls();
+    DisplayPanel* m_displayPanel = nullptr;
+    void SetDisplayHeight(int pixels);
+    void MoveToLowerRightCorner();
+    void DockAtEdge(int index);
+    void menu字号增减_Click(int index);
+    bool settingsControlsHidden() const;
 
     // The spreadsheet import dialogs (Form1Import.cpp).
     void openImportDialog(SheetImportDialog* dialog, QObject* link);

@@ -32,8 +32,7 @@ bool taggedLock(const QObject* o) { return o->property("Tag").toString().contain
 
 void Form1::tagLockControls()
 {
-    // Tags as the window design gives them: "lock" for the lock, "SometimeHide" for the settings controls
-    // that the hide icon hides and shows together, "lockSometimeHide" for both.
+    // Tags as the window design gives them: "lock" for the controls the lock disables.
     auto tag = [](const QList<QObject*>& objects, const char16_t* text) {
         for (QObject* o : objects)
             o->setProperty("Tag", QString::fromUtf16(text));
@@ -102,21 +101,7 @@ void Form1::tagLockControls()
         hiding.append(b);
     for (QLineEdit* e : TextSet)
         hiding.append(e);
-    tag(hiding, u"lockSometimeHide");
-
-    QList<QObject*> settings{Check自动排除,
-                             Command查看图片列表,
-                             Check自动排除已抽2,
-                             Check抽中后执行动作_组合数据,
-                             Check自动排除已抽2_抽组合数据的副本,
-                             Command抽组合数据_数据来源_浏览};
-    for (const char16_t* label : {u"Label1", u"Label3", u"Label4", u"Label5", u"Label6"})
-        settings.append(findChild<QLabel*>(QString::fromUtf16(label)));
-    for (QObject* o : settings) {
-        const QString before = o->property("Tag").toString();
-        o->setProperty("Tag",
-                       before.contains(u"lock") ? QStringLiteral("lockSometimeHide") : QStringLiteral("SometimeHide"));
-    }
+    tag(hiding, u"lock");
 
     // Whatever enables a locked control later, the lock takes it back at once.
     for (QWidget* w : findChildren<QWidget*>()) {

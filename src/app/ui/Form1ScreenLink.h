@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1.h"
 #include "display/ui/ResultLabelStyle.h"
 
@@ -27,7 +28,7 @@ public:
     void undo() override { f->menu_撤消_Click(); }
 
     void stepFontSize(int index) override { f->menu字号增减_Click(index); }
-    void popupDisplayMenu(const QPoint& globalPos) override { f->menu_显示->popup(globalPos); }
+    void popupDisplayMenu(const QPoint& globalPos) override { f->m_displayPanel->popupMenu(globalPos); }
 
 protected:
     Form1* f;

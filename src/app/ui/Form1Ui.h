@@ -133,15 +133,12 @@ struct Form1Ui
     QLabel* Image倒计时器 = nullptr;
     QLabel* Image全屏 = nullptr;
     QLabel* Image全屏批量抽取 = nullptr;
-    QLabel* Image隐藏或显示按钮 = nullptr;
     QFrame* Frame中央按钮 = nullptr;
     QFrame* Frame装着下部所有东西的容器 = nullptr;
     QSplitter* Frame下部分隔线 = nullptr;
     QFrame* Frame候选及屏蔽 = nullptr;
     QFrame* Frame管理屏蔽列表 = nullptr;
     QSplitter* Frame题目信息里的分隔线 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_水平 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
 
     // Menus.
     QMenu* menu_操作 = nullptr;
@@ -183,8 +180,6 @@ struct Form1Ui
     QAction* menu_检查新版本 = nullptr;
     QAction* menu关于本软件 = nullptr;
     // The display menu: in the settings menu, and the popup of the result labels.
-    QMenu* menu_显示 = nullptr;
-    std::array<QAction*, 2> sub_menu_隐藏窗口{};
     QAction* menu_全屏 = nullptr;
     // Popup menus of the blocked list and the candidate list.
     QMenu* menu_文本颜色设置菜单 = nullptr;
@@ -203,6 +198,4 @@ struct Form1Ui
     QTimer* Timer答题计时 = nullptr;
     QTimer* Timer专门的倒计时器 = nullptr;
     QTimer* Timer批量抽取 = nullptr;
-    QTimer* Timer检测要不要自动伸缩窗口 = nullptr;
-    QTimer* Timer隐藏后等候再现的标记 = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "core/Dialogs.h"
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
+#include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
@@ -844,17 +845,15 @@ private slots:
                                  "Command抽组合数据_数据来源_浏览"})
             expected.insert(QString::fromUtf8(name));
         QSet<QString> tagged;
-        for (QWidget* w : f.findChildren<QWidget*>()) {
-            if (w->property("Tag").toString().contains(u"SometimeHide"))
-                tagged.insert(w->objectName());
-        }
+        for (QWidget* w : f.display()->settingsControls())
+            tagged.insert(w->objectName());
         QCOMPARE(tagged, expected);
         // The two clear buttons outside every frame are never shown, whatever the icon does.
         const QSet<QString> neverShown{QStringLiteral("Command已抽姓名"), QStringLiteral("Command1")};
 
         auto* icon = child<QLabel>(&f, "Image隐藏或显示按钮");
         QTest::mouseClick(icon, Qt::LeftButton);
-        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("2"));
+        QCOMPARE(f.display()->settingsControlsHidden(), true);
         for (const QString& name : expected)
             QVERIFY2(child<QWidget>(&f, name)->isHidden(), qPrintable(name));
         // The names mode does not bring the picture list back while the settings are hidden.
@@ -862,7 +861,7 @@ private slots:
         QVERIFY(child<QWidget>(&f, "Command查看图片列表")->isHidden());
 
         QTest::mouseClick(icon, Qt::LeftButton);
-        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("1"));
+        QCOMPARE(f.display()->settingsControlsHidden(), false);
         for (const QString& name : expected)
             QVERIFY2(child<QWidget>(&f, name)->isHidden() == neverShown.contains(name), qPrintable(name));
         QTest::mouseClick(icon, Qt::LeftButton);
@@ -1228,19 +1227,19 @@ private slots:
         // As wide as the screen and sent to the lower right corner: it lands on the screen, and the pointer
         // leaving it does not slide it away at the edge it touches.
         g.resize(screen.width() - (g.frameGeometry().width() - g.width()), g.height());
-        g.MoveToLowerRightCorner();
+        g.display()->MoveToLowerRightCorner();
         QVERIFY(g.frameGeometry().left() >= screen.left());
         QVERIFY(g.frameGeometry().top() >= screen.top());
         const QPoint placed = g.pos();
         const QPoint away = screen.bottomRight() + QPoint(100, 100);
         QCursor::setPos(away);
         for (int i = 0; i < 3; ++i)
-            g.Timer检测要不要自动伸缩窗口_Timer();
+            g.display()->Timer检测要不要自动伸缩窗口_Timer();
         QCOMPARE(g.pos(), placed);
         // Asked to hide at the top, it does.
         g.findChild<QAction*>(QStringLiteral("sub_menu_隐藏窗口_0"))->trigger();
         QCursor::setPos(away);
-        g.Timer检测要不要自动伸缩窗口_Timer();
+        g.display()->Timer检测要不要自动伸缩窗口_Timer();
         QVERIFY(g.frameGeometry().bottom() < screen.top() + 10);
     }
 
@@ -1265,7 +1264,7 @@ private slots:
         // Widened up to an edge, it stays there when the pointer leaves.
         const QPoint widened = f.pos();
         QCursor::setPos(screen.bottomRight() + QPoint(100, 100));
-        f.Timer检测要不要自动伸缩窗口_Timer();
+        f.display()->Timer检测要不要自动伸缩窗口_Timer();
         QCOMPARE(f.pos(), widened);
         button->click(); // <<单步
         QCOMPARE(f.width(), before);
@@ -1289,7 +1288,7 @@ private slots:
         QCOMPARE(child<QLabel>(&f, "Label结果")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 
         // Font size steps from the display menu stay within 5 to 350 points and are saved.
-        f.menu字号增减_Click(0);
+        f.display()->menu字号增减_Click(0);
         QCOMPARE(child<QLabel>(&f, "Label结果")->font().pointSizeF(), 45.0);
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
     }
