@@ -18,6 +18,7 @@
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
 #include "core/ui/SecondaryWindow.h"
+#include "core/ui/TextBoxWidth.h"
 #include "sources/BatchPlan.h"
 #include "app/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
@@ -269,6 +270,9 @@ void Form1::buildControls()
             numbers->addWidget(TextSet[i], 2, 1, 1, 4);
         }
     }
+    // However narrow the lists' side gets, minimum, maximum and step show a value of the widest range whole.
+    for (int i = 0; i < 3; ++i)
+        FitLineEditToText(TextSet[i], QStringLiteral("-10000.5"));
     Command清除排除数字 =
         named(new QPushButton(QStringLiteral("清除排除数字"), Frame抽取数字), QStringLiteral("Command清除排除数字"));
     Command清除排除数字->setEnabled(false);
@@ -965,12 +969,14 @@ void Form1::TimerShowAdvance_Timer()
 void Form1::toggleAdvancedPanel()
 {
     const bool open = m_shown->advancedOpen();
+    // The lower splitter's sizes from before the panel (and the pane that holds it) showed.
+    if (!open)
+        m_splitBeforePanel = Frame下部分隔线->sizes();
     m_shown->setAdvancedOpen(!open);
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
     if (!open) {
-        m_splitBeforePanel = Frame下部分隔线->sizes();
         QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
         return;
     }

@@ -34,8 +34,37 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QSplitter>
+
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Calls back whenever one of the watched widgets is shown or hidden.
+class VisibilityWatch : public QObject
+{
+public:
+    VisibilityWatch(const QList<QWidget*>& watched, std::function<void()> changed, QObject* parent)
+        : QObject(parent), m_changed(std::move(changed))
+    {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+} // namespace
 
 QLabel* Form1::buildDisplayPanel(QWidget* central)
 {
@@ -75,6 +104,29 @@ void Form1::buildDisplayMenu()
         connect(l, &QLabel::customContextMenuRequested, this,
                 [this, l](const QPoint& p) { m_displayPanel->popupMenu(l->mapToGlobal(p)); });
     }
+
+    // The left side of the lower part holds the batch panel or the answer panel; with neither shown it
+    // takes no room, and the lists have the whole width.
+    QWidget* left = Frame下部分隔线->widget(0);
+    auto showLeft = [this, left] {
+        const bool show = !Frame批量抽取->isHidden() || !Frame抽题后的答案解析等公布->isHidden();
+        if (show == !left->isHidden())
+            return;
+        left->setVisible(show);
+        // The splitter lays its panes out now, not at its next layout pass: what reads its sizes next sees them.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(Frame下部分隔线, &request);
+        // Shown again, it gets its designed share (3 of 5) of the room the lists leave.
+        const QList<int> sizes = Frame下部分隔线->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (show && sizes.value(0) == 0 && total > 0) {
+            const int room = total - Frame下部分隔线->widget(1)->minimumSizeHint().width();
+            const int width = std::clamp(total * 3 / 5, 0, std::max(0, room));
+            Frame下部分隔线->setSizes({width, total - width});
+        }
+    };
+    new VisibilityWatch({Frame批量抽取, Frame抽题后的答案解析等公布}, showLeft, this);
+    showLeft();
 
     menu_文本颜色设置菜单 = new QMenu(this);
     menu_文本颜色设置菜单->setObjectName(QStringLiteral("menu_文本颜色设置菜单"));
