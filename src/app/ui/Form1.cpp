@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/ControlNames.h"
 
+#include "app/ui/CandidatePanel.h"
 #include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1DisplayState.h"
 
@@ -321,67 +322,11 @@ void Form1::buildControls()
         named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame候选及屏蔽), QStringLiteral("Check自动排除已抽2"));
     Check自动排除已抽2->setChecked(true);
     settings->addWidget(Check自动排除已抽2);
-    Label候选屏蔽提示 = named(new QLabel(Frame候选及屏蔽), QStringLiteral("Label候选屏蔽提示"));
-    settings->addWidget(Label候选屏蔽提示);
+    settings->addWidget(buildCandidatePanel(Frame候选及屏蔽));
     settings->addStretch(1);
 
     // List column: candidates and the blocked list in one place.
-    auto* lists = new QVBoxLayout;
-    candidatesLayout->addLayout(lists, 2);
-    auto* listRow = new QHBoxLayout;
-    Option列表显示[0] =
-        named(new QRadioButton(QStringLiteral("候选"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 0));
-    Option列表显示[1] =
-        named(new QRadioButton(QStringLiteral("屏蔽"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 1));
-    Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label1候选列表"));
-    Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label姓名候选个数"));
-    Label姓名候选个数->hide();
-    listRow->addWidget(Option列表显示[0]);
-    listRow->addWidget(Option列表显示[1]);
-    listRow->addStretch(1);
-    lists->addLayout(listRow);
-    List抽我 = named(new QListView(Frame候选及屏蔽), QStringLiteral("List抽我"));
-    List抽我->setModel(CandidateList());
-    List抽我->setUniformItemSizes(true);
-    List抽我->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List抽我->setContextMenuPolicy(Qt::CustomContextMenu);
-    lists->addWidget(List抽我, 1);
-    Frame屏蔽 = frame(QStringLiteral("Frame屏蔽"), Frame候选及屏蔽);
-    auto* blocked = new QVBoxLayout(Frame屏蔽);
-    blocked->setContentsMargins(0, 0, 0, 0);
-    RichTextBox屏蔽列表 = named(new QTextEdit(Frame屏蔽), QStringLiteral("RichTextBox屏蔽列表"));
-    RichTextBox屏蔽列表->setAcceptRichText(false);
-    RichTextBox屏蔽列表->setContextMenuPolicy(Qt::CustomContextMenu);
-    blocked->addWidget(RichTextBox屏蔽列表, 1);
-    Frame管理屏蔽列表 = named(new QFrame(Frame屏蔽), QStringLiteral("Frame管理屏蔽列表"));
-    auto* blockedButtons = new QHBoxLayout(Frame管理屏蔽列表);
-    blockedButtons->setContentsMargins(0, 0, 0, 0);
-    blockedButtons->addStretch(1);
-    Command清除屏蔽名单 =
-        named(new QPushButton(QStringLiteral("清除"), Frame管理屏蔽列表), QStringLiteral("Command清除屏蔽名单"));
-    Command导出屏蔽名单 =
-        named(new QPushButton(QStringLiteral("导出"), Frame管理屏蔽列表), QStringLiteral("Command导出屏蔽名单"));
-    Command导入屏蔽名单 =
-        named(new QPushButton(QStringLiteral("导入"), Frame管理屏蔽列表), QStringLiteral("Command导入屏蔽名单"));
-    for (QPushButton* b : {Command清除屏蔽名单, Command导出屏蔽名单, Command导入屏蔽名单})
-        blockedButtons->addWidget(b);
-    blocked->addWidget(Frame管理屏蔽列表);
-    Frame屏蔽->hide();
-    lists->addWidget(Frame屏蔽, 1);
-    Command清除屏蔽列表2 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽),
-                                 QStringLiteral("Command清除屏蔽列表2"));
-    Command已抽姓名 =
-        named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command已抽姓名"));
-    Command1 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command1"));
-    for (QPushButton* b : {Command清除屏蔽列表2, Command已抽姓名})
-        b->setEnabled(false);
-    Command已抽姓名->hide();
-    Command1->hide();
-    auto* countRow = new QHBoxLayout;
-    countRow->addWidget(Label1候选列表);
-    countRow->addWidget(Label姓名候选个数);
-    countRow->addWidget(Command清除屏蔽列表2, 1);
-    lists->addLayout(countRow);
+    candidatesLayout->addLayout(m_candidates->buildLists(Frame候选及屏蔽), 2);
 
     // Advanced panel: results log and batch settings.
     Frame批量抽取 = frame(QStringLiteral("Frame批量抽取"), leftPane);
@@ -527,11 +472,10 @@ void Form1::groupOptionButtons()
             g->addButton(buttons[i], i);
     };
     group(Option抽取方式);
-    group(Option列表显示);
     group(Option时间间隔);
     group(Option禁止范围);
     group(Option批量抽取的方式);
-    for (QRadioButton* b : {Option抽取方式[0], Option列表显示[0], Option禁止范围[0], Option批量抽取的方式[0]})
+    for (QRadioButton* b : {Option抽取方式[0], Option禁止范围[0], Option批量抽取的方式[0]})
         b->setChecked(true);
 }
 
@@ -637,11 +581,6 @@ void Form1::buildMenus()
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3],
            sub_menu_设置全屏模式_单步, sub_menu_设置全屏模式_批量[1],
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
-
-    menu_从候选设为屏蔽菜单 = new QMenu(QStringLiteral("从候选设为屏蔽菜单"), this);
-    menu_从候选设为屏蔽菜单->setObjectName(QStringLiteral("menu_从候选设为屏蔽菜单"));
-    menu_设为屏蔽 = menu_从候选设为屏蔽菜单->addAction(QStringLiteral("设为屏蔽"));
-    menu_设为屏蔽->setObjectName(QStringLiteral("menu_设为屏蔽"));
 }
 
 void Form1::ShowInstructions()
@@ -678,8 +617,6 @@ void Form1::buildTimers()
     // Started in the order of the design so that equal intervals keep their order.
     TimerCreating = make(QStringLiteral("TimerCreating"), 40, false);
     Timer闪 = make(QStringLiteral("Timer闪"), 500, false);
-    Timer候选个数 = make(QStringLiteral("Timer候选个数"), 500, false);
-    Timer检测候选及屏蔽个数 = make(QStringLiteral("Timer检测候选及屏蔽个数"), 300, false);
     TimerShowTime = make(QStringLiteral("TimerShowTime"), 1000, false);
     TimerShowAdvance = make(QStringLiteral("TimerShowAdvance"), 1, false);
     Timer一次性AutoUpdate = make(QStringLiteral("Timer一次性AutoUpdate"), 300, false);
@@ -745,22 +682,7 @@ void Form1::connectSignals()
     Label抽取模式标示->installEventFilter(this);
     for (int i = 0; i < 4; ++i)
         connect(TextSet[i], &QLineEdit::textChanged, this, [this, i] { TextSet_Change(i); });
-    connect(RichTextBox屏蔽列表, &QTextEdit::textChanged, this, &Form1::RichTextBox屏蔽列表_Change);
-    connect(Option列表显示[0], &QRadioButton::toggled, this, [this](bool on) {
-        List抽我->setVisible(on);
-        Frame屏蔽->setVisible(!on);
-    });
-    connect(List抽我, &QListView::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (List抽我->indexAt(p).isValid())
-            List抽我->setCurrentIndex(List抽我->indexAt(p));
-        menu_从候选设为屏蔽菜单->popup(List抽我->viewport()->mapToGlobal(p));
-    });
-    connect(menu_设为屏蔽, &QAction::triggered, this, &Form1::SetAsBlocked);
-    for (QPushButton* b : {Command清除屏蔽名单, Command清除屏蔽列表2, Command已抽姓名, Command1})
-        connect(b, &QPushButton::clicked, this, &Form1::ClearBlockedList);
-    connect(Command清除排除数字, &QPushButton::clicked, this, &Form1::ClearExcludedNumbers);
-    connect(Command导出屏蔽名单, &QPushButton::clicked, this, &Form1::ExportBlockedList);
-    connect(Command导入屏蔽名单, &QPushButton::clicked, this, &Form1::ImportBlockedList);
+    connect(Command清除排除数字, &QPushButton::clicked, m_candidates, &CandidatePanel::ClearExcludedNumbers);
     connect(Check自动排除已抽2, &QCheckBox::clicked, this,
             [this](bool on) { Check自动排除已抽2_抽组合数据的副本->setChecked(on); });
     connect(Check自动排除已抽2_抽组合数据的副本, &QCheckBox::clicked, this,
@@ -781,8 +703,6 @@ void Form1::connectSignals()
 
     connect(TimerCreating, &QTimer::timeout, this, &Form1::TimerCreating_Timer);
     connect(Timer闪, &QTimer::timeout, this, &Form1::Timer闪_Timer);
-    connect(Timer候选个数, &QTimer::timeout, this, &Form1::Timer候选个数_Timer);
-    connect(Timer检测候选及屏蔽个数, &QTimer::timeout, this, &Form1::Timer检测候选及屏蔽个数_Timer);
     connect(TimerShowTime, &QTimer::timeout, this, &Form1::TimerShowTime_Timer);
     connect(TimerShowAdvance, &QTimer::timeout, this, &Form1::TimerShowAdvance_Timer);
     connect(Timer一次性AutoUpdate, &QTimer::timeout, this, [this] { Timer一次性AutoUpdate->stop(); });
@@ -798,19 +718,9 @@ void Form1::connectSignals()
 void Form1::connectSession()
 {
     // The window shows the session: counts, captions and the lists follow its signals.
-    connect(CandidateList(), &CandidateModel::countChanged, this, &Form1::showCandidateCounts);
-    connect(m_session, &DrawSession::blockedChanged, this, [this] {
-        showBlockedList();
-        showBlockedCounts();
+    connect(m_candidates, &CandidatePanel::blockedCountChanged, this, [this](int n) {
+        Check自动排除已抽2->setText(QStringLiteral("自动屏蔽已抽(") + QString::number(n) + u')');
     });
-    connect(m_session, &DrawSession::blockedAppended, this,
-            [this](const QString& line, std::optional<quint32> color) {
-                m_updatingBlocked = true;
-                AppendDocumentLine(RichTextBox屏蔽列表->document(), line, color);
-                RichTextBox屏蔽列表->document()->clearUndoRedoStacks();
-                RichTextBox屏蔽列表->moveCursor(QTextCursor::End);
-                m_updatingBlocked = false;
-            });
     connect(m_session, &DrawSession::excludedNumbersChanged, this, &Form1::showExcludedNumbers);
     connect(m_session, &DrawSession::modeChanged, this, &Form1::showMode);
     connect(m_session, &DrawSession::stoppedChanged, this, [this](bool stopped) {
@@ -843,7 +753,6 @@ void Form1::showMode(int mode)
     Label抽取模式标示->setText(ModeMenuCaption(mode));
     for (int i = 0; i < DrawSession::ModeCount; ++i)
         menu_切换抽取模式_sub[i]->setChecked(i == mode);
-    showCandidateCounts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -896,15 +805,16 @@ void Form1::Load(const Startup& startup)
     ListAdvancedRecords();
     setUpVersionCheck();
 
-    for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
+    for (QTimer* t : {Timer闪, TimerShowTime, TimerShowAdvance,
                       Timer一次性AutoUpdate, Timer批量抽取})
         t->start();
+    m_candidates->startCounting();
     m_displayPanel->startDocking();
     // The captions that follow the boxes and lists start right, even when no file changed them.
     TextSet_Change(3);
-    showBlockedCounts();
+    m_candidates->showBlockedCounts();
     TimerShowTime_Timer();
-    showCandidateCounts();
+    m_candidates->showCandidateCounts();
     // Nothing to draw yet (a first start): the result box says what to do first.
     if (CandidateList()->count() == 0)
         m_shown->setResultTexts(QStringLiteral("请按F11重置候选列表"));

@@ -25,6 +25,7 @@
 #include <optional>
 
 class AudioControl;
+class CandidatePanel;
 class DisplayPanel;
 class LibraryPanel;
 class PictureList;
@@ -97,15 +98,8 @@ public:
     void menu_撤消_Click();
     void CommandExit_Click();
     void ResetCandidateList();
-    void FillCandidateList(double minimum, double maximum, double step, const QString& excluded);
-    void ShuffleCandidates();
-    bool FoundANumInItems(double NumToBeFound, const QString& Str) const;
-    int CountBlocked() const;
-    void SetAsBlocked();
-    void ClearBlockedList();
-    void ClearExcludedNumbers();
-    void ExportBlockedList();
-    void ImportBlockedList();
+    // The candidate list and the blocked list.
+    CandidatePanel* candidates() const;
     QString PickRandomCandidate(bool* refused = nullptr);
     // One flashing tick: a new pick shown in the result label.
     void TimerCreating_Timer();
@@ -175,12 +169,6 @@ public:
     // Display: height, font size steps, the settings controls, docking.
     DisplayPanel* display() const;
     QString ResultsLogText() const;
-
-    // The blocked list as plain text, entries separated by CR LF.
-    QString BlockedText() const;
-    void SetBlockedText(const QString& text);
-    // Appends a line to the blocked list in the given colour (0xRRGGBB, or -1 for the default).
-    void AppendBlocked(const QString& line, int rgb);
 
     // Number projects.
     int FindProject(const QString& name) const;
@@ -369,9 +357,9 @@ private:
 
     // Candidate list and counts.
     void TextSet_Change(int index);
-    void RichTextBox屏蔽列表_Change();
-    void Timer候选个数_Timer();
-    void Timer检测候选及屏蔽个数_Timer();
+    // The candidate panel (Form1Candidates.cpp): built with the controls; its hint goes in the settings column.
+    QLabel* buildCandidatePanel(QWidget* parent);
+    CandidatePanel* m_candidates = nullptr;
     QString sourceTextForMode(int mode);
     QStringList buildCandidates(double minimum, double maximum, double step, const QString& excluded);
 
@@ -385,9 +373,6 @@ private:
 
     // Showing the session: follows its signals.
     void connectSession();
-    void showCandidateCounts();
-    void showBlockedCounts();
-    void showBlockedList();
     void showExcludedNumbers(const QString& text);
     void showMode(int mode);
     // A result label shows the text whole: a long text in a smaller size than the chosen font.
@@ -544,7 +529,6 @@ private:
     std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;
-    bool m_updatingBlocked = false;
     BatchRunner* m_batchRunner = nullptr;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
     bool m_batchIsMulti = false;

@@ -12,7 +12,6 @@
 #include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1DisplayState.h"
 #include "core/ui/WindowHelpers.h"
-#include "display/ui/BlockedListColor.h"
 #include "display/ui/ResultDisplay.h"
 #include "display/ui/ResultLabelStyle.h"
 #include "core/ui/SecondaryWindow.h"
@@ -127,18 +126,6 @@ void Form1::buildDisplayMenu()
     };
     new VisibilityWatch({Frame批量抽取, Frame抽题后的答案解析等公布}, showLeft, this);
     showLeft();
-
-    menu_文本颜色设置菜单 = new QMenu(this);
-    menu_文本颜色设置菜单->setObjectName(QStringLiteral("menu_文本颜色设置菜单"));
-    static const char16_t* colourItems[] = {u"设为蓝色（手动屏蔽）", u"设为红色（自动屏蔽）"};
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = menu_文本颜色设置菜单->addAction(QString::fromUtf16(colourItems[i]));
-        a->setObjectName(QStringLiteral("menu_文本颜色设置菜单_sub_%1").arg(i));
-        connect(a, &QAction::triggered, this,
-                [this, i] { BlockedListColor::applyToSelection(RichTextBox屏蔽列表, i); });
-    }
-    connect(RichTextBox屏蔽列表, &QTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& p) { menu_文本颜色设置菜单->popup(RichTextBox屏蔽列表->viewport()->mapToGlobal(p)); });
 }
 
 void Form1::registerSettingsControls()

@@ -1,6 +1,8 @@
 // The access lock of the main window: its two password dialogs and the controls it disables.
 #include "app/ui/Form1.h"
 
+#include "app/ui/CandidatePanel.h"
+
 #include "core/Dialogs.h"
 #include "core/LockFiles.h"
 #include "core/SharedState.h"
@@ -42,11 +44,6 @@ void Form1::tagLockControls()
                            Frame抽取数字,
                            Combo项目,
                            Combo选择姓名文件,
-                           List抽我,
-                           RichTextBox屏蔽列表,
-                           Command清除屏蔽名单,
-                           Command导出屏蔽名单,
-                           Command导入屏蔽名单,
                            Text要出多少个号码,
                            Text每行放多少个号码,
                            Command复制结果,
@@ -67,7 +64,10 @@ void Form1::tagLockControls()
     // Whatever else changes what is drawn, how, or what is kept of it: the second clear button of the
     // blocked list, the rules of Confirm, the batch and group settings, the source workbook, and the menu
     // items and popup items that draw, undo, reset, switch the mode, import or clear records.
-    locked << Command清除屏蔽列表2 << Check自动排除 << Check自动排除已抽2 << Check自动排除已抽2_抽组合数据的副本
+    for (const char16_t* name : {u"List抽我", u"RichTextBox屏蔽列表", u"Command清除屏蔽名单", u"Command导出屏蔽名单",
+                                 u"Command导入屏蔽名单", u"Command清除屏蔽列表2"})
+        locked.append(findChild<QWidget*>(QString::fromUtf16(name)));
+    locked << Check自动排除 << Check自动排除已抽2 << Check自动排除已抽2_抽组合数据的副本
            << Check抽中后执行动作_组合数据 << Check禁止2连号 << Check禁止3连号 << Check抽取结果添加序号
            << Check批量抽取每抽完一个暂停 << Text每抽完一个暂停多少秒 << Text抽组合数据_数据来源_Excel表
            << Command抽组合数据_数据来源_浏览;
@@ -85,17 +85,20 @@ void Form1::tagLockControls()
                << Combo多组复合_组合数据_数据类型[i] << Text多组复合_组合数据_每组的数量[i];
     locked << menu_开始抽取 << menu_撤消 << menu_批量抽取 << menu_重置候选列表 << menu_清除历史记录
            << menu_清除高级抽取记录文本文件 << menu_分身术多个抽取器同时工作 << menu_名字_文本_对应的图片
-           << menu_设为屏蔽;
+           << findChild<QAction*>(QStringLiteral("menu_设为屏蔽"));
     for (QAction* a : menu_切换抽取模式_sub)
         locked.append(a);
     for (QAction* a : menu_导入_sub)
         locked.append(a);
-    for (QAction* a : menu_文本颜色设置菜单->actions())
-        locked.append(a);
+    for (QMenu* m : findChildren<QMenu*>(QStringLiteral("menu_文本颜色设置菜单"))) {
+        for (QAction* a : m->actions())
+            locked.append(a);
+    }
     tag(locked, u"lock");
 
-    QList<QObject*> hiding{Command清除排除数字, Command已抽姓名, Command1, Command抽组合数据_数据来源_导入};
-    for (const char16_t* name : {u"Command新建文件", u"Command编辑文件", u"Command删除文件", u"Command增加文件"})
+    QList<QObject*> hiding{Command清除排除数字, Command抽组合数据_数据来源_导入};
+    for (const char16_t* name : {u"Command新建文件", u"Command编辑文件", u"Command删除文件", u"Command增加文件",
+                                 u"Command已抽姓名", u"Command1"})
         hiding.append(findChild<QPushButton*>(QString::fromUtf16(name)));
     for (QPushButton* b : Command删增数字项目)
         hiding.append(b);
@@ -182,7 +185,7 @@ void Form1::ToggleLock()
         m_lockedActions.clear();
         // Controls whose state depends on the lists take it again.
         TextSet_Change(3);
-        showBlockedCounts();
+        m_candidates->showBlockedCounts();
         Command开始->setEnabled(DrawStopped());
     }
     Module公共变量::LockState = locking ? 1 : 0;

@@ -48,19 +48,6 @@ struct Form1Ui
     QCheckBox* Check抽中后执行动作_组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2 = nullptr;
 
-    std::array<QRadioButton*, 2> Option列表显示{};
-    QLabel* Label1候选列表 = nullptr;
-    QLabel* Label姓名候选个数 = nullptr;
-    QLabel* Label候选屏蔽提示 = nullptr;
-    QListView* List抽我 = nullptr;
-    QFrame* Frame屏蔽 = nullptr;
-    QTextEdit* RichTextBox屏蔽列表 = nullptr;
-    QPushButton* Command清除屏蔽名单 = nullptr;
-    QPushButton* Command导出屏蔽名单 = nullptr;
-    QPushButton* Command导入屏蔽名单 = nullptr;
-    QPushButton* Command清除屏蔽列表2 = nullptr;
-    QPushButton* Command已抽姓名 = nullptr;
-    QPushButton* Command1 = nullptr;
 
     // Advanced (batch) panel.
     QFrame* Frame批量抽取 = nullptr;
@@ -137,7 +124,6 @@ struct Form1Ui
     QFrame* Frame装着下部所有东西的容器 = nullptr;
     QSplitter* Frame下部分隔线 = nullptr;
     QFrame* Frame候选及屏蔽 = nullptr;
-    QFrame* Frame管理屏蔽列表 = nullptr;
     QSplitter* Frame题目信息里的分隔线 = nullptr;
 
     // Menus.
@@ -181,16 +167,10 @@ struct Form1Ui
     QAction* menu关于本软件 = nullptr;
     // The display menu: in the settings menu, and the popup of the result labels.
     QAction* menu_全屏 = nullptr;
-    // Popup menus of the blocked list and the candidate list.
-    QMenu* menu_文本颜色设置菜单 = nullptr;
-    QMenu* menu_从候选设为屏蔽菜单 = nullptr;
-    QAction* menu_设为屏蔽 = nullptr;
 
     // Timers.
     QTimer* TimerCreating = nullptr;
     QTimer* Timer闪 = nullptr;
-    QTimer* Timer候选个数 = nullptr;
-    QTimer* Timer检测候选及屏蔽个数 = nullptr;
     QTimer* TimerShowTime = nullptr;
     QTimer* TimerShowAdvance = nullptr;
     QTimer* Timer一次性AutoUpdate = nullptr;

@@ -2,6 +2,7 @@
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/DisplayPanel.h"
+#include "app/ui/CandidatePanel.h"
 #include "app/ui/Form1.h"
 #include "settings/GeneralOptions.h"
 #include "core/ProjectStore.h"
@@ -155,7 +156,7 @@ private slots:
         emit files->activated(0);
         QCOMPARE(listItems(f), expected);
 
-        f.SetBlockedText(QStringLiteral("zhang SAN\r\n学生1"));
+        f.candidates()->SetBlockedText(QStringLiteral("zhang SAN\r\n学生1"));
         m_dir->writeGbk(QStringLiteral("文本[姓名]文件/名单.txt"),
                         QStringLiteral("Zhang San\r\nZhang San\r\nli si\r\n学生1\r\n"));
         child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(true);
@@ -293,8 +294,8 @@ private slots:
         f.Session()->setFlashingPick(QStringLiteral("甲"));
         f.Command确定_Click();
         QCOMPARE(listItems(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
-        QCOMPARE(f.BlockedText(), QStringLiteral("甲"));
-        QCOMPARE(f.CountBlocked(), 1);
+        QCOMPARE(f.candidates()->BlockedText(), QStringLiteral("甲"));
+        QCOMPARE(f.candidates()->CountBlocked(), 1);
         QTextCursor c(child<QTextEdit>(&f, "RichTextBox屏蔽列表")->document());
         c.movePosition(QTextCursor::End);
         QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::red));
@@ -426,16 +427,16 @@ private slots:
         emit files->activated(0);
         for (int i = 0; i < 2; ++i)
             f.InstantDraw(0);
-        QCOMPARE(f.CountBlocked(), 2);
+        QCOMPARE(f.candidates()->CountBlocked(), 2);
         auto* box = child<QTextEdit>(&f, "RichTextBox屏蔽列表");
         QVERIFY(!box->document()->isUndoAvailable());
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral("x"));
-        QCOMPARE(f.BlockedText().right(1), QStringLiteral("x"));
+        QCOMPARE(f.candidates()->BlockedText().right(1), QStringLiteral("x"));
         box->undo();
         box->undo();
-        QCOMPARE(f.CountBlocked(), 2);
-        QVERIFY(!f.BlockedText().endsWith(u'x'));
+        QCOMPARE(f.candidates()->CountBlocked(), 2);
+        QVERIFY(!f.candidates()->BlockedText().endsWith(u'x'));
     }
 
     void longResultIsShownWhole()
@@ -674,7 +675,7 @@ private slots:
         QTRY_VERIFY(f.isVisible());
         f.ResetCandidateList();
         f.InstantDraw(0); // a record that an undo could take back
-        f.SetBlockedText(QStringLiteral("甲"));
+        f.candidates()->SetBlockedText(QStringLiteral("甲"));
         int fileDialogs = 0;
         FileDialog::setPresenter([&fileDialogs](FileDialog::Kind, const QString&, const QString&, const QString&) {
             ++fileDialogs;
@@ -683,7 +684,7 @@ private slots:
         f.ToggleLock();
         const QStringList items = listItems(f);
         const qsizetype records = f.RunRecords().size();
-        const QString blocked = f.BlockedText();
+        const QString blocked = f.candidates()->BlockedText();
         const QString excluded = child<QLineEdit>(&f, "TextSet_3")->text();
         MessageBox::clearHistory();
 
@@ -794,7 +795,7 @@ private slots:
 
         QCOMPARE(listItems(f), items);
         QCOMPARE(f.RunRecords().size(), records);
-        QCOMPARE(f.BlockedText(), blocked);
+        QCOMPARE(f.candidates()->BlockedText(), blocked);
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), excluded);
         QCOMPARE(f.DrawMode(), int(Form1::ModeNumbers));
         QVERIFY(!f.batchRunning());
@@ -879,15 +880,15 @@ private slots:
     {
         Form1 f;
         f.Load(quietStartup());
-        f.SetBlockedText(QStringLiteral("甲\r\n乙"));
+        f.candidates()->SetBlockedText(QStringLiteral("甲\r\n乙"));
         MessageBox::clearHistory();
-        f.ClearBlockedList(); // no answer given: the box's default keeps the list
+        f.candidates()->ClearBlockedList(); // no answer given: the box's default keeps the list
         QCOMPARE(MessageBox::history(), QStringList{QStringLiteral("确定要清除屏蔽名单中的全部2个条目吗？")});
-        QCOMPARE(f.BlockedText(), QStringLiteral("甲\r\n乙"));
+        QCOMPARE(f.candidates()->BlockedText(), QStringLiteral("甲\r\n乙"));
         MessageBox::setNextAnswer(MsgAnswer::Ok);
         MessageBox::setNextAnswer(MsgAnswer::Cancel);
-        f.ClearBlockedList();
-        QCOMPARE(f.BlockedText(), QString());
+        f.candidates()->ClearBlockedList();
+        QCOMPARE(f.candidates()->BlockedText(), QString());
         QCOMPARE(MessageBox::history().last(), QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"));
     }
 
@@ -981,7 +982,7 @@ private slots:
         const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("pingbi.dat.*")}, QDir::Files);
         QCOMPARE(aside.size(), qsizetype(1));
         QCOMPARE(QFileInfo(m_dir->file(aside[0])).size(), qint64(3 << 20));
-        QVERIFY(f.BlockedText().isEmpty());
+        QVERIFY(f.candidates()->BlockedText().isEmpty());
 
         // A number range of ten million values.
         MessageBox::clearHistory();
@@ -1173,7 +1174,7 @@ private slots:
             child<QPushButton>(&f, "Command显示批量抽取")->click(); // open the advanced panel
             f.SelectDrawModeFromMenu(1);
             child<QComboBox>(&f, "Combo选择姓名文件")->setCurrentIndex(0);
-            f.SetBlockedText(QStringLiteral("乙"));
+            f.candidates()->SetBlockedText(QStringLiteral("乙"));
             f.findChild<QAction*>(QStringLiteral("menu_文字对齐_sub_0"))->trigger();
             f.findChild<QAction*>(QStringLiteral("menu_显示框大小_sub_2"))->trigger();
             f.close();
@@ -1199,7 +1200,7 @@ private slots:
         QCOMPARE(child<QPushButton>(&g, "Command显示批量抽取")->text(), QStringLiteral("<<单步"));
         QCOMPARE(g.DrawMode(), 1);
         QCOMPARE(child<QComboBox>(&g, "Combo选择姓名文件")->currentText(), QStringLiteral("Names.txt"));
-        QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
+        QCOMPARE(g.candidates()->BlockedText(), QStringLiteral("乙"));
         QCOMPARE(g.CandidateList()->items(), QStringList{QStringLiteral("甲")});
         QCOMPARE(child<QLabel>(&g, "Label结果")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
