@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
@@ -82,18 +81,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QTemporaryFile config;
-    if (!config.open())
-        return 1;
-    config.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1024, "height": 768,
-                                   "logicalDpi": 96}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    QApplication app(argc, argv);
-    TestForm1Display test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunOnOneScreen<TestForm1Display>(1024, 768, argc, argv); }
 
 #include "test_form1_display.moc"
