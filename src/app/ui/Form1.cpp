@@ -5,6 +5,7 @@
 #include "app/ui/CandidatePanel.h"
 #include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1DisplayState.h"
+#include "app/ui/HelpMenu.h"
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
@@ -583,27 +584,6 @@ void Form1::buildMenus()
            sub_menu_设置全屏模式_批量[2], menu_查看题目模板, menu_检查新版本});
 }
 
-void Form1::ShowInstructions()
-{
-    const QString path = ProgramPath(u"操作说明.txt");
-    if (ShellOpen(path))
-        return;
-    // Without a program to open it, the text itself is shown, decoded by what it holds (it ships as UTF-8, an
-    // older copy may be GBK), in a window that scrolls.
-    ShowTextWindow(this, QStringLiteral("Form操作说明"), QStringLiteral("操作说明"), ReadListFile(path));
-}
-
-void Form1::ShowAbout()
-{
-    MessageBox::show(QStringList{QStringLiteral("sortilo 随机抽取"), QStringLiteral("作者：sortilo 开发组"),
-                                 QStringLiteral("2016年12月"), QStringLiteral("欢迎提出改进建议。"),
-                                 QStringLiteral("谢绝“一定中奖”等不正当修改要求。"),
-                                 QStringLiteral("请公平公正、合理合法使用此软件，由使用者承担一切责任。"),
-                                 DataFolderText()}
-                         .join(QStringLiteral("\r\n")),
-                     MsgIcon::Information);
-}
-
 void Form1::buildTimers()
 {
     auto make = [this](const QString& name, int interval, bool on) {
@@ -647,7 +627,7 @@ void Form1::connectSignals()
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, this, &Form1::ViewHistory);
-    connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
+    connect(menu_使用说明, &QAction::triggered, this, [this] { HelpMenu::ShowInstructions(this); });
     // Speech that cannot be heard is said once, in the status line; the draw goes on.
     connect(m_audio, &AudioControl::speechUnavailable, this,
             [this](const QString& reason) { statusBar()->showMessage(reason); });
@@ -657,7 +637,7 @@ void Form1::connectSignals()
         menu锁定_Click();
     });
     connect(menu设置密码, &QAction::triggered, this, &Form1::menu设置密码_Click);
-    connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
+    connect(menu关于本软件, &QAction::triggered, this, [] { HelpMenu::ShowAbout(); });
     connect(menu选项设置, &QAction::triggered, this, [this] {
         OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
         services.options = m_options;

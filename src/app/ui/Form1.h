@@ -162,10 +162,6 @@ public:
     // the statistics dialog in place of the main window.
     void menu_抽取统计_Click();
 
-    // Help menu: the instructions (操作说明.txt) and the about box.
-    void ShowInstructions();
-    void ShowAbout();
-
     // Display: height, font size steps, the settings controls, docking.
     DisplayPanel* display() const;
     QString ResultsLogText() const;
