@@ -1,6 +1,5 @@
 #include "sources/FileLibrary.h"
 
-#include "core/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/PathHelpers.h"
 #include "core/ProgramFolder.h"
@@ -188,69 +187,82 @@ QString OverwriteQuestion(const QString& target)
     return QStringLiteral("文件") + nativePath(target) + QStringLiteral("已经存在，覆盖？");
 }
 
-Result NewFile(int mode, const WorkIndicator& indicator)
+namespace {
+
+Step done(Outcome outcome, const QString& fileName = {}) { return {{}, {}, {outcome, fileName}}; }
+
+Step failed(const QString& text, const QString& fileName = {})
+{
+    return {{}, Prompt::notice(text, MsgIcon::Error), {Outcome::Failed, fileName}};
+}
+
+Step asking(const Prompt& question) { return {question, {}, {}}; }
+
+Prompt replaceQuestion(const QString& target)
+{
+    return {OverwriteQuestion(target), MsgIcon::Warning, MsgButtons::OkCancel, MsgAnswer::Ok};
+}
+
+} // namespace
+
+Step NewFile(int mode, const QString& name, const std::optional<QString>& kindAnswer,
+             std::optional<MsgAnswer> replace, const WorkIndicator& indicator)
 {
     const QString folder = Folder(mode);
-    if (folder.isEmpty())
-        return {};
-    const std::optional<QString> name = InputBox::ask(NewNamePrompt());
-    if (!name || name->isEmpty())
-        return {};
-    const NewFileKind kind =
-        mode == QuestionsMode ? QuestionKindForAnswer(InputBox::ask(QuestionKindPrompt())) : NameListKind();
-    const QString fileName = *name + kind.extension;
-    if (!IsPlainFileName(*name)) {
-        MessageBox::show(BadNameText(*name), MsgIcon::Error);
-        return {Outcome::Failed, {}};
-    }
+    if (folder.isEmpty() || name.isEmpty())
+        return done(Outcome::Cancelled);
+    const NewFileKind kind = mode == QuestionsMode ? QuestionKindForAnswer(kindAnswer) : NameListKind();
+    const QString fileName = name + kind.extension;
+    if (!IsPlainFileName(name))
+        return failed(BadNameText(name));
     CreatePath(folder);
     const QString target = folder + fileName;
-    if (existsOrLink(target) &&
-        MessageBox::show(OverwriteQuestion(target), MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok)
-        return {Outcome::KeptExisting, fileName};
+    if (existsOrLink(target)) {
+        if (!replace)
+            return asking(replaceQuestion(target));
+        if (*replace != MsgAnswer::Ok)
+            return done(Outcome::KeptExisting, fileName);
+    }
 
     const QString templatePath = ProgramPath(DataFolder::Templates) + kind.templateName;
-    if (!QFileInfo(templatePath).isFile()) {
-        MessageBox::show(NewFileFailureText(FileNotFound, templatePath), MsgIcon::Error);
-        return {Outcome::Failed, {}};
-    }
+    if (!QFileInfo(templatePath).isFile())
+        return failed(NewFileFailureText(FileNotFound, templatePath));
     QString error;
     bool copied = false;
     {
         const auto work = startWork(indicator, QStringLiteral("正在建立文件......"));
         copied = CopyFileSafely(templatePath, target, &error);
     }
-    if (!copied) {
-        MessageBox::show(NewFileFailureText(FileAccessError, target) + CrLf + error, MsgIcon::Error);
-        return {Outcome::Failed, {}};
-    }
-    return {Outcome::Done, fileName};
+    if (!copied)
+        return failed(NewFileFailureText(FileAccessError, target) + CrLf + error);
+    return done(Outcome::Done, fileName);
 }
 
-Result AddFile(int mode, const QString& source, const WorkIndicator& indicator)
+Step AddFile(int mode, const QString& source, std::optional<MsgAnswer> replace, const WorkIndicator& indicator)
 {
     const QString folder = Folder(mode);
     if (folder.isEmpty() || source.isEmpty() || !QFileInfo(source).isFile())
-        return {};
+        return done(Outcome::Cancelled);
     const QString name = QFileInfo(source).fileName();
     const QString ending = QFileInfo(source).suffix();
     if (mode == NamesMode &&
         (ending.compare(u"xls", Qt::CaseInsensitive) == 0 || ending.compare(u"xlsx", Qt::CaseInsensitive) == 0)) {
-        return {Outcome::Workbook, name};
+        return done(Outcome::Workbook, name);
     }
-    if (!IsLibraryFileName(name, mode)) {
-        MessageBox::show(QStringLiteral("不支持的文件类型！ ") + nativePath(source), MsgIcon::Error);
-        return {Outcome::Failed, {}};
-    }
+    if (!IsLibraryFileName(name, mode))
+        return failed(QStringLiteral("不支持的文件类型！ ") + nativePath(source));
     CreatePath(folder);
     const QString target = folder + name;
     const QFileInfo targetInfo(target);
     // The library's own file chosen again: it is already in place.
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
-        return {Outcome::Done, name};
-    if (existsOrLink(target) &&
-        MessageBox::show(OverwriteQuestion(target), MsgIcon::Warning, MsgButtons::OkCancel) != MsgAnswer::Ok)
-        return {};
+        return done(Outcome::Done, name);
+    if (existsOrLink(target)) {
+        if (!replace)
+            return asking(replaceQuestion(target));
+        if (*replace != MsgAnswer::Ok)
+            return done(Outcome::Cancelled);
+    }
 
     QString error;
     bool copied = false;
@@ -258,48 +270,59 @@ Result AddFile(int mode, const QString& source, const WorkIndicator& indicator)
         const auto work = startWork(indicator, QStringLiteral("正在复制文件......"));
         copied = CopyFileSafely(source, target, &error);
     }
-    if (!copied) {
-        MessageBox::show(QStringLiteral("你是不是没有关掉那个文件呢?") + CrLf + error, MsgIcon::Error);
-        return {Outcome::Failed, name};
-    }
-    return {Outcome::Done, name};
+    if (!copied)
+        return failed(QStringLiteral("你是不是没有关掉那个文件呢?") + CrLf + error, name);
+    return done(Outcome::Done, name);
 }
 
-bool ConfirmEdit()
+Prompt EditQuestion()
 {
-    return MessageBox::show(
-               QStringLiteral("可以从其它Word/Excel文件中复制信息。编辑好后，保存并关掉文件，再按一次[重置候选列表]。"),
-               MsgIcon::Warning, MsgButtons::OkCancel, MsgAnswer::Cancel) == MsgAnswer::Ok;
+    return {QStringLiteral("可以从其它Word/Excel文件中复制信息。编辑好后，保存并关掉文件，再按一次[重置候选列表]。"),
+            MsgIcon::Warning, MsgButtons::OkCancel, MsgAnswer::Cancel};
 }
 
-Result DeleteFile(int mode, const QString& fileName)
+Step DeleteFile(int mode, const QString& fileName, std::optional<MsgAnswer> confirm,
+                std::optional<MsgAnswer> pictures)
 {
     const QString folder = Folder(mode);
     if (folder.isEmpty() || fileName.isEmpty() || !IsPlainFileName(fileName))
-        return {};
+        return done(Outcome::Cancelled);
     const QString path = folder + fileName;
-    if (MessageBox::show(QStringLiteral("真的要删除文件：") + nativePath(path) + QStringLiteral(" 吗？"),
-                         MsgIcon::Error, MsgButtons::YesNo, MsgAnswer::No) != MsgAnswer::Yes)
-        return {};
-    QFile file(path);
-    if (!file.remove() && existsOrLink(path)) {
-        MessageBox::show(QStringLiteral("文件“") + nativePath(path) + QStringLiteral("”未能删除：") +
-                             file.errorString() + CrLf + QStringLiteral("请先关掉打开着这个文件的程序，再试一次。"),
-                         MsgIcon::Error);
-        return {Outcome::Failed, fileName};
+    if (!confirm)
+        return asking({QStringLiteral("真的要删除文件：") + nativePath(path) + QStringLiteral(" 吗？"), MsgIcon::Error,
+                       MsgButtons::YesNo, MsgAnswer::No});
+    if (*confirm != MsgAnswer::Yes)
+        return done(Outcome::Cancelled);
+    // With the answer about the pictures the file is gone already.
+    if (!pictures) {
+        QFile file(path);
+        if (!file.remove() && existsOrLink(path)) {
+            return failed(QStringLiteral("文件“") + nativePath(path) + QStringLiteral("”未能删除：") +
+                              file.errorString() + CrLf + QStringLiteral("请先关掉打开着这个文件的程序，再试一次。"),
+                          fileName);
+        }
     }
 
-    if (mode == NamesMode) {
-        const QString pictures = pictureFolderOf(fileName);
-        if (!pictures.isEmpty() && (QFileInfo(pictures).isDir() || QFileInfo(pictures).isSymLink()) &&
-            MessageBox::show(QStringLiteral("同时删除") + fileName + QStringLiteral("对应的图片文件吗？") + CrLf +
-                                 QStringLiteral("删除后将不可再恢复！"),
-                             MsgIcon::Error, MsgButtons::OkCancel, MsgAnswer::Cancel) == MsgAnswer::Ok &&
-            !removeFolder(pictures))
-            MessageBox::show(QStringLiteral("图片文件夹“") + nativePath(pictures) + QStringLiteral("”未能全部删除。"),
-                             MsgIcon::Error);
+    if (mode != NamesMode)
+        return done(Outcome::Done, fileName);
+    const QString folderOfPictures = pictureFolderOf(fileName);
+    if (folderOfPictures.isEmpty() ||
+        (!QFileInfo(folderOfPictures).isDir() && !QFileInfo(folderOfPictures).isSymLink()))
+        return done(Outcome::Done, fileName);
+    if (!pictures) {
+        Step step = asking({QStringLiteral("同时删除") + fileName + QStringLiteral("对应的图片文件吗？") + CrLf +
+                                QStringLiteral("删除后将不可再恢复！"),
+                            MsgIcon::Error, MsgButtons::OkCancel, MsgAnswer::Cancel});
+        step.result = {Outcome::Done, fileName};
+        return step;
     }
-    return {Outcome::Done, fileName};
+    if (*pictures == MsgAnswer::Ok && !removeFolder(folderOfPictures))
+        return {{},
+                Prompt::notice(QStringLiteral("图片文件夹“") + nativePath(folderOfPictures) +
+                                   QStringLiteral("”未能全部删除。"),
+                               MsgIcon::Error),
+                {Outcome::Done, fileName}};
+    return done(Outcome::Done, fileName);
 }
 
 bool CopyFileSafely(const QString& source, const QString& target, QString* error)

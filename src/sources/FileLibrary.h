@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Prompt.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,9 @@
 #include <optional>
 
 // The library of name lists and question banks in the program folder: what a mode lists, new files
-// from the templates of 模板, copying a file in, and deleting one. Every question and failure goes
-// through the dialog seams of core/Dialogs.h; the main window keeps its file box in step with what
-// these calls return.
+// from the templates of 模板, copying a file in, and deleting one. Nothing here asks the user: a call
+// that needs a decision stops before it does what the decision is about and returns the question; the
+// window asks it and calls again with the answer. Failures come back as the message to show.
 namespace FileLibrary {
 
 // The draw modes that take their source from the library.
@@ -70,21 +72,39 @@ struct Result
     QString fileName; // the library file concerned (also after a failed copy)
 };
 
-// New file: asks the name (and, for questions, the kind), refuses a name that is not a plain file
-// name, asks before a file of that name is replaced, and copies the template.
-Result NewFile(int mode, const WorkIndicator& indicator = {});
+// One step of a piece of library work. A step that asks (`question` set) has not yet done what the
+// question is about: the caller asks it and calls the same work again with the answer. A step that does
+// not ask ends the work: `result` says how it went, and `message`, when set, is for the user to read.
+struct Step
+{
+    Prompt question;
+    Prompt message;
+    Result result;
+    bool asks() const { return !question.isEmpty(); }
+};
+
+// New file `name` (the answer to NewNamePrompt, not empty); in question mode `kindAnswer` is the answer
+// to QuestionKindPrompt. Refuses a name that is not a plain file name, asks before a file of that name
+// is replaced (`replace` is the answer, nothing until it was asked), and copies the template.
+Step NewFile(int mode, const QString& name, const std::optional<QString>& kindAnswer,
+             std::optional<MsgAnswer> replace = {}, const WorkIndicator& indicator = {});
 
 // Adds (or updates) the chosen file: copies it into the mode's folder after asking before a file of
-// that name is replaced. A workbook (.xls, .xlsx) in name mode is not copied: Workbook is returned
-// and the caller opens the name import dialog for it. A file that the mode does not list is refused.
-Result AddFile(int mode, const QString& source, const WorkIndicator& indicator = {});
+// that name is replaced (`replace`, as for NewFile). A workbook (.xls, .xlsx) in name mode is not
+// copied: Workbook is returned and the caller opens the name import dialog for it. A file that the mode
+// does not list is refused.
+Step AddFile(int mode, const QString& source, std::optional<MsgAnswer> replace = {},
+             const WorkIndicator& indicator = {});
 
-// The question before a file is opened for editing: true on OK.
-bool ConfirmEdit();
+// The question before a file is opened for editing: go on only on OK.
+Prompt EditQuestion();
 
-// Deletes a file of the library after asking; in name mode also offers to delete the file's picture
-// folder. A file that cannot be deleted is reported and Failed returned.
-Result DeleteFile(int mode, const QString& fileName);
+// Deletes a file of the library once `confirm` is Yes (the step asks first). In name mode a list with a
+// picture folder of its own then asks about the folder: its answer comes back as `pictures`, with
+// `confirm` still Yes, and that call deals with the folder only (the file is gone by then). A file that
+// cannot be deleted is reported and Failed returned.
+Step DeleteFile(int mode, const QString& fileName, std::optional<MsgAnswer> confirm = {},
+                std::optional<MsgAnswer> pictures = {});
 
 // Copies a file whole or not at all: a temporary file beside the target that replaces it once written.
 // A source that is the target itself is left as it is (and true returned). *error gets a Chinese

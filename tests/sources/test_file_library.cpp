@@ -2,6 +2,7 @@
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
 #include "sources/FileLibrary.h"
+#include "sources/ui/FileLibraryDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,7 @@ TEST_F(FileLibraryTest, QuestionKindFromTheTypeAnswer)
 TEST_F(FileLibraryTest, NewNameListFromTheTemplate)
 {
     InputBox::setNextAnswer(QStringLiteral("三班"));
-    const FileLibrary::Result r = FileLibrary::NewFile(FileLibrary::NamesMode);
+    const FileLibrary::Result r = FileLibraryDialogs::NewFile(FileLibrary::NamesMode);
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Done);
     EXPECT_EQ(r.fileName, QStringLiteral("三班.txt"));
     EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("三班.txt"))), NameTemplate);
@@ -111,7 +112,7 @@ TEST_F(FileLibraryTest, NewQuestionBankOfTheChosenKind)
 {
     InputBox::setNextAnswer(QStringLiteral("测验"));
     InputBox::setNextAnswer(QStringLiteral("3"));
-    const FileLibrary::Result r = FileLibrary::NewFile(FileLibrary::QuestionsMode);
+    const FileLibrary::Result r = FileLibraryDialogs::NewFile(FileLibrary::QuestionsMode);
     EXPECT_EQ(r.fileName, QStringLiteral("测验.xls"));
     EXPECT_EQ(m_dir->readBytes(questions(QStringLiteral("测验.xls"))), XlsTemplate);
     ASSERT_EQ(InputBox::history().size(), 2);
@@ -122,16 +123,16 @@ TEST_F(FileLibraryTest, NewQuestionBankOfTheChosenKind)
     // An empty type answer gives a Word 97-2003 document.
     InputBox::setNextAnswer(QStringLiteral("测验2"));
     InputBox::setNextAnswer(QString());
-    EXPECT_EQ(FileLibrary::NewFile(FileLibrary::QuestionsMode).fileName, QStringLiteral("测验2.doc"));
+    EXPECT_EQ(FileLibraryDialogs::NewFile(FileLibrary::QuestionsMode).fileName, QStringLiteral("测验2.doc"));
     EXPECT_EQ(m_dir->readBytes(questions(QStringLiteral("测验2.doc"))), QByteArray("doc template"));
 }
 
 TEST_F(FileLibraryTest, EmptyOrCancelledNameDoesNothing)
 {
     InputBox::setNextAnswer(QString());
-    EXPECT_EQ(FileLibrary::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Cancelled);
+    EXPECT_EQ(FileLibraryDialogs::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Cancelled);
     InputBox::setNextAnswer(std::nullopt);
-    EXPECT_EQ(FileLibrary::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Cancelled);
+    EXPECT_EQ(FileLibraryDialogs::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Cancelled);
     EXPECT_TRUE(FileLibrary::List(FileLibrary::NamesMode).isEmpty());
     EXPECT_TRUE(MessageBox::history().isEmpty());
 }
@@ -146,7 +147,7 @@ TEST_F(FileLibraryTest, ExistingNameAsksBeforeItIsReplaced)
 
     InputBox::setNextAnswer(QStringLiteral("一班"));
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    FileLibrary::Result r = FileLibrary::NewFile(FileLibrary::NamesMode);
+    FileLibrary::Result r = FileLibraryDialogs::NewFile(FileLibrary::NamesMode);
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::KeptExisting);
     EXPECT_EQ(r.fileName, QStringLiteral("一班.txt"));
     EXPECT_EQ(MessageBox::history(), QStringList{question});
@@ -155,7 +156,7 @@ TEST_F(FileLibraryTest, ExistingNameAsksBeforeItIsReplaced)
     MessageBox::clearHistory();
     InputBox::setNextAnswer(QStringLiteral("一班"));
     MessageBox::setNextAnswer(MsgAnswer::Ok);
-    r = FileLibrary::NewFile(FileLibrary::NamesMode);
+    r = FileLibraryDialogs::NewFile(FileLibrary::NamesMode);
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Done);
     EXPECT_EQ(MessageBox::history(), QStringList{question});
     EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("一班.txt"))), NameTemplate);
@@ -190,7 +191,7 @@ TEST_F(FileLibraryTest, TypedNamesThatAreNoPlainFileNameAreRefused)
             continue;
         MessageBox::clearHistory();
         InputBox::setNextAnswer(c.name);
-        const FileLibrary::Result r = FileLibrary::NewFile(FileLibrary::NamesMode);
+        const FileLibrary::Result r = FileLibraryDialogs::NewFile(FileLibrary::NamesMode);
         EXPECT_EQ(r.outcome, FileLibrary::Outcome::Failed) << c.name.toStdString();
         ASSERT_EQ(MessageBox::history().size(), 1);
         EXPECT_TRUE(MessageBox::history().first().startsWith(
@@ -206,7 +207,7 @@ TEST_F(FileLibraryTest, MissingTemplateIsReported)
 {
     QFile::remove(m_dir->file(QStringLiteral("模板/XingMing.txt")));
     InputBox::setNextAnswer(QStringLiteral("二班"));
-    EXPECT_EQ(FileLibrary::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Failed);
+    EXPECT_EQ(FileLibraryDialogs::NewFile(FileLibrary::NamesMode).outcome, FileLibrary::Outcome::Failed);
     ASSERT_EQ(MessageBox::history().size(), 1);
     EXPECT_TRUE(MessageBox::history().first().startsWith(QStringLiteral("53\r\n出错，")));
     EXPECT_TRUE(MessageBox::history().first().contains(QStringLiteral("XingMing.txt")));
@@ -217,7 +218,7 @@ TEST_F(FileLibraryTest, AddCopiesAndAsksBeforeReplacing)
 {
     m_dir->writeBytes(QStringLiteral("outside/四班.TXT"), toGbk(u"孙七\r\n"));
     const QString source = m_dir->file(QStringLiteral("outside/四班.TXT"));
-    FileLibrary::Result r = FileLibrary::AddFile(FileLibrary::NamesMode, source);
+    FileLibrary::Result r = FileLibraryDialogs::AddFile(FileLibrary::NamesMode, source);
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Done);
     EXPECT_EQ(r.fileName, QStringLiteral("四班.TXT"));
     EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("四班.TXT"))), toGbk(u"孙七\r\n"));
@@ -225,7 +226,7 @@ TEST_F(FileLibraryTest, AddCopiesAndAsksBeforeReplacing)
 
     m_dir->writeBytes(QStringLiteral("outside/四班.TXT"), toGbk(u"周八\r\n"));
     MessageBox::setNextAnswer(MsgAnswer::Cancel);
-    r = FileLibrary::AddFile(FileLibrary::NamesMode, source);
+    r = FileLibraryDialogs::AddFile(FileLibrary::NamesMode, source);
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Cancelled);
     EXPECT_EQ(MessageBox::history(),
               QStringList{QStringLiteral("文件") +
@@ -234,7 +235,7 @@ TEST_F(FileLibraryTest, AddCopiesAndAsksBeforeReplacing)
     EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("四班.TXT"))), toGbk(u"孙七\r\n"));
 
     MessageBox::setNextAnswer(MsgAnswer::Ok);
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, source).outcome, FileLibrary::Outcome::Done);
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::NamesMode, source).outcome, FileLibrary::Outcome::Done);
     EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("四班.TXT"))), toGbk(u"周八\r\n"));
 }
 
@@ -245,7 +246,7 @@ TEST_F(FileLibraryTest, AddingALibraryFileOntoItselfKeepsIt)
     const QString inLibrary = m_dir->file(questions(QStringLiteral("题库.docx")));
     // The same file, also reached through a path with a detour.
     for (const QString& source : {inLibrary, m_dir->file(QStringLiteral("题目文件/../题目文件/题库.docx"))}) {
-        const FileLibrary::Result r = FileLibrary::AddFile(FileLibrary::QuestionsMode, source);
+        const FileLibrary::Result r = FileLibraryDialogs::AddFile(FileLibrary::QuestionsMode, source);
         EXPECT_EQ(r.outcome, FileLibrary::Outcome::Done);
         EXPECT_EQ(r.fileName, QStringLiteral("题库.docx"));
         EXPECT_EQ(m_dir->readBytes(questions(QStringLiteral("题库.docx"))), bank);
@@ -262,21 +263,21 @@ TEST_F(FileLibraryTest, AddRefusesWhatTheModeDoesNotList)
     m_dir->writeBytes(QStringLiteral("outside/名单.XLSX"), "PK");
     m_dir->writeBytes(QStringLiteral("outside/题库.pdf"), "%PDF");
     // A workbook of names is imported with the import dialog, not copied.
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/名单.XLSX"))).outcome,
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/名单.XLSX"))).outcome,
               FileLibrary::Outcome::Workbook);
     EXPECT_TRUE(MessageBox::history().isEmpty());
     EXPECT_FALSE(exists(names(QStringLiteral("名单.XLSX"))));
 
     MessageBox::clearHistory();
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::QuestionsMode, m_dir->file(QStringLiteral("outside/题库.pdf"))).outcome,
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::QuestionsMode, m_dir->file(QStringLiteral("outside/题库.pdf"))).outcome,
               FileLibrary::Outcome::Failed);
     ASSERT_EQ(MessageBox::history().size(), 1);
     EXPECT_TRUE(MessageBox::history().first().startsWith(QStringLiteral("不支持的文件类型！ ")));
 
     // No file chosen, or one that does not exist: nothing at all.
     MessageBox::clearHistory();
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, QString()).outcome, FileLibrary::Outcome::Cancelled);
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("none.txt"))).outcome,
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::NamesMode, QString()).outcome, FileLibrary::Outcome::Cancelled);
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("none.txt"))).outcome,
               FileLibrary::Outcome::Cancelled);
     EXPECT_TRUE(MessageBox::history().isEmpty());
 }
@@ -288,7 +289,7 @@ TEST_F(FileLibraryTest, FailedCopyIsReportedAndLeavesTheTargetAlone)
     m_dir->writeBytes(QStringLiteral("outside/五班.txt"), "x");
     MessageBox::setNextAnswer(MsgAnswer::Ok);
     const FileLibrary::Result r =
-        FileLibrary::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/五班.txt")));
+        FileLibraryDialogs::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/五班.txt")));
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Failed);
     EXPECT_EQ(r.fileName, QStringLiteral("五班.txt"));
     ASSERT_EQ(MessageBox::history().size(), 2);
@@ -305,13 +306,13 @@ TEST_F(FileLibraryTest, DeleteAsksAndKeepsTheFileOnNo)
     const QString question = QStringLiteral("真的要删除文件：") +
                              QDir::toNativeSeparators(m_dir->file(names(QStringLiteral("一班.txt")))) +
                              QStringLiteral(" 吗？");
-    EXPECT_EQ(FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
+    EXPECT_EQ(FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
               FileLibrary::Outcome::Cancelled); // No is preselected
     EXPECT_EQ(MessageBox::history(), QStringList{question});
     EXPECT_TRUE(exists(names(QStringLiteral("一班.txt"))));
 
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    EXPECT_EQ(FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
+    EXPECT_EQ(FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
               FileLibrary::Outcome::Done);
     EXPECT_FALSE(exists(names(QStringLiteral("一班.txt"))));
 }
@@ -333,7 +334,7 @@ TEST_F(FileLibraryTest, DeleteOffersThePictureFolder)
         QFile::setPermissions(m_dir->file(QStringLiteral("图片列表/一班/sub")), QFile::ReadOwner | QFile::ExeOwner);
         MessageBox::setNextAnswer(MsgAnswer::Yes);
         MessageBox::setNextAnswer(c.pictureAnswer);
-        EXPECT_EQ(FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
+        EXPECT_EQ(FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt")).outcome,
                   FileLibrary::Outcome::Done);
         ASSERT_EQ(MessageBox::history().size(), 2);
         EXPECT_EQ(MessageBox::history().at(1),
@@ -349,7 +350,7 @@ TEST_F(FileLibraryTest, DeleteOffersThePictureFolder)
     m_dir->writeBytes(names(QStringLiteral("Public.txt")), "x");
     m_dir->writeBytes(QStringLiteral("图片列表/Public/王五.jpg"), "jpg");
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    EXPECT_EQ(FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("Public.txt")).outcome,
+    EXPECT_EQ(FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("Public.txt")).outcome,
               FileLibrary::Outcome::Done);
     EXPECT_EQ(MessageBox::history().size(), 1);
     EXPECT_TRUE(exists(QStringLiteral("图片列表/Public/王五.jpg")));
@@ -360,7 +361,7 @@ TEST_F(FileLibraryTest, FailedDeleteIsReported)
     // A folder of that name cannot be removed as a file.
     m_dir->writeBytes(names(QStringLiteral("坏.txt/inside.txt")), "x");
     MessageBox::setNextAnswer(MsgAnswer::Yes);
-    const FileLibrary::Result r = FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("坏.txt"));
+    const FileLibrary::Result r = FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("坏.txt"));
     EXPECT_EQ(r.outcome, FileLibrary::Outcome::Failed);
     ASSERT_EQ(MessageBox::history().size(), 2);
     EXPECT_TRUE(MessageBox::history().at(1).startsWith(QStringLiteral("文件“")));
@@ -370,7 +371,7 @@ TEST_F(FileLibraryTest, FailedDeleteIsReported)
     // A name that is no plain file name is never deleted, and not even asked about.
     MessageBox::clearHistory();
     m_dir->writeBytes(QStringLiteral("Setting.lu"), "settings");
-    EXPECT_EQ(FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("../Setting.lu")).outcome,
+    EXPECT_EQ(FileLibraryDialogs::DeleteFile(FileLibrary::NamesMode, QStringLiteral("../Setting.lu")).outcome,
               FileLibrary::Outcome::Cancelled);
     EXPECT_TRUE(MessageBox::history().isEmpty());
     EXPECT_TRUE(exists(QStringLiteral("Setting.lu")));
@@ -387,11 +388,43 @@ TEST_F(FileLibraryTest, WorkIndicatorLivesWhileTheCopyRuns)
         alive = token;
         return std::shared_ptr<void>(token);
     };
-    EXPECT_EQ(FileLibrary::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/六班.txt")), indicator)
+    EXPECT_EQ(FileLibraryDialogs::AddFile(FileLibrary::NamesMode, m_dir->file(QStringLiteral("outside/六班.txt")), indicator)
                   .outcome,
               FileLibrary::Outcome::Done);
     EXPECT_EQ(shown, QStringList{QStringLiteral("正在复制文件......")});
     EXPECT_TRUE(alive.expired());
+}
+
+TEST_F(FileLibraryTest, TheWorkStopsBeforeWhatItAsksAbout)
+{
+    // Each question comes back before anything it is about is done; the answer goes to the same call.
+    const QByteArray classList = toGbk(u"王五\r\n");
+    m_dir->writeBytes(names(QStringLiteral("一班.txt")), classList);
+    FileLibrary::Step step = FileLibrary::NewFile(FileLibrary::NamesMode, QStringLiteral("一班"), std::nullopt);
+    ASSERT_TRUE(step.asks());
+    EXPECT_EQ(step.question.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("一班.txt"))), classList);
+    step = FileLibrary::NewFile(FileLibrary::NamesMode, QStringLiteral("一班"), std::nullopt, MsgAnswer::Ok);
+    EXPECT_FALSE(step.asks());
+    EXPECT_EQ(step.result.outcome, FileLibrary::Outcome::Done);
+    EXPECT_EQ(m_dir->readBytes(names(QStringLiteral("一班.txt"))), NameTemplate);
+
+    m_dir->writeBytes(QStringLiteral("图片列表/一班/张三.jpg"), "jpg");
+    step = FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt"));
+    ASSERT_TRUE(step.asks());
+    EXPECT_TRUE(exists(names(QStringLiteral("一班.txt"))));
+    // Yes deletes the file; the picture folder is asked about next and still there.
+    step = FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt"), MsgAnswer::Yes);
+    ASSERT_TRUE(step.asks());
+    EXPECT_EQ(step.result.outcome, FileLibrary::Outcome::Done);
+    EXPECT_FALSE(exists(names(QStringLiteral("一班.txt"))));
+    EXPECT_TRUE(exists(QStringLiteral("图片列表/一班/张三.jpg")));
+    step = FileLibrary::DeleteFile(FileLibrary::NamesMode, QStringLiteral("一班.txt"), MsgAnswer::Yes, MsgAnswer::Ok);
+    EXPECT_FALSE(step.asks());
+    EXPECT_FALSE(exists(QStringLiteral("图片列表/一班")));
+    // No window was asked anything.
+    EXPECT_TRUE(MessageBox::history().isEmpty());
+    EXPECT_TRUE(InputBox::history().isEmpty());
 }
 
 } // namespace

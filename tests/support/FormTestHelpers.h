@@ -8,8 +8,12 @@
 #include "app/ui/QuestionDesk.h"
 #include "app/ui/UpdateLink.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QObject>
 #include <QString>
+#include <QTemporaryFile>
+#include <QTest>
 #include <QtGlobal>
 
 // The main window's controls by object name; a missing one ends the test run with its name.
@@ -35,4 +39,23 @@ inline Form1::Startup quietStartup()
     s.checkScreen = false;
     s.officeProbe = [] { return QStringLiteral("LibreOffice 7.4"); };
     return s;
+}
+
+// Runs the test class on the offscreen platform given one screen of that size (as main of a suite).
+template <typename Test>
+int RunOnOneScreen(int width, int height, int argc, char** argv)
+{
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96}]})")
+                     .arg(width)
+                     .arg(height)
+                     .toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }

@@ -12,6 +12,10 @@
 #include "app/ui/LockControl.h"
 #include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
+#include "app/ui/CandidatePanel.h"
+#include "app/ui/DisplayPanel.h"
+#include "app/ui/Form1DisplayState.h"
+#include "app/ui/HelpMenu.h"
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
@@ -26,6 +30,7 @@
 #include "core/TextFiles.h"
 #include "display/ui/ResultDisplay.h"
 #include "core/ui/SecondaryWindow.h"
+#include "core/ui/TextBoxWidth.h"
 #include "sources/BatchPlan.h"
 #include "app/ui/TextDocumentRuns.h"
 #include "core/ui/WindowHelpers.h"
@@ -122,6 +127,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectFullScreen();
     buildLibraryControls();
     connectPictures();
+    registerSettingsControls();
     tagLockControls();
 }
 
@@ -167,13 +173,11 @@ void Form1::buildControls()
     // Under the display: the hide icon and mode label on the left, Start and Confirm in the centre,
     // the icon row on the right.
     auto* controlRow = new QHBoxLayout;
-    Image隐藏或显示按钮 = named(new QLabel(QStringLiteral("◀"), central), QStringLiteral("Image隐藏或显示按钮"));
-    Image隐藏或显示按钮->setToolTip(QStringLiteral("隐藏/显示右边的设置按钮等..."));
-    Image隐藏或显示按钮->setProperty("Tag", QStringLiteral("1"));
+    QLabel* hideIcon = buildDisplayPanel(central);
     Label抽取模式标示 = named(new QLabel(QStringLiteral("抽姓名(文本)"), central), QStringLiteral("Label抽取模式标示"));
     Label抽取模式标示->setToolTip(QStringLiteral("点击切换抽取模式"));
     Label抽取模式标示->setCursor(Qt::PointingHandCursor);
-    controlRow->addWidget(Image隐藏或显示按钮);
+    controlRow->addWidget(hideIcon);
     controlRow->addWidget(Label抽取模式标示);
     controlRow->addStretch(1);
 
@@ -281,6 +285,9 @@ void Form1::buildControls()
             numbers->addWidget(TextSet[i], 2, 1, 1, 4);
         }
     }
+    // However narrow the lists' side gets, minimum, maximum and step show a value of the widest range whole.
+    for (int i = 0; i < 3; ++i)
+        FitLineEditToText(TextSet[i], QStringLiteral("-10000.5"));
     Command清除排除数字 =
         named(new QPushButton(QStringLiteral("清除排除数字"), Frame抽取数字), QStringLiteral("Command清除排除数字"));
     Command清除排除数字->setEnabled(false);
@@ -326,67 +333,11 @@ void Form1::buildControls()
         named(new QCheckBox(QStringLiteral("自动排除历史已抽"), Frame候选及屏蔽), QStringLiteral("Check自动排除已抽2"));
     Check自动排除已抽2->setChecked(true);
     settings->addWidget(Check自动排除已抽2);
-    Label候选屏蔽提示 = named(new QLabel(Frame候选及屏蔽), QStringLiteral("Label候选屏蔽提示"));
-    settings->addWidget(Label候选屏蔽提示);
+    settings->addWidget(buildCandidatePanel(Frame候选及屏蔽));
     settings->addStretch(1);
 
     // List column: candidates and the blocked list in one place.
-    auto* lists = new QVBoxLayout;
-    candidatesLayout->addLayout(lists, 2);
-    auto* listRow = new QHBoxLayout;
-    Option列表显示[0] =
-        named(new QRadioButton(QStringLiteral("候选"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 0));
-    Option列表显示[1] =
-        named(new QRadioButton(QStringLiteral("屏蔽"), Frame候选及屏蔽), IndexedName(QStringLiteral("Option列表显示"), 1));
-    Label1候选列表 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label1候选列表"));
-    Label姓名候选个数 = named(new QLabel(QStringLiteral("(0个)"), Frame候选及屏蔽), QStringLiteral("Label姓名候选个数"));
-    Label姓名候选个数->hide();
-    listRow->addWidget(Option列表显示[0]);
-    listRow->addWidget(Option列表显示[1]);
-    listRow->addStretch(1);
-    lists->addLayout(listRow);
-    List抽我 = named(new QListView(Frame候选及屏蔽), QStringLiteral("List抽我"));
-    List抽我->setModel(CandidateList());
-    List抽我->setUniformItemSizes(true);
-    List抽我->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List抽我->setContextMenuPolicy(Qt::CustomContextMenu);
-    lists->addWidget(List抽我, 1);
-    Frame屏蔽 = frame(QStringLiteral("Frame屏蔽"), Frame候选及屏蔽);
-    auto* blocked = new QVBoxLayout(Frame屏蔽);
-    blocked->setContentsMargins(0, 0, 0, 0);
-    RichTextBox屏蔽列表 = named(new QTextEdit(Frame屏蔽), QStringLiteral("RichTextBox屏蔽列表"));
-    RichTextBox屏蔽列表->setAcceptRichText(false);
-    RichTextBox屏蔽列表->setContextMenuPolicy(Qt::CustomContextMenu);
-    blocked->addWidget(RichTextBox屏蔽列表, 1);
-    Frame管理屏蔽列表 = named(new QFrame(Frame屏蔽), QStringLiteral("Frame管理屏蔽列表"));
-    auto* blockedButtons = new QHBoxLayout(Frame管理屏蔽列表);
-    blockedButtons->setContentsMargins(0, 0, 0, 0);
-    blockedButtons->addStretch(1);
-    Command清除屏蔽名单 =
-        named(new QPushButton(QStringLiteral("清除"), Frame管理屏蔽列表), QStringLiteral("Command清除屏蔽名单"));
-    Command导出屏蔽名单 =
-        named(new QPushButton(QStringLiteral("导出"), Frame管理屏蔽列表), QStringLiteral("Command导出屏蔽名单"));
-    Command导入屏蔽名单 =
-        named(new QPushButton(QStringLiteral("导入"), Frame管理屏蔽列表), QStringLiteral("Command导入屏蔽名单"));
-    for (QPushButton* b : {Command清除屏蔽名单, Command导出屏蔽名单, Command导入屏蔽名单})
-        blockedButtons->addWidget(b);
-    blocked->addWidget(Frame管理屏蔽列表);
-    Frame屏蔽->hide();
-    lists->addWidget(Frame屏蔽, 1);
-    Command清除屏蔽列表2 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽),
-                                 QStringLiteral("Command清除屏蔽列表2"));
-    Command已抽姓名 =
-        named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command已抽姓名"));
-    Command1 = named(new QPushButton(QStringLiteral("清除已屏蔽名单"), Frame候选及屏蔽), QStringLiteral("Command1"));
-    for (QPushButton* b : {Command清除屏蔽列表2, Command已抽姓名})
-        b->setEnabled(false);
-    Command已抽姓名->hide();
-    Command1->hide();
-    auto* countRow = new QHBoxLayout;
-    countRow->addWidget(Label1候选列表);
-    countRow->addWidget(Label姓名候选个数);
-    countRow->addWidget(Command清除屏蔽列表2, 1);
-    lists->addLayout(countRow);
+    candidatesLayout->addLayout(m_candidates->buildLists(Frame候选及屏蔽), 2);
 
     // Advanced panel: the batch settings above the draw rules, further windows and the results log, the
     // batch rows beside them, the progress below.
@@ -439,18 +390,6 @@ void Form1::buildControls()
     // Answer panel of question mode, in the batch panel's place.
     leftLayout->addWidget(m_questions->build(leftPane, m_display));
 
-    // Markers shown while the window hides at a screen edge.
-    Frame隐藏后等候再现的标记_水平 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_水平"));
-    Frame隐藏后等候再现的标记_垂直 = named(new QFrame(central), QStringLiteral("Frame隐藏后等候再现的标记_垂直"));
-    for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
-        marker->setAutoFillBackground(true);
-        marker->hide();
-    }
-
-    // Two more clear buttons of the blocked list stay out of sight: the design keeps them outside every
-    // frame, and the hide icon never shows them.
-    for (QPushButton* b : {Command已抽姓名, Command1})
-        b->setProperty("NeverShown", true);
 }
 
 void Form1::groupOptionButtons()
@@ -462,9 +401,8 @@ void Form1::groupOptionButtons()
             g->addButton(buttons[i], i);
     };
     group(Option抽取方式);
-    group(Option列表显示);
     group(Option禁止范围);
-    for (QRadioButton* b : {Option抽取方式[0], Option列表显示[0], Option禁止范围[0]})
+    for (QRadioButton* b : {Option抽取方式[0], Option禁止范围[0]})
         b->setChecked(true);
 }
 
@@ -555,32 +493,6 @@ void Form1::buildMenus()
     later({menu_批量抽取, menu_导入_sub[0],
            menu_导入_sub[1], menu_导入_sub[2], menu_导入_sub[3],
            menu_查看题目模板});
-
-    menu_从候选设为屏蔽菜单 = new QMenu(QStringLiteral("从候选设为屏蔽菜单"), this);
-    menu_从候选设为屏蔽菜单->setObjectName(QStringLiteral("menu_从候选设为屏蔽菜单"));
-    menu_设为屏蔽 = menu_从候选设为屏蔽菜单->addAction(QStringLiteral("设为屏蔽"));
-    menu_设为屏蔽->setObjectName(QStringLiteral("menu_设为屏蔽"));
-}
-
-void Form1::ShowInstructions()
-{
-    const QString path = ProgramPath(u"操作说明.txt");
-    if (ShellOpen(path))
-        return;
-    // Without a program to open it, the text itself is shown, decoded by what it holds (it ships as UTF-8, an
-    // older copy may be GBK), in a window that scrolls.
-    ShowTextWindow(this, QStringLiteral("Form操作说明"), QStringLiteral("操作说明"), ReadListFile(path));
-}
-
-void Form1::ShowAbout()
-{
-    MessageBox::show(QStringList{QStringLiteral("sortilo 随机抽取"), QStringLiteral("作者：sortilo 开发组"),
-                                 QStringLiteral("2016年12月"), QStringLiteral("欢迎提出改进建议。"),
-                                 QStringLiteral("谢绝“一定中奖”等不正当修改要求。"),
-                                 QStringLiteral("请公平公正、合理合法使用此软件，由使用者承担一切责任。"),
-                                 DataFolderText()}
-                         .join(QStringLiteral("\r\n")),
-                     MsgIcon::Information);
 }
 
 void Form1::buildTimers()
@@ -596,14 +508,10 @@ void Form1::buildTimers()
     // Started in the order of the design so that equal intervals keep their order.
     TimerCreating = make(QStringLiteral("TimerCreating"), 40, false);
     Timer闪 = make(QStringLiteral("Timer闪"), 500, false);
-    Timer候选个数 = make(QStringLiteral("Timer候选个数"), 500, false);
-    Timer检测候选及屏蔽个数 = make(QStringLiteral("Timer检测候选及屏蔽个数"), 300, false);
     TimerShowTime = make(QStringLiteral("TimerShowTime"), 1000, false);
     TimerShowAdvance = make(QStringLiteral("TimerShowAdvance"), 1, false);
     Timer播放抽取中声音 = make(QStringLiteral("Timer播放抽取中声音"), 2274, false);
     Timer批量抽取 = make(QStringLiteral("Timer批量抽取"), 1, false);
-    Timer检测要不要自动伸缩窗口 = make(QStringLiteral("Timer检测要不要自动伸缩窗口"), 400, false);
-    Timer隐藏后等候再现的标记 = make(QStringLiteral("Timer隐藏后等候再现的标记"), 80, false);
 }
 
 void Form1::connectSignals()
@@ -626,7 +534,7 @@ void Form1::connectSignals()
     });
     connect(menu_撤消, &QAction::triggered, this, &Form1::menu_撤消_Click);
     connect(menu_查看历史记录, &QAction::triggered, m_results, &ResultsPanel::ViewHistory);
-    connect(menu_使用说明, &QAction::triggered, this, &Form1::ShowInstructions);
+    connect(menu_使用说明, &QAction::triggered, this, [this] { HelpMenu::ShowInstructions(this); });
     // Speech that cannot be heard is said once, in the status line; the draw goes on.
     connect(m_audio, &AudioControl::speechUnavailable, this,
             [this](const QString& reason) { statusBar()->showMessage(reason); });
@@ -635,10 +543,10 @@ void Form1::connectSignals()
             return;
         // Controls whose state depends on the lists take it again.
         TextSet_Change(3);
-        showBlockedCounts();
+        m_candidates->showBlockedCounts();
         Command开始->setEnabled(DrawStopped());
     });
-    connect(menu关于本软件, &QAction::triggered, this, &Form1::ShowAbout);
+    connect(menu关于本软件, &QAction::triggered, this, [] { HelpMenu::ShowAbout(); });
     connect(menu选项设置, &QAction::triggered, this, [this] {
         OptionsDialog::Services services = OptionsDialog::ServicesFor(m_audio);
         services.options = m_options;
@@ -653,22 +561,7 @@ void Form1::connectSignals()
     Label抽取模式标示->installEventFilter(this);
     for (int i = 0; i < 4; ++i)
         connect(TextSet[i], &QLineEdit::textChanged, this, [this, i] { TextSet_Change(i); });
-    connect(RichTextBox屏蔽列表, &QTextEdit::textChanged, this, &Form1::RichTextBox屏蔽列表_Change);
-    connect(Option列表显示[0], &QRadioButton::toggled, this, [this](bool on) {
-        List抽我->setVisible(on);
-        Frame屏蔽->setVisible(!on);
-    });
-    connect(List抽我, &QListView::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (List抽我->indexAt(p).isValid())
-            List抽我->setCurrentIndex(List抽我->indexAt(p));
-        menu_从候选设为屏蔽菜单->popup(List抽我->viewport()->mapToGlobal(p));
-    });
-    connect(menu_设为屏蔽, &QAction::triggered, this, &Form1::SetAsBlocked);
-    for (QPushButton* b : {Command清除屏蔽名单, Command清除屏蔽列表2, Command已抽姓名, Command1})
-        connect(b, &QPushButton::clicked, this, &Form1::ClearBlockedList);
-    connect(Command清除排除数字, &QPushButton::clicked, this, &Form1::ClearExcludedNumbers);
-    connect(Command导出屏蔽名单, &QPushButton::clicked, this, &Form1::ExportBlockedList);
-    connect(Command导入屏蔽名单, &QPushButton::clicked, this, &Form1::ImportBlockedList);
+    connect(Command清除排除数字, &QPushButton::clicked, m_candidates, &CandidatePanel::ClearExcludedNumbers);
     connect(Check自动排除已抽2, &QCheckBox::clicked, this,
             [this](bool on) { Check自动排除已抽2_抽组合数据的副本->setChecked(on); });
     connect(Check自动排除已抽2_抽组合数据的副本, &QCheckBox::clicked, this,
@@ -685,8 +578,6 @@ void Form1::connectSignals()
 
     connect(TimerCreating, &QTimer::timeout, this, &Form1::TimerCreating_Timer);
     connect(Timer闪, &QTimer::timeout, this, &Form1::Timer闪_Timer);
-    connect(Timer候选个数, &QTimer::timeout, this, &Form1::Timer候选个数_Timer);
-    connect(Timer检测候选及屏蔽个数, &QTimer::timeout, this, &Form1::Timer检测候选及屏蔽个数_Timer);
     connect(TimerShowTime, &QTimer::timeout, this, &Form1::TimerShowTime_Timer);
     connect(TimerShowAdvance, &QTimer::timeout, this, &Form1::TimerShowAdvance_Timer);
     connect(Timer播放抽取中声音, &QTimer::timeout, this, [this] {
@@ -701,19 +592,9 @@ void Form1::connectSignals()
 void Form1::connectSession()
 {
     // The window shows the session: counts, captions and the lists follow its signals.
-    connect(CandidateList(), &CandidateModel::countChanged, this, &Form1::showCandidateCounts);
-    connect(m_session, &DrawSession::blockedChanged, this, [this] {
-        showBlockedList();
-        showBlockedCounts();
+    connect(m_candidates, &CandidatePanel::blockedCountChanged, this, [this](int n) {
+        Check自动排除已抽2->setText(QStringLiteral("自动屏蔽已抽(") + QString::number(n) + u')');
     });
-    connect(m_session, &DrawSession::blockedAppended, this,
-            [this](const QString& line, std::optional<quint32> color) {
-                m_updatingBlocked = true;
-                AppendDocumentLine(RichTextBox屏蔽列表->document(), line, color);
-                RichTextBox屏蔽列表->document()->clearUndoRedoStacks();
-                RichTextBox屏蔽列表->moveCursor(QTextCursor::End);
-                m_updatingBlocked = false;
-            });
     connect(m_session, &DrawSession::excludedNumbersChanged, this, &Form1::showExcludedNumbers);
     connect(m_session, &DrawSession::modeChanged, this, &Form1::showMode);
     connect(m_session, &DrawSession::stoppedChanged, this, [this](bool stopped) {
@@ -746,7 +627,6 @@ void Form1::showMode(int mode)
     Label抽取模式标示->setText(ModeMenuCaption(mode));
     for (int i = 0; i < DrawSession::ModeCount; ++i)
         menu_切换抽取模式_sub[i]->setChecked(i == mode);
-    showCandidateCounts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -797,14 +677,15 @@ void Form1::Load(const Startup& startup)
     ListAdvancedRecords();
     m_updates->start();
 
-    for (QTimer* t : {Timer闪, Timer候选个数, Timer检测候选及屏蔽个数, TimerShowTime, TimerShowAdvance,
-                      Timer批量抽取, Timer检测要不要自动伸缩窗口})
+    for (QTimer* t : {Timer闪, TimerShowTime, TimerShowAdvance, Timer批量抽取})
         t->start();
+    m_candidates->startCounting();
+    m_displayPanel->startDocking();
     // The captions that follow the boxes and lists start right, even when no file changed them.
     TextSet_Change(3);
-    showBlockedCounts();
+    m_candidates->showBlockedCounts();
     TimerShowTime_Timer();
-    showCandidateCounts();
+    m_candidates->showCandidateCounts();
     // Nothing to draw yet (a first start): the result box says what to do first.
     if (CandidateList()->count() == 0)
         m_shown->setResultTexts(QStringLiteral("请按F11重置候选列表"));
@@ -869,12 +750,14 @@ void Form1::TimerShowAdvance_Timer()
 void Form1::toggleAdvancedPanel()
 {
     const bool open = m_shown->advancedOpen();
+    // The lower splitter's sizes from before the panel (and the pane that holds it) showed.
+    if (!open)
+        m_splitBeforePanel = Frame下部分隔线->sizes();
     m_shown->setAdvancedOpen(!open);
     Command显示批量抽取->setText(open ? QStringLiteral("批量>>") : QStringLiteral("<<单步"));
     Frame批量抽取->setVisible(!open && DrawMode() != ModeQuestions);
     // The window keeps to its screen with the panel open, and the panel gets the room it asks for.
     if (!open) {
-        m_splitBeforePanel = Frame下部分隔线->sizes();
         QTimer::singleShot(0, this, [this] { widenLeftPane(Frame批量抽取->parentWidget()->sizeHint().width() + 4); });
         return;
     }
@@ -969,10 +852,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             fitResultFont(Label结果);
             fitResultFont(Label结果2);
         });
-    }
-    if (watched == Image隐藏或显示按钮 && event->type() == QEvent::MouseButtonRelease) {
-        ToggleSettingsControls();
-        return true;
     }
     if (watched == Image声音控制 && event->type() == QEvent::MouseButtonRelease) {
         const bool muted = m_audio->ToggleMute();

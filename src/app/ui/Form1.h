@@ -38,6 +38,9 @@ struct ScreenRoutes;
 class ProjectPanel;
 class ResultsPanel;
 class LockControl;
+class CandidatePanel;
+class DisplayPanel;
+class LibraryPanel;
 class PictureList;
 class PictureLoader;
 class QImage;
@@ -109,15 +112,8 @@ public:
     void menu_撤消_Click();
     void CommandExit_Click();
     void ResetCandidateList();
-    void FillCandidateList(double minimum, double maximum, double step, const QString& excluded);
-    void ShuffleCandidates();
-    bool FoundANumInItems(double NumToBeFound, const QString& Str) const;
-    int CountBlocked() const;
-    void SetAsBlocked();
-    void ClearBlockedList();
-    void ClearExcludedNumbers();
-    void ExportBlockedList();
-    void ImportBlockedList();
+    // The candidate list and the blocked list.
+    CandidatePanel* candidates() const;
     QString PickRandomCandidate(bool* refused = nullptr);
     // One flashing tick: a new pick shown in the result label.
     void TimerCreating_Timer();
@@ -141,37 +137,14 @@ public:
     // The access lock: its state, its password and the controls it disables.
     LockControl* lock() const { return m_lock; }
 
-    // The file library of the name and question modes: new file from a template, add (or update) a
-    // file, open it for editing, delete it, the templates folder, and the import menu by kind.
-    void NewLibraryFile();
-    void AddLibraryFile();
-    void EditLibraryFile();
-    void DeleteLibraryFile();
-    void ShowQuestionTemplates();
-    void ImportByKind(int index);
+    // The file library of the name and question modes.
+    LibraryPanel* library() const;
 
     // The spreadsheet import dialogs: the name list dialog and the combined-data dialog for a workbook.
     ImportDialogs* imports() const { return m_imports; }
 
-    // Help menu: the instructions (操作说明.txt) and the about box.
-    void ShowInstructions();
-    void ShowAbout();
-    void MoveToLowerRightCorner();
-
-    // Display: height (pixels), font size steps, settings controls, docking.
-    void SetDisplayHeight(int pixels);
-    void menu字号增减_Click(int index);
-    void ToggleSettingsControls();
-    // The hide icon has hidden the settings controls.
-    bool settingsControlsHidden() const;
-    void DockAtEdge(int index);
-    void Timer检测要不要自动伸缩窗口_Timer();
-
-    // The blocked list as plain text, entries separated by CR LF.
-    QString BlockedText() const;
-    void SetBlockedText(const QString& text);
-    // Appends a line to the blocked list in the given colour (0xRRGGBB, or -1 for the default).
-    void AppendBlocked(const QString& line, int rgb);
+    // Display: height, font size steps, the settings controls, docking.
+    DisplayPanel* display() const;
 
     // Number projects, and the project information of the print template.
     ProjectPanel* projects() const { return m_projectPanel; }
@@ -258,12 +231,24 @@ private:
     void buildTimers();
     void connectSignals();
 
-    // The file library's buttons and menu items (Form1Library.cpp).
+    // The file library's panel and menu items (Form1Library.cpp), and the routes to it.
     void buildLibraryControls();
+    LibraryPanel* m_library = nullptr;
     void listLibraryFiles(int mode);
     // The position of the file box's entry while the box shows it, otherwise -1 (typed text is no entry).
     int selectedLibraryEntry() const;
     void selectLibraryFile(const QString& name);
+    void EditLibraryFile();
+
+    // The display panel (Form1Layout.cpp): built with the controls; its hide icon goes in the control row.
+    QLabel* buildDisplayPanel(QWidget* central);
+    void registerSettingsControls();
+    DisplayPanel* m_displayPanel = nullptr;
+    void SetDisplayHeight(int pixels);
+    void MoveToLowerRightCorner();
+    void DockAtEdge(int index);
+    void menu字号增减_Click(int index);
+    bool settingsControlsHidden() const;
 
     // The spreadsheet import dialogs (Form1Import.cpp).
     ImportDialogs* m_imports = nullptr;
@@ -280,9 +265,9 @@ private:
 
     // Candidate list and counts.
     void TextSet_Change(int index);
-    void RichTextBox屏蔽列表_Change();
-    void Timer候选个数_Timer();
-    void Timer检测候选及屏蔽个数_Timer();
+    // The candidate panel (Form1Candidates.cpp): built with the controls; its hint goes in the settings column.
+    QLabel* buildCandidatePanel(QWidget* parent);
+    CandidatePanel* m_candidates = nullptr;
     QString sourceTextForMode(int mode);
     QStringList buildCandidates(double minimum, double maximum, double step, const QString& excluded);
 
@@ -296,9 +281,6 @@ private:
 
     // Showing the session: follows its signals.
     void connectSession();
-    void showCandidateCounts();
-    void showBlockedCounts();
-    void showBlockedList();
     void showExcludedNumbers(const QString& text);
     void showMode(int mode);
     // A result label shows the text whole: a long text in a smaller size than the chosen font.
@@ -410,7 +392,6 @@ private:
     std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;
-    bool m_updatingBlocked = false;
     bool m_batchCalling = false;      // the running batch itself calls Start and Confirm
     bool m_centreWhenShown = false;
     int m_widthBeforePanel = 0; // the window's width before the advanced panel widened it; 0 when it did not

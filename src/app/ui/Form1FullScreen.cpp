@@ -1,6 +1,7 @@
 // The main window's side of its full-screen windows and of the panels that countdowns, question mode,
 // pictures, output and updates have: the routes each is given, made before the controls they build.
 #include "app/ui/Form1.h"
+#include "app/ui/DisplayPanel.h"
 #include "app/ui/ResultsPanel.h"
 
 #include "app/ui/CountdownLink.h"
@@ -48,7 +49,7 @@ ScreenRoutes Form1::screenRoutes()
     r.confirm = [this] { Command确定_Click(); };
     r.undo = [this] { menu_撤消_Click(); };
     r.stepFontSize = [this](int index) { menu字号增减_Click(index); };
-    r.popupDisplayMenu = [this](const QPoint& globalPos) { menu_显示->popup(globalPos); };
+    r.popupDisplayMenu = [this](const QPoint& globalPos) { m_displayPanel->popupMenu(globalPos); };
     return r;
 }
 

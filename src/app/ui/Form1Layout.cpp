@@ -1,6 +1,7 @@
 // The main window's display: its height, fonts, colours and alignment, the display menu, the
 // settings controls that hide together, and docking at the screen edges.
 #include "app/ui/Form1.h"
+#include "app/ui/QuestionDesk.h"
 
 #include "display/TextFit.h"
 #include "display/WindowPlacement.h"
@@ -9,9 +10,9 @@
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "core/TextFiles.h"
+#include "app/ui/DisplayPanel.h"
 #include "app/ui/Form1DisplayState.h"
 #include "core/ui/WindowHelpers.h"
-#include "display/ui/BlockedListColor.h"
 #include "display/ui/ResultDisplay.h"
 #include "display/ui/ResultLabelStyle.h"
 #include "core/ui/SecondaryWindow.h"
@@ -33,121 +34,140 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QSplitter>
+
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Calls back whenever one of the watched widgets is shown or hidden.
+class VisibilityWatch : public QObject
+{
+public:
+    VisibilityWatch(const QList<QWidget*>& watched, std::function<void()> changed, QObject* parent)
+        : QObject(parent), m_changed(std::move(changed))
+    {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+            m_changed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+} // namespace
+
+QLabel* Form1::buildDisplayPanel(QWidget* central)
+{
+    DisplayPanel::Host host;
+    host.advancedOpen = [this] { return m_shown->advancedOpen(); };
+    host.toggleAdvancedPanel = [this] { toggleAdvancedPanel(); };
+    host.fitToScreen = [this] { fitToScreen(); };
+    host.fitResultFonts = [this] {
+        fitResultFont(Label结果);
+        fitResultFont(Label结果2);
+    };
+    host.applyAlignment = [this](int code) { applyResultAlignment(code); };
+    host.restart = [this] {
+        SaveSettings();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        CommandExit_Click();
+    };
+    m_displayPanel = new DisplayPanel(this, m_display, std::move(host), this);
+    m_displayPanel->buildMarkers(central);
+    return m_displayPanel->buildHideIcon(central);
+}
+
+DisplayPanel* Form1::display() const { return m_displayPanel; }
 
 void Form1::buildDisplayMenu()
 {
     m_displayState = std::make_unique<DisplayState>(Label结果, Label结果2);
 
-    menu_显示 = new QMenu(QStringLiteral("显示"), this);
-    menu_显示->setObjectName(QStringLiteral("menu_显示"));
-    Menu工具->insertMenu(menu选项设置, menu_显示);
-    auto add = [](QMenu* menu, const QString& caption, const QString& name, const QKeySequence& keys = {}) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        return a;
-    };
-
-    QMenu* hide = menu_显示->addMenu(QStringLiteral("窗口隐藏"));
-    hide->setObjectName(QStringLiteral("menu_隐藏窗口"));
-    sub_menu_隐藏窗口[0] = add(hide, QStringLiteral("至屏幕顶端"), QStringLiteral("sub_menu_隐藏窗口_0"), Qt::Key_F3);
-    sub_menu_隐藏窗口[1] = add(hide, QStringLiteral("至屏幕左侧"), QStringLiteral("sub_menu_隐藏窗口_1"), Qt::Key_F4);
-    for (int i = 0; i < 2; ++i)
-        connect(sub_menu_隐藏窗口[i], &QAction::triggered, this, [this, i] { DockAtEdge(i); });
-    connect(add(menu_显示, QStringLiteral("窗口移至右下角"), QStringLiteral("menu_窗口移至右下角")), &QAction::triggered,
-            this, &Form1::MoveToLowerRightCorner);
-    menu_显示->addSeparator();
-
-    QMenu* mode = menu_显示->addMenu(QStringLiteral("窗口模式"));
-    mode->setObjectName(QStringLiteral("menu_窗口模式"));
-    static const char16_t* modes[] = {u"简洁", u"高级"};
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = add(mode, QString::fromUtf16(modes[i]), QStringLiteral("menu_窗口模式_sub_%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] {
-            const bool open = m_shown->advancedOpen();
-            if (open != (i == 1))
-                toggleAdvancedPanel();
-        });
-    }
-    menu_全屏 = add(menu_显示, QStringLiteral("全屏"), QStringLiteral("menu_全屏"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_全屏 = new QAction(QStringLiteral("全屏"), this);
+    menu_全屏->setObjectName(QStringLiteral("menu_全屏"));
+    menu_全屏->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_全屏->setShortcutContext(Qt::WindowShortcut);
     menu_全屏->setEnabled(false); // the full-screen window comes later
-
-    QMenu* size = menu_显示->addMenu(QStringLiteral("滚动框大小"));
-    size->setObjectName(QStringLiteral("menu_显示框大小"));
-    for (int i = 1; i <= 3; ++i) {
-        QAction* a = add(size, QStringLiteral("%1X").arg(i), QStringLiteral("menu_显示框大小_sub_%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { SetDisplayHeight(m_display->heightForMultiple(i)); });
-    }
-
-    QMenu* font = menu_显示->addMenu(QStringLiteral("字体字号"));
-    font->setObjectName(QStringLiteral("menu显示字体"));
-    connect(add(font, QStringLiteral("恢复默认字体"), QStringLiteral("menu恢复默认字体")), &QAction::triggered, this,
-            [this] { m_displayState->style.restoreDefaultFont(); });
-    connect(add(font, QStringLiteral("设置字体字号"), QStringLiteral("menu_设置显示字体"), Qt::Key_F2),
-            &QAction::triggered, this, [this] { m_displayState->style.chooseFont(this); });
-    connect(add(font, QStringLiteral("字号+5"), QStringLiteral("menu字号增减_0"), QKeySequence(Qt::CTRL | Qt::Key_L)),
-            &QAction::triggered, this, [this] { menu字号增减_Click(0); });
-    connect(add(font, QStringLiteral("字号-5"), QStringLiteral("menu字号增减_1"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, [this] { menu字号增减_Click(1); });
-
-    QMenu* colours = menu_显示->addMenu(QStringLiteral("文字颜色"));
-    colours->setObjectName(QStringLiteral("menu_文字颜色"));
-    connect(add(colours, QStringLiteral("恢复默认文字颜色"), QStringLiteral("menu_恢复默认文字颜色")), &QAction::triggered,
-            this, [this] { m_displayState->style.restoreDefaultColors(); });
-    connect(add(colours, QStringLiteral("设置滚动颜色"), QStringLiteral("menu_设置滚动时颜色")), &QAction::triggered,
-            this, [this] { m_displayState->style.chooseScrollColor(this); });
-    connect(add(colours, QStringLiteral("设置闪烁颜色"), QStringLiteral("menu_设置闪烁颜色")), &QAction::triggered,
-            this, [this] { m_displayState->style.chooseFlashColor(this); });
-
-    QMenu* align = menu_显示->addMenu(QStringLiteral("文字对齐"));
-    align->setObjectName(QStringLiteral("menu_文字对齐"));
-    static const char16_t* alignments[] = {u"左对齐", u"右对齐", u"居中"};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = add(align, QString::fromUtf16(alignments[i]), QStringLiteral("menu_文字对齐_sub_%1").arg(i));
-        connect(a, &QAction::triggered, this, [this, i] { applyResultAlignment(i); });
-    }
-
-    // The menu is also the popup of the result labels, where the options are one click away.
-    menu_显示->addSeparator();
-    menu_显示->addAction(menu选项设置);
-
-    // The shortcuts work while the menu is closed too.
-    for (QAction* a : menu_显示->findChildren<QAction*>()) {
-        if (!a->shortcut().isEmpty())
-            addAction(a);
-    }
+    addAction(menu_全屏);
+    m_displayPanel->buildMenu(Menu工具, menu选项设置, menu_全屏, &m_displayState->style);
     for (QLabel* l : {Label结果, Label结果2}) {
         connect(l, &QLabel::customContextMenuRequested, this,
-                [this, l](const QPoint& p) { menu_显示->popup(l->mapToGlobal(p)); });
+                [this, l](const QPoint& p) { m_displayPanel->popupMenu(l->mapToGlobal(p)); });
     }
 
-    menu_文本颜色设置菜单 = new QMenu(this);
-    menu_文本颜色设置菜单->setObjectName(QStringLiteral("menu_文本颜色设置菜单"));
-    static const char16_t* colourItems[] = {u"设为蓝色（手动屏蔽）", u"设为红色（自动屏蔽）"};
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = add(menu_文本颜色设置菜单, QString::fromUtf16(colourItems[i]),
-                         QStringLiteral("menu_文本颜色设置菜单_sub_%1").arg(i));
-        connect(a, &QAction::triggered, this,
-                [this, i] { BlockedListColor::applyToSelection(RichTextBox屏蔽列表, i); });
-    }
-    connect(RichTextBox屏蔽列表, &QTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& p) { menu_文本颜色设置菜单->popup(RichTextBox屏蔽列表->viewport()->mapToGlobal(p)); });
-
-    connect(m_display, &ResultDisplay::heightDragged, this, &Form1::SetDisplayHeight);
-    connect(Timer检测要不要自动伸缩窗口, &QTimer::timeout, this, &Form1::Timer检测要不要自动伸缩窗口_Timer);
-    connect(Timer隐藏后等候再现的标记, &QTimer::timeout, this, [this] {
-        const MarkerPulse::Tick t = m_displayState->pulse.next();
-        for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
-            QPalette p = marker->palette();
-            p.setColor(QPalette::Window, t.color);
-            marker->setPalette(p);
+    // The left side of the lower part holds the batch panel or the answer panel; with neither shown it
+    // takes no room, and the lists have the whole width.
+    QWidget* left = Frame下部分隔线->widget(0);
+    auto showLeft = [this, left] {
+        const bool show = !Frame批量抽取->isHidden() || !m_questions->panel()->isHidden();
+        if (show == !left->isHidden())
+            return;
+        left->setVisible(show);
+        // The splitter lays its panes out now, not at its next layout pass: what reads its sizes next sees them.
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(Frame下部分隔线, &request);
+        // Shown again, it gets its designed share (3 of 5) of the room the lists leave.
+        const QList<int> sizes = Frame下部分隔线->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (show && sizes.value(0) == 0 && total > 0) {
+            const int room = total - Frame下部分隔线->widget(1)->minimumSizeHint().width();
+            const int width = std::clamp(total * 3 / 5, 0, std::max(0, room));
+            Frame下部分隔线->setSizes({width, total - width});
         }
-        Timer隐藏后等候再现的标记->setInterval(t.intervalMs);
-    });
-    Image隐藏或显示按钮->installEventFilter(this);
+    };
+    new VisibilityWatch({Frame批量抽取, m_questions->panel()}, showLeft, this);
+    showLeft();
+}
+
+void Form1::registerSettingsControls()
+{
+    // The project, file and exclusion controls that the hide icon hides and shows together. The two clear
+    // buttons of the blocked list outside every frame never come back; the picture list belongs to the
+    // names mode.
+    static const char16_t* names[] = {u"Command删增数字项目_0",
+                                      u"Command删增数字项目_1",
+                                      u"TextSet_0",
+                                      u"TextSet_1",
+                                      u"TextSet_2",
+                                      u"TextSet_3",
+                                      u"Check自动排除",
+                                      u"Command清除排除数字",
+                                      u"Label1",
+                                      u"Label3",
+                                      u"Label4",
+                                      u"Label5",
+                                      u"Label6",
+                                      u"Command查看图片列表",
+                                      u"Command新建文件",
+                                      u"Command编辑文件",
+                                      u"Command已抽姓名",
+                                      u"Check自动排除已抽2",
+                                      u"Command删除文件",
+                                      u"Command增加文件",
+                                      u"Check抽中后执行动作_组合数据",
+                                      u"Command1",
+                                      u"Check自动排除已抽2_抽组合数据的副本",
+                                      u"Command抽组合数据_数据来源_导入",
+                                      u"Command抽组合数据_数据来源_浏览"};
+    for (const char16_t* name : names) {
+        const QString objectName = QString::fromUtf16(name);
+        std::function<bool()> shownWhen;
+        if (objectName == u"Command查看图片列表")
+            shownWhen = [this] { return DrawMode() == ModeText; };
+        else if (objectName == u"Command已抽姓名" || objectName == u"Command1")
+            shownWhen = [] { return false; };
+        m_displayPanel->addSettingsControl(findChild<QWidget*>(objectName), std::move(shownWhen));
+    }
 }
 
 void Form1::showResultText(QLabel* label, const QString& text)
@@ -224,13 +244,6 @@ void Form1::fitResultFont(QLabel* label)
         label->setFont(fitted);
 }
 
-void Form1::menu字号增减_Click(int index)
-{
-    m_displayState->style.stepSize(index);
-    fitResultFont(Label结果);
-    fitResultFont(Label结果2);
-}
-
 void Form1::loadDisplaySettings()
 {
     m_displayState->style.loadFont();
@@ -238,7 +251,7 @@ void Form1::loadDisplaySettings()
         m_displayState->style.applySize(85);
     m_displayState->style.loadColors();
     if (QScreen* s = screen())
-        m_displayState->docking.setStartScreenWidth(s->geometry().width());
+        m_displayPanel->setStartScreenWidth(s->geometry().width());
 }
 
 void Form1::saveDisplaySettings()
@@ -298,12 +311,6 @@ void Form1::placeOnScreen()
     KeepOnScreen(this);
 }
 
-void Form1::SetDisplayHeight(int pixels)
-{
-    m_display->setDisplayHeight(pixels);
-    fitToScreen();
-}
-
 void Form1::fitToScreen()
 {
     QScreen* s = screen();
@@ -348,101 +355,15 @@ int Form1::resultBoxHeightTwips() const { return m_display->displayHeight() * Tw
 
 void Form1::applyResultBoxHeight(int twips) { SetDisplayHeight(twips / TwipsPerPixel); }
 
-bool Form1::settingsControlsHidden() const
-{
-    return Image隐藏或显示按钮->property("Tag").toString() == u"2";
-}
+// Routes the other concerns of the window take to the display panel.
+void Form1::SetDisplayHeight(int pixels) { m_displayPanel->SetDisplayHeight(pixels); }
 
-void Form1::ToggleSettingsControls()
-{
-    const bool hide = Image隐藏或显示按钮->property("Tag").toString() == u"1";
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!w->property("Tag").toString().contains(u"SometimeHide"))
-            continue;
-        // Controls the design never shows stay hidden; the picture list belongs to the names mode.
-        if (hide || w->property("NeverShown").toBool())
-            w->hide();
-        else if (w == Command查看图片列表)
-            w->setVisible(DrawMode() == ModeText);
-        else
-            w->show();
-    }
-    Image隐藏或显示按钮->setProperty("Tag", hide ? QStringLiteral("2") : QStringLiteral("1"));
-    Image隐藏或显示按钮->setText(hide ? QStringLiteral("▶") : QStringLiteral("◀"));
-}
+void Form1::MoveToLowerRightCorner() { m_displayPanel->MoveToLowerRightCorner(); }
 
-void Form1::DockAtEdge(int index)
-{
-    QScreen* s = screen();
-    if (!s)
-        return;
-    m_displayState->docking.requestDock(index);
-    const EdgeDocking::DockRequest r = EdgeDocking::dockAt(index, frameGeometry(), s->geometry(), QCursor::pos());
-    move(r.windowPosition);
-    QCursor::setPos(r.cursorPosition);
-}
+void Form1::DockAtEdge(int index) { m_displayPanel->DockAtEdge(index); }
 
-void Form1::MoveToLowerRightCorner()
-{
-    // The advanced panel folds first so that the window is as small as it gets.
-    if (m_shown->advancedOpen())
-        toggleAdvancedPanel();
-    if (QScreen* s = screen()) {
-        // A window too wide or too tall for the corner stays on the screen instead.
-        const QRect area = s->availableGeometry();
-        const QPoint corner = m_displayState->docking.lowerRightPosition(frameGeometry(), s->geometry());
-        move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
-    }
-}
+bool Form1::settingsControlsHidden() const { return m_displayPanel->settingsControlsHidden(); }
 
-void Form1::Timer检测要不要自动伸缩窗口_Timer()
-{
-    QScreen* s = screen();
-    if (!s || !isVisible())
-        return;
-    EdgeDocking::Input in;
-    in.window = frameGeometry();
-    in.screen = s->geometry();
-    in.cursor = QCursor::pos();
-    in.normal = windowState() == Qt::WindowNoState;
-    in.cursorOverWindow = QApplication::topLevelAt(in.cursor) == this;
-    const EdgeDocking::Step step = m_displayState->docking.tick(in);
-    if (step.restartForResolution) {
-        MessageBox::show(QStringLiteral("检测到你的屏幕分辨率已经改变，现在自动重启本软件！"), MsgIcon::Warning);
-        SaveSettings();
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-        CommandExit_Click();
-        return;
-    }
-    if (step.move)
-        move(step.position);
-    if (step.hideMarkers) {
-        Timer隐藏后等候再现的标记->stop();
-        Frame隐藏后等候再现的标记_水平->hide();
-        Frame隐藏后等候再现的标记_垂直->hide();
-    }
-    if (step.reappeared) {
-        raise();
-        activateWindow();
-        SetWindowTopmost(this, false);
-    }
-    if (step.slidAway) {
-        m_displayState->finder->activateFirst(PresentationWindowFinder::slideShowTitleParts());
-        for (QFrame* marker : {Frame隐藏后等候再现的标记_水平, Frame隐藏后等候再现的标记_垂直}) {
-            QPalette p = marker->palette();
-            p.setColor(QPalette::Window, Qt::red);
-            marker->setPalette(p);
-        }
-        const QRect inner = centralWidget()->rect();
-        Frame隐藏后等候再现的标记_水平->setGeometry(0, inner.height() - 4, inner.width(), 4);
-        Frame隐藏后等候再现的标记_垂直->setGeometry(inner.width() - 4, 0, 4, inner.height());
-        Frame隐藏后等候再现的标记_水平->show();
-        Frame隐藏后等候再现的标记_水平->raise();
-        Frame隐藏后等候再现的标记_垂直->show();
-        Frame隐藏后等候再现的标记_垂直->raise();
-        Timer隐藏后等候再现的标记->setInterval(MarkerPulse::StepMs);
-        Timer隐藏后等候再现的标记->start();
-    }
-}
+void Form1::menu字号增减_Click(int index) { m_displayPanel->menu字号增减_Click(index); }
 
 Form1::~Form1() = default;

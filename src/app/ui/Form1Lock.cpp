@@ -1,7 +1,15 @@
-// The controls the access lock disables, and the settings controls that the hide icon hides.
+// The controls the access lock disables.
 #include "app/ui/Form1.h"
 
 #include "app/ui/LockControl.h"
+#include "app/ui/CandidatePanel.h"
+
+#include "core/Dialogs.h"
+#include "core/LockFiles.h"
+#include "core/SharedState.h"
+#include "settings/ui/PasswordDialogs.h"
+#include "sources/BatchPlan.h"
+#include "sources/MultiGroup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,31 +58,4 @@ void Form1::tagLockControls()
         QStringLiteral("menu_名字_文本_对应的图片"), QStringLiteral("menu_设为屏蔽"),
         QStringLiteral("menu_切换抽取模式_sub"), QStringLiteral("menu_导入_sub"), QStringLiteral("menu_文本颜色设置菜单"),
     });
-
-    // Tags of the window design for the settings controls that the hide icon hides and shows together.
-    auto tag = [](const QList<QObject*>& objects, const char16_t* text) {
-        for (QObject* o : objects)
-            o->setProperty("Tag", QString::fromUtf16(text));
-    };
-    QList<QObject*> hiding{Command清除排除数字, Command新建文件, Command编辑文件, Command删除文件,
-                           Command增加文件,     Command已抽姓名, Command1};
-    hiding.append(findChild<QPushButton*>(QStringLiteral("Command抽组合数据_数据来源_导入")));
-    for (const QString& name : {QStringLiteral("Command删增数字项目_0"), QStringLiteral("Command删增数字项目_1")})
-        hiding.append(findChild<QPushButton*>(name));
-    for (QLineEdit* e : TextSet)
-        hiding.append(e);
-    tag(hiding, u"lockSometimeHide");
-
-    QList<QObject*> settings{Check自动排除,
-                             Command查看图片列表,
-                             Check自动排除已抽2,
-                             Check自动排除已抽2_抽组合数据的副本};
-    settings << m_combined->settingsControls();
-    for (const char16_t* label : {u"Label1", u"Label3", u"Label4", u"Label5", u"Label6"})
-        settings.append(findChild<QLabel*>(QString::fromUtf16(label)));
-    for (QObject* o : settings) {
-        const QString before = o->property("Tag").toString();
-        o->setProperty("Tag",
-                       before.contains(u"lock") ? QStringLiteral("lockSometimeHide") : QStringLiteral("SometimeHide"));
-    }
 }

@@ -40,27 +40,10 @@ struct Form1Ui
 
     QFrame* Frame抽取姓名 = nullptr;
     QComboBox* Combo选择姓名文件 = nullptr;
-    QPushButton* Command新建文件 = nullptr;
-    QPushButton* Command增加文件 = nullptr;
-    QPushButton* Command编辑文件 = nullptr;
-    QPushButton* Command删除文件 = nullptr;
     QFrame* Frame抽组合数据 = nullptr;
     QCheckBox* Check自动排除已抽2_抽组合数据的副本 = nullptr;
     QCheckBox* Check自动排除已抽2 = nullptr;
 
-    std::array<QRadioButton*, 2> Option列表显示{};
-    QLabel* Label1候选列表 = nullptr;
-    QLabel* Label姓名候选个数 = nullptr;
-    QLabel* Label候选屏蔽提示 = nullptr;
-    QListView* List抽我 = nullptr;
-    QFrame* Frame屏蔽 = nullptr;
-    QTextEdit* RichTextBox屏蔽列表 = nullptr;
-    QPushButton* Command清除屏蔽名单 = nullptr;
-    QPushButton* Command导出屏蔽名单 = nullptr;
-    QPushButton* Command导入屏蔽名单 = nullptr;
-    QPushButton* Command清除屏蔽列表2 = nullptr;
-    QPushButton* Command已抽姓名 = nullptr;
-    QPushButton* Command1 = nullptr;
 
     // Advanced (batch) panel.
     QFrame* Frame批量抽取 = nullptr;
@@ -75,14 +58,10 @@ struct Form1Ui
 
     QPushButton* Command查看图片列表 = nullptr;
     QLabel* Image声音控制 = nullptr;
-    QLabel* Image隐藏或显示按钮 = nullptr;
     QFrame* Frame中央按钮 = nullptr;
     QFrame* Frame装着下部所有东西的容器 = nullptr;
     QSplitter* Frame下部分隔线 = nullptr;
     QFrame* Frame候选及屏蔽 = nullptr;
-    QFrame* Frame管理屏蔽列表 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_水平 = nullptr;
-    QFrame* Frame隐藏后等候再现的标记_垂直 = nullptr;
 
     // Menus.
     QMenu* menu_操作 = nullptr;
@@ -114,23 +93,13 @@ struct Form1Ui
     QAction* menu_查看题目模板 = nullptr;
     QAction* menu关于本软件 = nullptr;
     // The display menu: in the settings menu, and the popup of the result labels.
-    QMenu* menu_显示 = nullptr;
-    std::array<QAction*, 2> sub_menu_隐藏窗口{};
     QAction* menu_全屏 = nullptr;
-    // Popup menus of the blocked list and the candidate list.
-    QMenu* menu_文本颜色设置菜单 = nullptr;
-    QMenu* menu_从候选设为屏蔽菜单 = nullptr;
-    QAction* menu_设为屏蔽 = nullptr;
 
     // Timers.
     QTimer* TimerCreating = nullptr;
     QTimer* Timer闪 = nullptr;
-    QTimer* Timer候选个数 = nullptr;
-    QTimer* Timer检测候选及屏蔽个数 = nullptr;
     QTimer* TimerShowTime = nullptr;
     QTimer* TimerShowAdvance = nullptr;
     QTimer* Timer播放抽取中声音 = nullptr;
     QTimer* Timer批量抽取 = nullptr;
-    QTimer* Timer检测要不要自动伸缩窗口 = nullptr;
-    QTimer* Timer隐藏后等候再现的标记 = nullptr;
 };

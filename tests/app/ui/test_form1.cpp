@@ -1,6 +1,8 @@
 #include "core/Dialogs.h"
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
+#include "app/ui/DisplayPanel.h"
+#include "app/ui/CandidatePanel.h"
 #include "app/ui/Form1.h"
 #include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
@@ -157,7 +159,7 @@ private slots:
         emit files->activated(0);
         QCOMPARE(listItems(f), expected);
 
-        f.SetBlockedText(QStringLiteral("zhang SAN\r\n学生1"));
+        f.candidates()->SetBlockedText(QStringLiteral("zhang SAN\r\n学生1"));
         m_dir->writeGbk(QStringLiteral("文本[姓名]文件/名单.txt"),
                         QStringLiteral("Zhang San\r\nZhang San\r\nli si\r\n学生1\r\n"));
         child<QCheckBox>(&f, "Check自动排除已抽2")->setChecked(true);
@@ -295,8 +297,8 @@ private slots:
         f.Session()->setFlashingPick(QStringLiteral("甲"));
         f.Command确定_Click();
         QCOMPARE(listItems(f), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
-        QCOMPARE(f.BlockedText(), QStringLiteral("甲"));
-        QCOMPARE(f.CountBlocked(), 1);
+        QCOMPARE(f.candidates()->BlockedText(), QStringLiteral("甲"));
+        QCOMPARE(f.candidates()->CountBlocked(), 1);
         QTextCursor c(child<QTextEdit>(&f, "RichTextBox屏蔽列表")->document());
         c.movePosition(QTextCursor::End);
         QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::red));
@@ -428,16 +430,16 @@ private slots:
         emit files->activated(0);
         for (int i = 0; i < 2; ++i)
             f.InstantDraw(0);
-        QCOMPARE(f.CountBlocked(), 2);
+        QCOMPARE(f.candidates()->CountBlocked(), 2);
         auto* box = child<QTextEdit>(&f, "RichTextBox屏蔽列表");
         QVERIFY(!box->document()->isUndoAvailable());
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral("x"));
-        QCOMPARE(f.BlockedText().right(1), QStringLiteral("x"));
+        QCOMPARE(f.candidates()->BlockedText().right(1), QStringLiteral("x"));
         box->undo();
         box->undo();
-        QCOMPARE(f.CountBlocked(), 2);
-        QVERIFY(!f.BlockedText().endsWith(u'x'));
+        QCOMPARE(f.candidates()->CountBlocked(), 2);
+        QVERIFY(!f.candidates()->BlockedText().endsWith(u'x'));
     }
 
     void longResultIsShownWhole()
@@ -678,7 +680,7 @@ private slots:
         QTRY_VERIFY(f.isVisible());
         f.ResetCandidateList();
         f.InstantDraw(0); // a record that an undo could take back
-        f.SetBlockedText(QStringLiteral("甲"));
+        f.candidates()->SetBlockedText(QStringLiteral("甲"));
         int fileDialogs = 0;
         FileDialog::setPresenter([&fileDialogs](FileDialog::Kind, const QString&, const QString&, const QString&) {
             ++fileDialogs;
@@ -687,7 +689,7 @@ private slots:
         f.lock()->ToggleLock();
         const QStringList items = listItems(f);
         const qsizetype records = f.RunRecords().size();
-        const QString blocked = f.BlockedText();
+        const QString blocked = f.candidates()->BlockedText();
         const QString excluded = child<QLineEdit>(&f, "TextSet_3")->text();
         MessageBox::clearHistory();
 
@@ -798,7 +800,7 @@ private slots:
 
         QCOMPARE(listItems(f), items);
         QCOMPARE(f.RunRecords().size(), records);
-        QCOMPARE(f.BlockedText(), blocked);
+        QCOMPARE(f.candidates()->BlockedText(), blocked);
         QCOMPARE(child<QLineEdit>(&f, "TextSet_3")->text(), excluded);
         QCOMPARE(f.DrawMode(), int(Form1::ModeNumbers));
         QVERIFY(!f.batch()->batchRunning());
@@ -849,17 +851,15 @@ private slots:
                                  "Command抽组合数据_数据来源_浏览"})
             expected.insert(QString::fromUtf8(name));
         QSet<QString> tagged;
-        for (QWidget* w : f.findChildren<QWidget*>()) {
-            if (w->property("Tag").toString().contains(u"SometimeHide"))
-                tagged.insert(w->objectName());
-        }
+        for (QWidget* w : f.display()->settingsControls())
+            tagged.insert(w->objectName());
         QCOMPARE(tagged, expected);
         // The two clear buttons outside every frame are never shown, whatever the icon does.
         const QSet<QString> neverShown{QStringLiteral("Command已抽姓名"), QStringLiteral("Command1")};
 
         auto* icon = child<QLabel>(&f, "Image隐藏或显示按钮");
         QTest::mouseClick(icon, Qt::LeftButton);
-        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("2"));
+        QCOMPARE(f.display()->settingsControlsHidden(), true);
         for (const QString& name : expected)
             QVERIFY2(child<QWidget>(&f, name)->isHidden(), qPrintable(name));
         // The names mode does not bring the picture list back while the settings are hidden.
@@ -867,7 +867,7 @@ private slots:
         QVERIFY(child<QWidget>(&f, "Command查看图片列表")->isHidden());
 
         QTest::mouseClick(icon, Qt::LeftButton);
-        QCOMPARE(icon->property("Tag").toString(), QStringLiteral("1"));
+        QCOMPARE(f.display()->settingsControlsHidden(), false);
         for (const QString& name : expected)
             QVERIFY2(child<QWidget>(&f, name)->isHidden() == neverShown.contains(name), qPrintable(name));
         QTest::mouseClick(icon, Qt::LeftButton);
@@ -885,15 +885,15 @@ private slots:
     {
         Form1 f;
         f.Load(quietStartup());
-        f.SetBlockedText(QStringLiteral("甲\r\n乙"));
+        f.candidates()->SetBlockedText(QStringLiteral("甲\r\n乙"));
         MessageBox::clearHistory();
-        f.ClearBlockedList(); // no answer given: the box's default keeps the list
+        f.candidates()->ClearBlockedList(); // no answer given: the box's default keeps the list
         QCOMPARE(MessageBox::history(), QStringList{QStringLiteral("确定要清除屏蔽名单中的全部2个条目吗？")});
-        QCOMPARE(f.BlockedText(), QStringLiteral("甲\r\n乙"));
+        QCOMPARE(f.candidates()->BlockedText(), QStringLiteral("甲\r\n乙"));
         MessageBox::setNextAnswer(MsgAnswer::Ok);
         MessageBox::setNextAnswer(MsgAnswer::Cancel);
-        f.ClearBlockedList();
-        QCOMPARE(f.BlockedText(), QString());
+        f.candidates()->ClearBlockedList();
+        QCOMPARE(f.candidates()->BlockedText(), QString());
         QCOMPARE(MessageBox::history().last(), QStringLiteral("清除了所有屏蔽的条目，现在重置候选列表吗？"));
     }
 
@@ -987,7 +987,7 @@ private slots:
         const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("pingbi.dat.*")}, QDir::Files);
         QCOMPARE(aside.size(), qsizetype(1));
         QCOMPARE(QFileInfo(m_dir->file(aside[0])).size(), qint64(3 << 20));
-        QVERIFY(f.BlockedText().isEmpty());
+        QVERIFY(f.candidates()->BlockedText().isEmpty());
 
         // A number range of ten million values.
         MessageBox::clearHistory();
@@ -1179,7 +1179,7 @@ private slots:
             child<QPushButton>(&f, "Command显示批量抽取")->click(); // open the advanced panel
             f.SelectDrawModeFromMenu(1);
             child<QComboBox>(&f, "Combo选择姓名文件")->setCurrentIndex(0);
-            f.SetBlockedText(QStringLiteral("乙"));
+            f.candidates()->SetBlockedText(QStringLiteral("乙"));
             f.findChild<QAction*>(QStringLiteral("menu_文字对齐_sub_0"))->trigger();
             f.findChild<QAction*>(QStringLiteral("menu_显示框大小_sub_2"))->trigger();
             f.close();
@@ -1205,7 +1205,7 @@ private slots:
         QCOMPARE(child<QPushButton>(&g, "Command显示批量抽取")->text(), QStringLiteral("<<单步"));
         QCOMPARE(g.DrawMode(), 1);
         QCOMPARE(child<QComboBox>(&g, "Combo选择姓名文件")->currentText(), QStringLiteral("Names.txt"));
-        QCOMPARE(g.BlockedText(), QStringLiteral("乙"));
+        QCOMPARE(g.candidates()->BlockedText(), QStringLiteral("乙"));
         QCOMPARE(g.CandidateList()->items(), QStringList{QStringLiteral("甲")});
         QCOMPARE(child<QLabel>(&g, "Label结果")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
         const auto* display = g.findChild<QWidget*>(QStringLiteral("Image底图"));
@@ -1233,19 +1233,19 @@ private slots:
         // As wide as the screen and sent to the lower right corner: it lands on the screen, and the pointer
         // leaving it does not slide it away at the edge it touches.
         g.resize(screen.width() - (g.frameGeometry().width() - g.width()), g.height());
-        g.MoveToLowerRightCorner();
+        g.display()->MoveToLowerRightCorner();
         QVERIFY(g.frameGeometry().left() >= screen.left());
         QVERIFY(g.frameGeometry().top() >= screen.top());
         const QPoint placed = g.pos();
         const QPoint away = screen.bottomRight() + QPoint(100, 100);
         QCursor::setPos(away);
         for (int i = 0; i < 3; ++i)
-            g.Timer检测要不要自动伸缩窗口_Timer();
+            g.display()->Timer检测要不要自动伸缩窗口_Timer();
         QCOMPARE(g.pos(), placed);
         // Asked to hide at the top, it does.
         g.findChild<QAction*>(QStringLiteral("sub_menu_隐藏窗口_0"))->trigger();
         QCursor::setPos(away);
-        g.Timer检测要不要自动伸缩窗口_Timer();
+        g.display()->Timer检测要不要自动伸缩窗口_Timer();
         QVERIFY(g.frameGeometry().bottom() < screen.top() + 10);
     }
 
@@ -1270,7 +1270,7 @@ private slots:
         // Widened up to an edge, it stays there when the pointer leaves.
         const QPoint widened = f.pos();
         QCursor::setPos(screen.bottomRight() + QPoint(100, 100));
-        f.Timer检测要不要自动伸缩窗口_Timer();
+        f.display()->Timer检测要不要自动伸缩窗口_Timer();
         QCOMPARE(f.pos(), widened);
         button->click(); // <<单步
         QCOMPARE(f.width(), before);
@@ -1294,7 +1294,7 @@ private slots:
         QCOMPARE(child<QLabel>(&f, "Label结果")->palette().color(QPalette::WindowText), QColor(Qt::blue));
 
         // Font size steps from the display menu stay within 5 to 350 points and are saved.
-        f.menu字号增减_Click(0);
+        f.display()->menu字号增减_Click(0);
         QCOMPARE(child<QLabel>(&f, "Label结果")->font().pointSizeF(), 45.0);
         QVERIFY(fromGbk(m_dir->readBytes(QStringLiteral("FontSet.dat"))).contains(QStringLiteral("45")));
     }

@@ -5,6 +5,7 @@
 #include "core/RunJournal.h"
 #include "core/SharedState.h"
 #include "core/VerifiableDraw.h"
+#include "app/ui/CandidatePanel.h"
 #include "app/ui/Form1.h"
 #include "settings/GeneralOptions.h"
 #include "settings/VerifiableOption.h"
@@ -93,7 +94,7 @@ private slots:
             chooseNames(f);
             for (int i = 0; i < 3; ++i)
                 f.InstantDraw(0);
-            blocked = f.BlockedText();
+            blocked = f.candidates()->BlockedText();
             QCOMPARE(blocked.split(QStringLiteral("\r\n")).size(), 3);
             // No exit sequence: as after a crash.
         }
@@ -104,7 +105,7 @@ private slots:
         QVERIFY2(MessageBox::history().first().contains(QStringLiteral("恢复了3条抽取结果")),
                  qPrintable(MessageBox::history().first()));
         QCOMPARE(filesIn(m_dir->file(QStringLiteral("历史记录")), QStringLiteral("*_恢复.txt")).size(), 1);
-        QCOMPARE(g.BlockedText(), blocked);
+        QCOMPARE(g.candidates()->BlockedText(), blocked);
         QVERIFY(filesIn(m_dir->path(), RunJournal::fileNamePattern()).isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Gbk.h"
+#include "app/ui/CandidatePanel.h"
 #include "app/ui/Form1.h"
 #include "app/ui/ProjectPanel.h"
 #include "core/ui/WindowHelpers.h"
@@ -133,7 +134,7 @@ private slots:
         a.Load(quietStartup());
         b.Load(quietStartup());
         for (Form1* f : {&a, &b}) {
-            f->FillCandidateList(1, 60, 1, QString());
+            f->candidates()->FillCandidateList(1, 60, 1, QString());
             f->Command开始_Click();
             QTRY_VERIFY(!f->FlashingPick().isEmpty());
             f->Command确定_Click();

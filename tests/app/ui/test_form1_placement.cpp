@@ -151,18 +151,6 @@ private:
     std::unique_ptr<TempProgramFolder> m_dir;
 };
 
-int main(int argc, char** argv)
-{
-    QTemporaryFile config;
-    if (!config.open())
-        return 1;
-    config.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                                   "logicalDpi": 96}]})");
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    QApplication app(argc, argv);
-    TestForm1Placement test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return RunOnOneScreen<TestForm1Placement>(1280, 1024, argc, argv); }
 
 #include "test_form1_placement.moc"
