@@ -1,6 +1,6 @@
 // Batch draws in the shown main window: 800 instant items drawn, confirmed, written into the results log
 // and repainted (target: under 5 s), and the idle cost of a batch that waits between its items.
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "app/ui/Form1.h"
 
@@ -49,7 +49,7 @@ struct BatchWindow
         form.show();
         while (!form.isVisible())
             QCoreApplication::processEvents();
-        if (child<QPushButton>(&form, "Command显示批量抽取")->property("Tag").toString() != u"1")
+        if (!form.Shown()->advancedOpen())
             child<QPushButton>(&form, "Command显示批量抽取")->click();
         QCoreApplication::processEvents();
     }

@@ -1,7 +1,7 @@
 // Combined data: a reset of the main window over 10,000 rows with their actions (target: under 300 ms),
 // the action lookup of a confirmed row (under 5 ms), and 10,000 rows filtered by 4 conditions (under
 // 200 ms).
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"

@@ -1,6 +1,6 @@
 // The full-screen result display: one repaint at 1920x1080, the idle ticks, and a confirm with the
 // candidate view of 32,767 names open.
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"

@@ -3,7 +3,7 @@
 // of the 姓名 column), the combined-data preview under 8 conditions, and the import that writes the
 // four combined-data files. Targets: ready under 1 s, preview under 1 s, import under 200 ms.
 #include "BenchFixtures.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "sources/ui/CombinedImportDialog.h"
 #include "sources/ui/NameImportDialog.h"

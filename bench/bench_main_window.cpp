@@ -1,6 +1,6 @@
 // The main window: candidate building, the list view fill, the flashing tick, start-up and resizing.
 #include "core/Candidates.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"

@@ -13,7 +13,7 @@
 // have a preloaded picture, the shown picture switching with the name, with the repaint it causes; /1 with
 // the full-screen window open at 1920x1080 (its refresh and repaint included). Wall time counts the waits
 // of a busy machine; CPU time is the work of the window's thread.
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"

@@ -2,7 +2,7 @@
 // choice of the bank in the main window up to the shown candidate list (status window included), and a
 // Confirm up to the shown question. Peak memory of the process is reported with each.
 #include "BenchFixtures.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "app/ui/Form1.h"
 #include "sources/QuestionBank.h"

@@ -1,6 +1,6 @@
 #include "output/TemplateDocument.h"
 
-#include "core/Dialogs.h"
+#include "core/ApplicationTitle.h"
 #include "core/TextFiles.h"
 #include "office/DocxDocument.h"
 

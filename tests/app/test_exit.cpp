@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "app/ExitSignals.h"
 #include "app/SingleInstance.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "app/ui/Form1.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "app/ui/Form1.h"
 #include "core/ui/WindowHelpers.h"
 

@@ -2,7 +2,7 @@
 // folder lives.
 #include "TestSupport.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawRecords.h"
 #include "core/Gbk.h"
 #include "core/History.h"

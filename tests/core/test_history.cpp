@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawRecords.h"
 #include "core/Gbk.h"
 #include "core/History.h"

@@ -1,4 +1,4 @@
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/OfficeVersion.h"
 

@@ -1,4 +1,4 @@
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProjectList.h"
 #include "core/ui/ProjectQuestions.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/LockFiles.h"
 #include "core/ProjectStore.h"

@@ -3,7 +3,7 @@
 #include "core/SettingsFiles.h"
 #include "TestSupport.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Boxes and dialogs belong to the window the user works in; switching a window's stacking keeps its
 // native window.
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/SecondaryWindow.h"
 #include "core/ui/UiPresenters.h"
 #include "core/ui/WindowHelpers.h"

@@ -1,5 +1,5 @@
 #include "display/AudioControl.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "display/RecordingSoundBackend.h"
 #include "display/RecordingSpeechBackend.h"
 #include "display/SoundFiles.h"

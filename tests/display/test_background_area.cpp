@@ -1,6 +1,6 @@
 // The dialog that marks the result area on a custom full-screen background.
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/SharedState.h"
 #include "display/ui/BackgroundAreaDialog.h"
 #include "settings/GeneralOptions.h"

@@ -1,6 +1,6 @@
 #include "display/ui/BlockedListColor.h"
 #include "core/ui/ColorDialog.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/FontDialog.h"
 #include "display/FontSetFile.h"
 #include "display/ui/ResultDisplay.h"

@@ -1,5 +1,5 @@
 #include "display/AudioControl.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "display/EspeakSpeechBackend.h"
 #include "display/EspeakSynthesizer.h"
 #include "display/RecordingSoundBackend.h"

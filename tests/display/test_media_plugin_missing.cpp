@@ -1,5 +1,5 @@
 #include "display/AudioControl.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "display/MediaPlugin.h"
 #include "TestApp.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 #include "output/LinkedTable.h"
 #include "output/TemplateDocument.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/PromptBox.h"
 #include "office/DocxDocument.h"
 #include "office/DocxTemplates.h"

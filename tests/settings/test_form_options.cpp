@@ -1,7 +1,7 @@
 #include "OptionsFiles.h"
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"

@@ -1,6 +1,6 @@
 #include "OptionsFiles.h"
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "settings/GeneralOptions.h"
 

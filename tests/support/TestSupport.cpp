@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/ProgramFolder.h"
 

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "UpdateFixtures.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "app/ui/Form1.h"
 #include "app/ui/UpdateLink.h"
 #include "updater/UpdateSettings.h"

@@ -3,7 +3,7 @@
 #include "app/ui/BatchPanel.h"
 
 #include "core/ControlNames.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/WindowSettings.h"
 #include "core/ui/WindowHelpers.h"

@@ -4,7 +4,7 @@
 #include "core/CandidateModel.h"
 #include "core/Candidates.h"
 #include "core/ControlNames.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/ProgramFolder.h"
 #include "core/Rtf.h"

@@ -2,7 +2,7 @@
 // from the combined-data files, and the action that follows the draw of a row.
 #include "app/ui/CombinedPanel.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/OfficeVersion.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"

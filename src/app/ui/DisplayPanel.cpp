@@ -1,6 +1,6 @@
 #include "app/ui/DisplayPanel.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/PresentationWindowFinder.h"
 #include "display/ui/ResultDisplay.h"

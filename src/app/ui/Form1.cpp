@@ -19,7 +19,7 @@
 
 #include "display/AudioControl.h"
 #include "display/WindowPlacement.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "settings/ui/OptionsDialog.h"
 #include "core/History.h"
 #include "core/NumberText.h"

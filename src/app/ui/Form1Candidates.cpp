@@ -7,7 +7,7 @@
 #include "app/ui/CandidatePanel.h"
 
 #include "core/Candidates.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "settings/GeneralOptions.h"
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"

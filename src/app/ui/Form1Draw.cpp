@@ -5,7 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/DrawRecords.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "settings/GeneralOptions.h"
 #include "settings/HideChars.h"
 #include "core/PathHelpers.h"

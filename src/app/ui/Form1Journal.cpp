@@ -1,7 +1,7 @@
 // The journal of the run (nothing lost on a crash) and verifiable draws, as the main window uses them.
 #include "app/ui/Form1.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/ProjectStore.h"
 #include "core/Rtf.h"

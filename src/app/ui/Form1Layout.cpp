@@ -6,7 +6,7 @@
 #include "display/TextFit.h"
 #include "display/WindowPlacement.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"
 #include "core/TextFiles.h"

@@ -4,7 +4,7 @@
 #include "app/ui/LockControl.h"
 #include "app/ui/CandidatePanel.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/LockFiles.h"
 #include "core/SharedState.h"
 #include "settings/ui/PasswordDialogs.h"

@@ -6,7 +6,7 @@
 #include "app/ui/LockControl.h"
 
 #include "display/AudioControl.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/PathHelpers.h"
 #include "core/ProgramFolder.h"

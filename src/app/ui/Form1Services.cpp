@@ -3,7 +3,7 @@
 #include "app/ui/UpdateLink.h"
 #include "app/ui/ProjectPanel.h"
 #include "app/ui/ResultsPanel.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "updater/ToolNames.h"
 
 #include <QTimer>

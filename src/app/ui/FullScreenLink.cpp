@@ -6,7 +6,7 @@
 #include "app/ui/QuestionDesk.h"
 #include "core/CandidateModel.h"
 #include "core/ControlNames.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "display/ui/FullScreenBase.h"
 #include "display/ui/FullScreenWindow.h"

@@ -1,6 +1,6 @@
 #include "app/ui/HelpMenu.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
 #include "core/ui/WindowHelpers.h"

@@ -1,6 +1,6 @@
 #include "app/ui/LibraryPanel.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/OfficeVersion.h"
 #include "core/ProgramFolder.h"

@@ -1,6 +1,6 @@
 #include "app/ui/LockControl.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/LockFiles.h"
 #include "settings/ui/PasswordDialogs.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/OutputMenu.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/ProjectInfo.h"
 #include "core/ui/WindowHelpers.h"

@@ -1,7 +1,7 @@
 #include "app/ui/PictureLoader.h"
 
 #include "core/CandidateModel.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/PicturePreloader.h"

@@ -1,6 +1,6 @@
 #include "app/ui/ProgramFolderQuestion.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 bool AskToUseUserDataFolder(const ProgramFolderPlan& plan)
 {

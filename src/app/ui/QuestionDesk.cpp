@@ -2,7 +2,7 @@
 
 #include "app/ui/CountdownLink.h"
 #include "core/ControlNames.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/SharedState.h"
 #include "display/AudioControl.h"

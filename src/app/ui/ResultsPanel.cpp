@@ -2,7 +2,7 @@
 #include "app/ui/ResultsPanel.h"
 
 #include "app/ui/Named.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/History.h"
 #include "core/ProgramFolder.h"

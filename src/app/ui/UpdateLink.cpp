@@ -1,7 +1,7 @@
 #include "app/ui/UpdateLink.h"
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "updater/ToolNames.h"
 #include "updater/UpdateSettings.h"

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ExitSignals.h"
 #include "app/SingleInstance.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "app/ui/Form1.h"
 #include "app/ui/ProgramFolderQuestion.h"

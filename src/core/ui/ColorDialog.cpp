@@ -1,6 +1,6 @@
 #include "core/ui/ColorDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QColorDialog>
 #include <QQueue>

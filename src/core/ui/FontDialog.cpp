@@ -1,6 +1,6 @@
 #include "core/ui/FontDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

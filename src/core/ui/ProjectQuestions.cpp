@@ -1,6 +1,6 @@
 #include "core/ui/ProjectQuestions.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/PromptBox.h"
 
 namespace ProjectQuestions {

@@ -1,6 +1,6 @@
 #include "core/ui/PromptBox.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 MsgAnswer ShowPrompt(const Prompt& prompt)
 {

@@ -1,6 +1,6 @@
 #include "core/ui/RecordQuestions.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/PromptBox.h"
 
 namespace RecordQuestions {

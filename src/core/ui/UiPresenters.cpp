@@ -1,6 +1,6 @@
 #include "core/ui/UiPresenters.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>

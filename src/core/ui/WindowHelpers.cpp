@@ -1,6 +1,6 @@
 #include "core/ui/WindowHelpers.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/TextFiles.h"
 #include "core/ui/SecondaryWindow.h"
 

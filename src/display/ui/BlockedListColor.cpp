@@ -1,6 +1,6 @@
 #include "display/ui/BlockedListColor.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QColor>
 #include <QTextCharFormat>

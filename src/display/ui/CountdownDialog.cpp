@@ -1,6 +1,6 @@
 #include "display/ui/CountdownDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "display/Countdown.h"
 
 #include <QCloseEvent>

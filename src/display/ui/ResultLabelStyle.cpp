@@ -1,6 +1,6 @@
 #include "display/ui/ResultLabelStyle.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include "core/ui/ColorDialog.h"
 #include "core/ui/FontDialog.h"

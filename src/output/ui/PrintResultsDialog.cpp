@@ -1,7 +1,7 @@
 #include "output/ui/PrintResultsDialog.h"
 #include "core/ControlNames.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/History.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"

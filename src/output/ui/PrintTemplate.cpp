@@ -1,6 +1,6 @@
 #include "output/ui/PrintTemplate.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProjectInfo.h"
 #include "core/ui/PromptBox.h"
 #include "output/LinkedTable.h"

@@ -1,6 +1,6 @@
 #include "output/ui/StatisticsDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/History.h"
 #include "core/TextFiles.h"
 #include "display/ui/BusyStatus.h"

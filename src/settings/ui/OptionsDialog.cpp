@@ -1,6 +1,6 @@
 #include "settings/ui/OptionsDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/NumberText.h"
 #include "core/ProgramFolder.h"
 #include "core/SharedState.h"

@@ -1,6 +1,6 @@
 #include "settings/ui/PasswordDialogs.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "settings/ui/ProjectInfoDialog.h"
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/SecondaryWindow.h"
 
 #include <QDate>

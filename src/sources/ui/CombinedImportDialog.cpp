@@ -1,7 +1,7 @@
 #include "sources/ui/CombinedImportDialog.h"
 #include "core/ControlNames.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/TextFiles.h"
 #include "sources/ComboDataWriter.h"

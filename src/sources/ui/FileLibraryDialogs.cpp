@@ -1,6 +1,6 @@
 #include "sources/ui/FileLibraryDialogs.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 namespace FileLibraryDialogs {
 

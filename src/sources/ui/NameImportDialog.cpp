@@ -1,6 +1,6 @@
 #include "sources/ui/NameImportDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/TextFiles.h"
 #include "sources/FileLibrary.h"
 

@@ -1,6 +1,6 @@
 #include "sources/ui/SheetImportDialog.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "office/LibreOffice.h"
 #include "office/WorkbookFiles.h"
 

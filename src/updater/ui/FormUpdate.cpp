@@ -1,6 +1,6 @@
 #include "updater/ui/FormUpdate.h"
 
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ui/WindowHelpers.h"
 #include "updater/ToolNames.h"
 

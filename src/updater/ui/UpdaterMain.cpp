@@ -1,6 +1,6 @@
 // The updater tools. Built twice: RDPKUpdate replaces the program's own files with a newer release,
 // dwlTTSrepair puts the espeak-ng voice data into the program folder.
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProgramFolder.h"
 #include "core/ui/UiPresenters.h"
 #include "updater/UpdateSettings.h"

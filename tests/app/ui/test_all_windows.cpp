@@ -5,7 +5,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "app/ui/Form1.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/SharedState.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/ui/BusyStatus.h"

@@ -1,4 +1,4 @@
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "display/AudioControl.h"
 #include "display/SpeechBackend.h"
 #include "app/ui/DisplayPanel.h"
@@ -1255,7 +1255,7 @@ private slots:
         f.Load(quietStartup());
         QTRY_VERIFY(f.isVisible());
         auto* button = child<QPushButton>(&f, "Command显示批量抽取");
-        if (button->property("Tag").toString() == u"1")
+        if (f.Shown()->advancedOpen())
             button->click();
         const QRect screen = f.screen()->availableGeometry();
         f.resize(500, f.height());

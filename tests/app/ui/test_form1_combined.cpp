@@ -3,7 +3,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"

@@ -4,7 +4,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"

@@ -1,7 +1,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "app/ui/CandidatePanel.h"
 #include "app/ui/Form1.h"

@@ -2,7 +2,7 @@
 // skipping damaged files), the picture beside a rolling name and with a result, and the folder check.
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"

@@ -1,7 +1,7 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "app/ui/Form1.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/SharedState.h"
 #include "display/ui/FullScreenWindow.h"
 #include "display/ui/QuestionFullScreenWindow.h"

@@ -1,6 +1,6 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/Gbk.h"
 #include "core/History.h"
 #include "display/ui/BusyStatus.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 #include "core/ProjectInfo.h"
 #include "output/PrintDocument.h"
 #include "office/DocxDocument.h"

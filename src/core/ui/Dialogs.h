@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ApplicationTitle.h"
 #include "core/Prompt.h"
 
 #include <QString>
@@ -65,5 +66,3 @@ public:
 // description may end in its own "( *.x)") into the file dialog's "description (*.a *.b);;…".
 QString FileDialogFilter(const QString& pairs);
 
-// The title every dialog and the main window caption carry.
-QString ApplicationTitle();

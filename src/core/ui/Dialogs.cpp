@@ -1,4 +1,4 @@
-#include "core/Dialogs.h"
+#include "core/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QQueue>
@@ -55,11 +55,6 @@ QString askFile(FileDialog::Kind kind, const QString& caption, const QString& di
 }
 
 } // namespace
-
-QString ApplicationTitle()
-{
-    return QStringLiteral("sortilo 随机抽取");
-}
 
 MsgAnswer MessageBox::show(const QString& text, MsgIcon icon, MsgButtons buttons, MsgAnswer defaultAnswer,
                            const QString& title)
