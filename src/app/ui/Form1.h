@@ -156,10 +156,6 @@ public:
     void SpeakWord(const QString& strText, const QString& langCN, const QString& langEN, int YuZhong, int YinLiang,
                    int BaseYuShu, int ExtendYuShu, bool Wait);
 
-    // Texts of the draw-mode buttons and menu items.
-    static QString ModeButtonCaption(int mode);
-    static QString ModeMenuCaption(int mode);
-
     // The full-screen result display (FullScreenLink): its entries and the window while it is open.
     FullScreenLink* fullScreen() const { return m_fullScreen; }
 
@@ -178,6 +174,10 @@ public:
     QuestionDesk* questions() const { return m_questions; }
 
 private:
+    // Texts of the draw-mode buttons and menu items.
+    static QString ModeButtonCaption(int mode);
+    static QString ModeMenuCaption(int mode);
+
     OutputMenu* m_output = nullptr;
     OutputMenu* makeOutputMenu();
     void connectOutputCommands();
