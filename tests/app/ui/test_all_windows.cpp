@@ -168,9 +168,6 @@ class TestAllWindows : public QObject
         // Opens the window(s) from the loaded, shown main window; the names of the windows to look at
         // (the main window's "Form1" when it stays the one on screen).
         std::function<QStringList(Form1&, TempProgramFolder&)> open;
-        // Until the panel is rebuilt by its owner: the reason, at the given screen widths (0 every width).
-        const char* knownFailure = nullptr;
-        QList<int> knownFailureWidths = {};
     };
 
     static QAction* action(Form1& f, const char* name) { return child<QAction>(&f, name); }
@@ -198,21 +195,11 @@ class TestAllWindows : public QObject
                                           "main window: questions",        "main window: questions, advanced panel"};
         for (int i = 0; i < 8; ++i)
             c[i].name = mainNames[i];
-        // The main window's panels are being rebuilt into classes of their own, each fitting its screen.
-        for (int i : {1, 3, 5}) {
-            c[i].knownFailure = "batch panel (p1) and advanced panel (p3): Frame批量及答案 scrolls sideways and "
-                                "the multi-batch counts show two digits";
-            c[i].knownFailureWidths = {1024};
-        }
-        c[6].knownFailure = "question desk (p2): Frame批量及答案 scrolls sideways";
-        c[7].knownFailure = "question desk (p2): Frame批量及答案 scrolls sideways";
-        c[7].knownFailureWidths = {1024};
         c.append({"main window: multi-batch rows", [](Form1& f, TempProgramFolder&) {
                       mainWindow(f, 0, true);
                       click(f, "Option批量抽取的方式_1");
                       return QStringList{QStringLiteral("Form1")};
-                  },
-                  "batch panel (p1): the multi-batch rows scroll sideways", {1024}});
+                  }});
         c.append({"options", [](Form1& f, TempProgramFolder&) {
                       action(f, "menu选项设置")->trigger();
                       return QStringList{QStringLiteral("Form选项")};
@@ -383,9 +370,6 @@ private slots:
             problems << fitProblems(window);
         }
         problems << std::exchange(s_modalProblems, {});
-        const int width = QGuiApplication::primaryScreen()->size().width();
-        if (c.knownFailure && (c.knownFailureWidths.isEmpty() || c.knownFailureWidths.contains(width)))
-            QEXPECT_FAIL("", c.knownFailure, Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
