@@ -5,6 +5,8 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FullScreenLink.h"
+#include "app/ui/QuestionDesk.h"
 #include "core/ui/Dialogs.h"
 #include "core/SharedState.h"
 #include "core/ui/WindowHelpers.h"
@@ -267,7 +269,7 @@ class TestAllWindows : public QObject
                       return QStringList{QStringLiteral("Form全屏")};
                   }});
         c.append({"full screen: questions", [](Form1& f, TempProgramFolder&) {
-                      f.ShowQuestionFullScreen();
+                      f.questions()->ShowQuestionFullScreen();
                       return QStringList{QStringLiteral("Form抽题时全屏")};
                   }});
         c.append({"full-screen background placement", [](Form1& f, TempProgramFolder& dir) {

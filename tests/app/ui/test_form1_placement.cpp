@@ -122,6 +122,9 @@ private slots:
         QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) + 8 <= total->contentsRect().width());
     }
 
+    // A window that grows (a larger display, a panel opened, a drag of its corner) is moved back wholly onto
+    // the screen; before, its bottom could sit below the screen's.
+    void grownWindowIsMovedBackOntoTheScreen()
     {
         Form1 f;
         f.Load(quietStartup());

@@ -1,6 +1,8 @@
 #include "FormTestHelpers.h"
 #include "TestSupport.h"
 #include "app/ui/Form1.h"
+#include "app/ui/FullScreenLink.h"
+#include "app/ui/QuestionDesk.h"
 #include "core/ui/Dialogs.h"
 #include "core/SharedState.h"
 #include "display/ui/FullScreenWindow.h"
@@ -72,7 +74,7 @@ class TestTwoScreens : public QObject
     static QWidget* openResultScreen(Form1& f)
     {
         f.findChild<QAction*>(QStringLiteral("sub_menu_设置全屏模式_单步"))->trigger();
-        return f.FullScreen();
+        return f.fullScreen()->FullScreen();
     }
 
 private slots:
@@ -114,8 +116,8 @@ private slots:
         QTRY_VERIFY(!w);
         QVERIFY(f->isVisible());
 
-        f->ShowQuestionFullScreen();
-        QPointer<QWidget> q = f->QuestionFullScreen();
+        f->questions()->ShowQuestionFullScreen();
+        QPointer<QWidget> q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         QCOMPARE(q->screen(), screen);
         QCOMPARE(q->geometry(), screen->geometry());
@@ -152,8 +154,8 @@ private slots:
         QVERIFY(f->isVisible());
         QCOMPARE(f->frameGeometry(), mainPlace);
 
-        f->ShowQuestionFullScreen();
-        QPointer<QWidget> q = f->QuestionFullScreen();
+        f->questions()->ShowQuestionFullScreen();
+        QPointer<QWidget> q = f->questions()->QuestionFullScreen();
         QVERIFY(q);
         QCOMPARE(q->screen(), projector);
         QCOMPARE(q->geometry(), projector->geometry());
