@@ -21,9 +21,11 @@ TEST(MediaPluginMissing, SoundsAreSilentAndSpeechSaysWhatIsMissing)
     audio.PlaySound(u"OK.wav");
     audio.StopAll();
     EXPECT_FALSE(audio.CreateSpeechEngine());
-    ASSERT_EQ(MessageBox::history().size(), 1);
-    EXPECT_TRUE(MessageBox::history().value(0).contains(QLatin1String(MediaPlugins::FileName)));
-    EXPECT_TRUE(MessageBox::history().value(0).startsWith(QStringLiteral("创建语音引擎失败！")));
+    // The audio control asks nothing itself: its caller shows the text it gives.
+    EXPECT_TRUE(MessageBox::history().isEmpty());
+    const QString failure = audio.SpeechEngineFailureText();
+    EXPECT_TRUE(failure.contains(QLatin1String(MediaPlugins::FileName)));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("创建语音引擎失败！")));
     EXPECT_EQ(MediaPlugins::load(), nullptr);
 }
 

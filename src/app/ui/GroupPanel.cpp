@@ -87,7 +87,7 @@ void GroupPanel::buildSourceRows(QWidget* parent, QVBoxLayout* column)
             Check多组复合选择[row] = new QCheckBox(QString::number(MultiGroup::sourceRowCaption(row)), frame);
             Check多组复合选择[row]->setObjectName(IndexedName(u"Check多组复合选择", row));
             QComboBox* box = listBox(IndexedName(u"Combo多组复合中的组选择", row), {}, frame);
-            box->setMinimumContentsLength(6);
+            box->setMinimumContentsLength(5);
             Combo多组复合中的组选择[row] = box;
             Text多组复合中每组的数量[row] = new QLineEdit(QStringLiteral("3"), frame);
             Text多组复合中每组的数量[row]->setObjectName(IndexedName(u"Text多组复合中每组的数量", row));

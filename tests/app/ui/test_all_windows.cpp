@@ -116,7 +116,11 @@ QStringList fitProblems(QWidget* window)
             }
         }
         if (auto* area = qobject_cast<const QScrollArea*>(w); area && area->horizontalScrollBar()->isVisible())
-            problems << QStringLiteral("%1: %2 scrolls sideways").arg(windowName, w->objectName());
+            problems << QStringLiteral("%1: %2 scrolls sideways (%3 px more than its %4-px view, window %5 wide)")
+                            .arg(windowName, w->objectName())
+                            .arg(area->horizontalScrollBar()->maximum())
+                            .arg(area->viewport()->width())
+                            .arg(w->window()->width());
         if (auto* edit = qobject_cast<const QLineEdit*>(w); edit && !edit->displayText().isEmpty()) {
             const int needed = edit->fontMetrics().horizontalAdvance(edit->displayText());
             if (needed > textRoom(edit))
