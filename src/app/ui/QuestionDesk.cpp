@@ -10,6 +10,7 @@
 #include "display/SoundFiles.h"
 #include "display/ui/BusyStatus.h"
 #include "display/ui/QuestionFullScreenWindow.h"
+#include "settings/FullScreenScreenOption.h"
 #include "display/ui/ResultDisplay.h"
 #include "office/LibreOffice.h"
 #include "settings/GeneralOptions.h"
@@ -352,7 +353,7 @@ void QuestionDesk::speakQuestion(const QString& text, QObject* context, std::fun
         QObject::disconnect(*connection);
         done();
     });
-    const GeneralOptions& o = options();
+    const GeneralOptions& o = m_routes.options->values();
     audio->SpeakWord(text, o.TTS_CnVoice, o.TTS_EnVoice, o.ReadafterChou_TiMu_Style, 100, 0, o.TTS_Speed, true);
 }
 
@@ -379,7 +380,7 @@ void QuestionDesk::ShowQuestionFullScreen()
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &QuestionFullScreenWindow::closed, this, [this] { m_window = nullptr; });
     // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
-    if (FullScreenBase::screenFor(m_routes.window) == m_routes.window->screen())
+    if (FullScreenBase::screenFor(m_routes.window, FullScreenScreenOption::load()) == m_routes.window->screen())
         m_routes.window->hide();
     window->Load();
 }
@@ -391,7 +392,7 @@ void QuestionDesk::Command公布答案_Click()
     m_context.countdown->StopAnswerCountdown();
     m_context.countdown->disableAnswerStart();
     Frame正确答案及解析->show();
-    const GeneralOptions& o = options();
+    const GeneralOptions& o = m_routes.options->values();
     AudioControl* audio = m_context.audio;
     // The answer waits for its prefix instead of cutting it off.
     audio->SpeakWord(QStringLiteral("正确答案是："), o.TTS_CnVoice, o.TTS_EnVoice, 1, 100, 1, o.TTS_Speed, false);

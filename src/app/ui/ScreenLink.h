@@ -1,6 +1,8 @@
 #pragma once
 
 #include "display/ui/ScreenHost.h"
+#include "display/FullScreenOptions.h"
+#include "settings/FullScreenScreenOption.h"
 #include "settings/GeneralOptions.h"
 
 #include <functional>
@@ -32,7 +34,24 @@ public:
 
     QWidget* mainWindow() const override { return m_routes.window; }
     DrawSession* session() const override { return m_routes.session; }
-    const GeneralOptions& options() const override { return m_routes.options->values(); }
+    const FullScreenOptions& options() const override
+    {
+        const GeneralOptions& o = m_routes.options->values();
+        m_shownOptions.AutoSetFontSize = o.AutoSetFontSize;
+        m_shownOptions.ShowAnswerFrameAfterDone_ChouTi = o.ShowAnswerFrameAfterDone_ChouTi;
+        m_shownOptions.TiMuStyle_ChouTi = o.TiMuStyle_ChouTi;
+        m_shownOptions.FullScreenPic_Path = o.FullScreenPic_Path;
+        m_shownOptions.FullScreenPic_LeftBL = o.FullScreenPic_LeftBL;
+        m_shownOptions.FullScreenPic_TopBL = o.FullScreenPic_TopBL;
+        m_shownOptions.FullScreenPic_WidthBL = o.FullScreenPic_WidthBL;
+        m_shownOptions.FullScreenPic_HeightBL = o.FullScreenPic_HeightBL;
+        m_shownOptions.FullScreenPic_Use = o.FullScreenPic_Use;
+        m_shownOptions.FullScreenShowHaoXuanList = o.FullScreenShowHaoXuanList;
+        m_shownOptions.ChouTiShouDongStartTime = o.ChouTiShouDongStartTime;
+        m_shownOptions.ReadafterChou_TiMu = o.ReadafterChou_TiMu;
+        m_shownOptions.screenName = FullScreenScreenOption::load();
+        return m_shownOptions;
+    }
     DisplayModel* display() const override { return m_routes.display; }
     QFont resultFont() const override { return m_routes.resultFont(); }
 
@@ -47,4 +66,8 @@ public:
 
 protected:
     ScreenRoutes m_routes;
+
+private:
+    // What the windows read, taken from the settings at each read.
+    mutable FullScreenOptions m_shownOptions;
 };

@@ -5,7 +5,7 @@
 #include "display/TextFit.h"
 #include "display/ui/FullScreenParts.h"
 #include "display/ui/ScreenHost.h"
-#include "settings/FullScreenScreenOption.h"
+#include "display/FullScreenOptions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,9 +50,8 @@ void FullScreenBase::refreshTitle()
 
 FullScreenBase::~FullScreenBase() = default;
 
-QScreen* FullScreenBase::screenFor(const QWidget* mainWindow)
+QScreen* FullScreenBase::screenFor(const QWidget* mainWindow, const QString& chosen)
 {
-    const QString chosen = FullScreenScreenOption::load();
     if (!chosen.isEmpty()) {
         for (QScreen* s : QGuiApplication::screens()) {
             if (s->name() == chosen)
@@ -66,7 +65,7 @@ QScreen* FullScreenBase::screenFor(const QWidget* mainWindow)
 
 void FullScreenBase::coverMainWindowScreen()
 {
-    QScreen* screen = screenFor(m_main);
+    QScreen* screen = screenFor(m_main, m_screenHost->options().screenName);
     if (!screen)
         return;
     // The native window is made on that screen, so that full screen takes that one and no other.

@@ -23,9 +23,9 @@ class FullScreenBase : public QWidget
 public:
     ~FullScreenBase() override;
 
-    // The screen a full-screen window opens on: the one chosen in the options while it is connected, else
-    // the one that holds the main window (the first screen when there is no main window).
-    static QScreen* screenFor(const QWidget* mainWindow);
+    // The screen a full-screen window opens on: the one named chosen (in the options) while it is connected,
+    // else the one that holds the main window (the first screen when there is no main window).
+    static QScreen* screenFor(const QWidget* mainWindow, const QString& chosen);
 
 signals:
     // The window has closed.

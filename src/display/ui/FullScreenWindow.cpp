@@ -11,7 +11,7 @@
 #include "display/PictureList.h"
 #include "display/TextFit.h"
 #include "display/ui/FullScreenHost.h"
-#include "settings/GeneralOptions.h"
+#include "display/FullScreenOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,7 +156,7 @@ void FullScreenWindow::buildControls()
 void FullScreenWindow::Load()
 {
     CloseFullScreenOnNextKey = false;
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     if (o.AutoSetFontSize)
         m_host->setResultFontSize(115);
 
@@ -234,7 +234,7 @@ void FullScreenWindow::layoutControls()
     Label标题->setGeometry(0, 0, w, TitleHeight);
     Label项目名称->setGeometry(20, TitleHeight, w / 2, 40);
 
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     std::optional<FullScreenLayout::MarkedArea> marked;
     if (o.FullScreenPic_Use)
         marked = FullScreenLayout::MarkedArea{o.FullScreenPic_LeftBL, o.FullScreenPic_TopBL, o.FullScreenPic_WidthBL,
@@ -289,7 +289,7 @@ void FullScreenWindow::layoutControls()
 void FullScreenWindow::loadBackground()
 {
     m_customPicture = QImage();
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     // A missing or unreadable picture leaves the plain background; a huge one is read at screen size.
     if (o.FullScreenPic_Use && !o.FullScreenPic_Path.isEmpty()) {
         const QScreen* s = screen();

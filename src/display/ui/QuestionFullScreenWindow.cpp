@@ -7,7 +7,7 @@
 #include "display/DisplayModel.h"
 #include "display/TextFit.h"
 #include "display/ui/QuestionScreenHost.h"
-#include "settings/GeneralOptions.h"
+#include "display/FullScreenOptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,7 +143,7 @@ void QuestionFullScreenWindow::buildControls()
 
 void QuestionFullScreenWindow::Load()
 {
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     Label抽题时的附加信息->setText(m_host->extraInfoText());
     Label抽题时的附加信息->setVisible(m_host->extraInfoVisible());
     const QPixmap logo = m_host->logo();
@@ -385,7 +385,7 @@ void QuestionFullScreenWindow::startOrConfirm()
 
 void QuestionFullScreenWindow::afterConfirm()
 {
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     if (o.ShowAnswerFrameAfterDone_ChouTi)
         ShowAnswerButtons(true);
     const quint64 serial = ++m_confirmSerial;
@@ -400,7 +400,7 @@ void QuestionFullScreenWindow::readQuestionAloud(quint64 serial)
 {
     if (closing() || m_readingSerial != serial)
         return;
-    const GeneralOptions& o = m_host->options();
+    const FullScreenOptions& o = m_host->options();
     const bool manualStart = o.ChouTiShouDongStartTime;
     m_host->speakQuestion(plainText(RichTextBox题目信息[2]), this, [this, serial, manualStart] {
         // Esc, a new draw or an undo meanwhile: nothing starts.

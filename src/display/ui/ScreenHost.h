@@ -5,7 +5,7 @@
 
 class DisplayModel;
 class DrawSession;
-struct GeneralOptions;
+struct FullScreenOptions;
 class QWidget;
 
 // What every full-screen window reads from the main window and asks of it. The main window implements it
@@ -21,7 +21,7 @@ public:
     virtual QWidget* mainWindow() const = 0;
     virtual DrawSession* session() const = 0;
     // The options the main window runs with.
-    virtual const GeneralOptions& options() const = 0;
+    virtual const FullScreenOptions& options() const = 0;
     // What the screens show: the result texts and which of them is shown, the blink, the results log,
     // the results of the run.
     virtual DisplayModel* display() const = 0;
