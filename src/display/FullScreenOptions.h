@@ -18,5 +18,4 @@ struct FullScreenOptions
     bool FullScreenShowHaoXuanList = false;       // candidate list on the left in full screen
     bool ChouTiShouDongStartTime = false;         // the question countdown is started by hand
     bool ReadafterChou_TiMu = false;              // speak each question
-    QString screenName;                           // the screen chosen for full screen, "" for the main window's
 };

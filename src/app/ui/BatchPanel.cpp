@@ -6,6 +6,7 @@
 #include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "core/WindowSettings.h"
+#include "core/ui/TextBoxWidth.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/DisplayModel.h"
 #include "sources/BatchPlan.h"

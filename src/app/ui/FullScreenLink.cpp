@@ -9,7 +9,6 @@
 #include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
 #include "display/ui/FullScreenBase.h"
-#include "settings/FullScreenScreenOption.h"
 #include "display/ui/FullScreenWindow.h"
 
 #include <QAction>
@@ -142,7 +141,7 @@ void FullScreenLink::openFullScreen(int mode)
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &FullScreenWindow::closed, this, [this] { m_window = nullptr; });
     // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
-    if (FullScreenBase::screenFor(mainWindow(), FullScreenScreenOption::load()) == mainWindow()->screen())
+    if (FullScreenBase::screenFor(mainWindow(), chosenScreen()) == mainWindow()->screen())
         mainWindow()->hide();
     window->Load();
 }

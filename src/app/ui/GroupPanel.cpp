@@ -5,6 +5,7 @@
 #include "core/ControlNames.h"
 #include "core/ui/Dialogs.h"
 #include "core/DrawSession.h"
+#include "core/ui/TextBoxWidth.h"
 #include "core/ui/WindowHelpers.h"
 #include "sources/Conditions.h"
 

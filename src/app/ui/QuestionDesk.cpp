@@ -10,7 +10,6 @@
 #include "display/SoundFiles.h"
 #include "display/ui/BusyStatus.h"
 #include "display/ui/QuestionFullScreenWindow.h"
-#include "settings/FullScreenScreenOption.h"
 #include "display/ui/ResultDisplay.h"
 #include "office/LibreOffice.h"
 #include "settings/GeneralOptions.h"
@@ -380,7 +379,7 @@ void QuestionDesk::ShowQuestionFullScreen()
     // Once closed it is no longer the open window, even while it finishes the key that closed it.
     connect(window, &QuestionFullScreenWindow::closed, this, [this] { m_window = nullptr; });
     // On a screen of its own (a projector) the full-screen window leaves the main window where it is.
-    if (FullScreenBase::screenFor(m_routes.window, FullScreenScreenOption::load()) == m_routes.window->screen())
+    if (FullScreenBase::screenFor(m_routes.window, chosenScreen()) == m_routes.window->screen())
         m_routes.window->hide();
     window->Load();
 }

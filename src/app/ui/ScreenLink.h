@@ -49,9 +49,9 @@ public:
         m_shownOptions.FullScreenShowHaoXuanList = o.FullScreenShowHaoXuanList;
         m_shownOptions.ChouTiShouDongStartTime = o.ChouTiShouDongStartTime;
         m_shownOptions.ReadafterChou_TiMu = o.ReadafterChou_TiMu;
-        m_shownOptions.screenName = FullScreenScreenOption::load();
         return m_shownOptions;
     }
+    QString chosenScreen() const override { return FullScreenScreenOption::load(); }
     DisplayModel* display() const override { return m_routes.display; }
     QFont resultFont() const override { return m_routes.resultFont(); }
 

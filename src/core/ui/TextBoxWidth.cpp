@@ -30,14 +30,21 @@ int LineEditTextWidth(const QLineEdit* edit)
            margins.right() - 2 * HorizontalMargin;
 }
 
+int LineEditWidthFor(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option = frameOption(edit);
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    // The room beside the text on each side, and one pixel for the cursor after the last character; the
+    // style adds the frame.
+    const int inner = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * HorizontalMargin + 1 +
+                      margins.left() + margins.right() + contents.left() + contents.right();
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->sizeHint().height()), edit)
+        .width();
+}
+
 void FitLineEditToText(QLineEdit* edit, const QString& longest)
 {
-    const QStyleOptionFrame option = frameOption(edit);
-    const QMargins margins = edit->textMargins();
-    const QFontMetrics metrics = edit->fontMetrics();
-    // One pixel more than the text: the cursor stands after the last character.
-    const QSize text(metrics.horizontalAdvance(longest) + 1 + margins.left() + margins.right() + 2 * HorizontalMargin,
-                     metrics.height());
-    const int width = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width();
-    edit->setMinimumWidth(std::max(edit->minimumWidth(), width));
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), LineEditWidthFor(edit, longest)));
 }

@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,7 +20,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -333,19 +331,4 @@ QWidget* ShowTextWindow(QWidget* owner, const QString& name, const QString& titl
     window->raise();
     window->activateWindow();
     return window;
-}
-
-int LineEditWidthFor(const QLineEdit* edit, const QString& text)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-    option.state |= QStyle::State_Sunken;
-    const QMargins margins = edit->textMargins();
-    const QMargins contents = edit->contentsMargins();
-    // Qt keeps two pixels beside the text on each side, and one for the cursor; the style adds the frame.
-    const int inner = QFontMetrics(edit->font()).horizontalAdvance(text) + 2 * 2 + 1 + margins.left() +
-                      margins.right() + contents.left() + contents.right();
-    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->sizeHint().height()), edit)
-        .width();
 }

@@ -68,8 +68,5 @@ void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 // A window of that object name that is open already gets the text and comes to the front.
 QWidget* ShowTextWindow(QWidget* owner, const QString& name, const QString& title, const QString& text);
 
-// The width a line edit needs to show the text whole, frame and margins included.
-int LineEditWidthFor(const QLineEdit* edit, const QString& text);
-
 // Twips: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;

@@ -65,7 +65,7 @@ QScreen* FullScreenBase::screenFor(const QWidget* mainWindow, const QString& cho
 
 void FullScreenBase::coverMainWindowScreen()
 {
-    QScreen* screen = screenFor(m_main, m_screenHost->options().screenName);
+    QScreen* screen = screenFor(m_main, m_screenHost->chosenScreen());
     if (!screen)
         return;
     // The native window is made on that screen, so that full screen takes that one and no other.

@@ -22,6 +22,8 @@ public:
     virtual DrawSession* session() const = 0;
     // The options the main window runs with.
     virtual const FullScreenOptions& options() const = 0;
+    // The name of the screen chosen for full screen, "" for the main window's; read when a window opens.
+    virtual QString chosenScreen() const = 0;
     // What the screens show: the result texts and which of them is shown, the blink, the results log,
     // the results of the run.
     virtual DisplayModel* display() const = 0;
