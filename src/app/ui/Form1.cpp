@@ -85,7 +85,7 @@ QFrame* frame(const QString& name, QWidget* parent)
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::Program())
+Form1::Form1(QWidget* parent, Panels panels) : QMainWindow(parent), m_options(&OptionsContext::Program())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
@@ -123,7 +123,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), m_options(&OptionsContext::
     connectSession();
     connectDisplayModel();
     connectBatchPanel();
-    makeGroupPanel();
+    makeGroupPanel(panels == Panels::VisibleFirst);
+    m_deferredPanelsPending = panels == Panels::VisibleFirst;
     connectFullScreen();
     buildLibraryControls();
     connectPictures();
@@ -842,6 +843,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Label抽取模式标示 && event->type() == QEvent::MouseButtonRelease) {
         menu_切换抽取模式->popup(QCursor::pos());
         return true;
+    }
+    if (watched == m_display && event->type() == QEvent::Paint && m_deferredPanelsPending) {
+        m_deferredPanelsPending = false;
+        QTimer::singleShot(0, this, &Form1::buildDeferredPanels);
     }
     if (watched == m_display && event->type() == QEvent::Resize) {
         const QRect text = m_display->textRect();

@@ -82,7 +82,10 @@ public:
         std::function<QString()> officeProbe;  // name and version of the office suite, "" for none
     };
 
-    explicit Form1(QWidget* parent = nullptr);
+    // VisibleFirst: the panels the first window does not show (the multi-group rows) are built once it
+    // has painted, or when something wants them earlier; AllAtOnce builds everything now.
+    enum class Panels { AllAtOnce, VisibleFirst };
+    explicit Form1(QWidget* parent = nullptr, Panels panels = Panels::AllAtOnce);
     ~Form1() override;
 
     // The start-up sequence; the window shows itself on the first tick of TimerShowAdvance.
@@ -353,7 +356,10 @@ private:
     class GroupLink;
     GroupPanel* m_groups = nullptr;
     GroupLink* m_groupLink = nullptr;
-    void makeGroupPanel();
+    void makeGroupPanel(bool deferRows);
+    // The panels left for after the first paint; the lock then guards their controls too.
+    void buildDeferredPanels();
+    bool m_deferredPanelsPending = false;
 
     // The batch panel and the window's side of it (Form1Batch.cpp).
     class BatchLink;

@@ -109,9 +109,16 @@ private:
     Form1* f;
 };
 
-void Form1::makeGroupPanel()
+void Form1::makeGroupPanel(bool deferRows)
 {
     m_groupLink = new GroupLink(this);
     m_groups = new GroupPanel(m_groupLink, m_session, this);
-    m_batch->addKindSettings(m_groups->build(nullptr));
+    m_batch->addKindSettings(m_groups->build(nullptr, deferRows));
+    connect(m_groups, &GroupPanel::rowsBuilt, this, &Form1::tagLockControls);
+}
+
+void Form1::buildDeferredPanels()
+{
+    m_deferredPanelsPending = false;
+    m_groups->ensureBuilt();
 }

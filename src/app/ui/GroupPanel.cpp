@@ -54,22 +54,42 @@ GroupPanel::GroupPanel(Host* host, DrawSession* session, QObject* parent)
     setObjectName(QStringLiteral("GroupPanel"));
 }
 
-QWidget* GroupPanel::build(QWidget* parent)
+QWidget* GroupPanel::build(QWidget* parent, bool deferRows)
 {
     // The settings sit in the column of the multi-batch rows; one kind shows at a time.
-    auto* part = new QWidget(parent);
-    part->setObjectName(QStringLiteral("Frame多组复合"));
-    auto* column = new QVBoxLayout(part);
-    column->setContentsMargins(0, 0, 0, 0);
-    buildSourceRows(part, column);
-    buildConditions(part, column);
-    Command多组复合抽取 = new QPushButton(QStringLiteral("○多组复合抽取 GO!"), part);
+    m_part = new QWidget(parent);
+    m_part->setObjectName(QStringLiteral("Frame多组复合"));
+    m_column = new QVBoxLayout(m_part);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    Command多组复合抽取 = new QPushButton(QStringLiteral("○多组复合抽取 GO!"), m_part);
     Command多组复合抽取->setObjectName(QStringLiteral("Command多组复合抽取"));
-    column->addWidget(Command多组复合抽取);
+    m_column->addWidget(Command多组复合抽取);
     Command多组复合抽取->hide();
     connect(Command多组复合抽取, &QPushButton::clicked, this, &GroupPanel::Command多组复合抽取_Click);
-    showGroupRows(MultiGroup::defaultSourceRows());
-    return part;
+    m_pendingRows = MultiGroup::defaultSourceRows();
+    if (!deferRows)
+        ensureBuilt();
+    return m_part;
+}
+
+bool GroupPanel::ensureBuilt()
+{
+    if (m_built)
+        return false;
+    m_built = true;
+    // Above the run command, in the order they always had.
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    buildSourceRows(m_part, rows);
+    buildConditions(m_part, rows);
+    m_column->insertLayout(0, rows);
+    showGroupRows(m_pendingRows);
+    applyColumnBoxes(false);
+    if (m_presetPending)
+        applyPreset();
+    m_presetPending = false;
+    emit rowsBuilt();
+    return true;
 }
 
 void GroupPanel::buildSourceRows(QWidget* parent, QVBoxLayout* column)
@@ -168,10 +188,14 @@ void GroupPanel::buildConditions(QWidget* parent, QVBoxLayout* column)
 void GroupPanel::showGroupSettings(int kind)
 {
     const int mode = m_session->mode();
+    Command多组复合抽取->setVisible(kind == 1 && mode <= DrawSession::Combined);
+    // Rows not built yet are hidden already.
+    if (kind != 1 && !m_built)
+        return;
+    ensureBuilt();
     Frame多组复合抽取设置2->hide();
     Frame多组复合抽取设置->setVisible(kind == 1 && (mode == DrawSession::Numbers || mode == DrawSession::Text));
     Frame多组复合抽取设置_组合数据->setVisible(kind == 1 && mode == DrawSession::Combined);
-    Command多组复合抽取->setVisible(kind == 1 && mode <= DrawSession::Combined);
     if (kind != 1)
         return;
     const QStringList entries = m_host->sourceEntries(mode);
@@ -186,6 +210,7 @@ void GroupPanel::showGroupSettings(int kind)
 
 void GroupPanel::Combo多组复合中的组选择_Click(int index)
 {
+    ensureBuilt();
     // One source is drawn by one group only.
     const QString chosen = Combo多组复合中的组选择[index]->currentText();
     for (int i = 0; i < MultiGroup::SourceRowCount; ++i) {
@@ -198,17 +223,19 @@ void GroupPanel::Combo多组复合中的组选择_Click(int index)
 
 void GroupPanel::Command复合抽取设置切屏_Click(int index)
 {
+    ensureBuilt();
     Frame多组复合抽取设置->setVisible(index != 0);
     Frame多组复合抽取设置2->setVisible(index == 0);
 }
 
-QString GroupPanel::DescribeCondition(int k) const
+QString GroupPanel::DescribeCondition(int k)
 {
     return MultiGroup::describeCondition(conditionRows().value(k));
 }
 
-QList<MultiGroup::ConditionRow> GroupPanel::conditionRows() const
+QList<MultiGroup::ConditionRow> GroupPanel::conditionRows()
 {
+    ensureBuilt();
     QList<MultiGroup::ConditionRow> rows;
     for (int i = 0; i < MultiGroup::ConditionRowCount; ++i) {
         const QComboBox* column = Combo多组复合_组合数据_筛选条件中的项目名称[i];
@@ -232,6 +259,7 @@ void GroupPanel::Command多组复合抽取_Click()
     const int mode = m_session->mode();
     if (mode > DrawSession::Combined)
         return;
+    ensureBuilt();
     const bool conditions = mode == DrawSession::Combined;
     const MultiGroup::Checked checked = conditions
                                             ? MultiGroup::checkConditions(conditionRows())
@@ -265,6 +293,7 @@ bool GroupPanel::groupsCanBeDrawn(const BatchPlan& plan)
 
 bool GroupPanel::prepareGroup(const BatchPart& part)
 {
+    ensureBuilt();
     if (part.group < 0 || part.group >= m_groups.size())
         return false;
     const MultiGroup::Group& group = m_groups[part.group];
@@ -309,16 +338,38 @@ void GroupPanel::setBatchRunning(bool running)
 
 void GroupPanel::fillColumnBoxes(const QStringList& names, bool keepChoices)
 {
+    // Rows not built yet have no choice of their own: a first start's choice waits for them, and keeping
+    // a choice needs the boxes.
+    if (!m_built && keepChoices && m_presetPending)
+        ensureBuilt();
     m_columnBoxNames = names;
+    if (!m_built) {
+        m_presetPending = false;
+        return;
+    }
+    applyColumnBoxes(keepChoices);
+}
+
+void GroupPanel::applyColumnBoxes(bool keepChoices)
+{
     for (QComboBox* box : Combo多组复合_组合数据_筛选条件中的项目名称) {
         const QString chosen = box->currentIndex() >= 0 ? box->currentText() : QString();
         box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(keepChoices && !chosen.isEmpty() ? int(names.indexOf(chosen)) : -1);
+        box->addItems(m_columnBoxNames);
+        box->setCurrentIndex(keepChoices && !chosen.isEmpty() ? int(m_columnBoxNames.indexOf(chosen)) : -1);
     }
 }
 
 void GroupPanel::presetConditions()
+{
+    if (!m_built) {
+        m_presetPending = true;
+        return;
+    }
+    applyPreset();
+}
+
+void GroupPanel::applyPreset()
 {
     for (int i = 0; i < MultiGroup::ConditionRowCount; ++i) {
         QComboBox* column = Combo多组复合_组合数据_筛选条件中的项目名称[i];
@@ -328,20 +379,10 @@ void GroupPanel::presetConditions()
     }
 }
 
-QList<QObject*> GroupPanel::lockedControls() const
-{
-    QList<QObject*> locked{Command多组复合抽取};
-    for (int i = 0; i < MultiGroup::SourceRowCount; ++i)
-        locked << Check多组复合选择[i] << Combo多组复合中的组选择[i] << Text多组复合中每组的数量[i];
-    for (int i = 0; i < MultiGroup::ConditionRowCount; ++i)
-        locked << Check多组复合选择_组合数据[i] << Combo多组复合_组合数据_筛选条件中的项目名称[i]
-               << Combo多组复合_组合数据_比较方法[i] << Text多组复合_组合数据_被比较的值[i]
-               << Combo多组复合_组合数据_数据类型[i] << Text多组复合_组合数据_每组的数量[i];
-    return locked;
-}
-
 BatchRows GroupPanel::groupRows() const
 {
+    if (!m_built)
+        return m_pendingRows;
     BatchRows rows;
     for (int i = 0; i < MultiGroup::SourceRowCount; ++i)
         rows[i] = {Check多组复合选择[i]->isChecked(), Combo多组复合中的组选择[i]->currentText(),
@@ -351,6 +392,10 @@ BatchRows GroupPanel::groupRows() const
 
 void GroupPanel::showGroupRows(const BatchRows& rows)
 {
+    if (!m_built) {
+        m_pendingRows = rows;
+        return;
+    }
     for (int i = 0; i < MultiGroup::SourceRowCount; ++i) {
         Check多组复合选择[i]->setChecked(rows[i].ticked);
         Combo多组复合中的组选择[i]->setEditText(rows[i].name);

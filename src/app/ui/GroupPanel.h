@@ -48,14 +48,19 @@ public:
 
     GroupPanel(Host* host, DrawSession* session, QObject* parent = nullptr);
 
-    // Builds the settings (hidden until the multi-group kind is chosen) in a part of their own.
-    QWidget* build(QWidget* parent);
+    // Builds the settings (hidden until the multi-group kind is chosen) in a part of their own. Deferred,
+    // the part holds only the run command until the rows are wanted: every procedure below that reads or
+    // shows them builds them first, and what loading or the combined data gave them meanwhile is kept.
+    QWidget* build(QWidget* parent, bool deferRows = false);
+    // Builds the rows now if they wait; true when they were built by this call.
+    bool ensureBuilt();
+    bool isBuilt() const { return m_built; }
 
     // ---- the procedures of the multi-group draw ----
     void Command多组复合抽取_Click();
     void Combo多组复合中的组选择_Click(int index);
     void Command复合抽取设置切屏_Click(int index);
-    QString DescribeCondition(int k) const;
+    QString DescribeCondition(int k);
     void LoadMultiGroupSettings();
     void SaveMultiGroupSettings();
 
@@ -75,15 +80,18 @@ public:
     const QStringList& columnNames() const { return m_columnBoxNames; }
     void presetConditions();
 
-    // The controls the access lock disables.
-    QList<QObject*> lockedControls() const;
+signals:
+    // The deferred rows were built (the access lock guards them from then on).
+    void rowsBuilt();
 
 private:
     void buildSourceRows(QWidget* parent, QVBoxLayout* column);
     void buildConditions(QWidget* parent, QVBoxLayout* column);
     BatchRows groupRows() const;
     void showGroupRows(const BatchRows& rows);
-    QList<MultiGroup::ConditionRow> conditionRows() const;
+    QList<MultiGroup::ConditionRow> conditionRows();
+    void applyColumnBoxes(bool keepChoices);
+    void applyPreset();
     // Makes every group's list before a run; false (the reason shown) when one is refused.
     bool groupsCanBeDrawn(const BatchPlan& plan);
 
@@ -92,6 +100,13 @@ private:
     MultiGroup::Groups m_groups;
     QStringList m_columnBoxNames;
     bool m_enabledBeforeBatch = true;
+    // Until the rows are built: their part and its column, the rows loaded from the file, and whether the
+    // condition boxes take the first start's choice once they are filled.
+    QWidget* m_part = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    bool m_built = false;
+    BatchRows m_pendingRows;
+    bool m_presetPending = false;
 
     QFrame* Frame多组复合抽取设置 = nullptr;
     QFrame* Frame多组复合抽取设置2 = nullptr;

@@ -5,10 +5,12 @@
 #include "core/ProgramFolder.h"
 #include "app/ui/Form1.h"
 #include "app/ui/ProgramFolderQuestion.h"
+#include "core/ui/LazyIconStyle.h"
 #include "core/ui/UiPresenters.h"
 #include "office/LibreOffice.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QWidget>
 
 #include <cstdio>
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("sortilo"));
     // Only the exit sequence ends the program: closing a dialog while the main window is hidden must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new LazyIconStyle(QApplication::style()->name()));
     InstallUiPresenters();
     // The folder beside the executable, or the user's data folder for an installed copy; a portable copy
     // whose folder cannot be used asks before it goes elsewhere, and says so when it is back.
@@ -46,7 +49,8 @@ int main(int argc, char** argv)
     const QString instanceKey = SingleInstance::keyFor(ProgramFolder());
     if (!clone && SingleInstance::handOver(instanceKey))
         return 0;
-    Form1 w;
+    // What the first window does not show is built once it has painted.
+    Form1 w(nullptr, Form1::Panels::VisibleFirst);
     SingleInstance instance;
     if (!clone)
         instance.listen(instanceKey, [&w] {

@@ -8,6 +8,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/LockControl.h"
 #include "app/ui/ResultsPanel.h"
 #include "core/ui/WindowHelpers.h"
 #include "display/AudioControl.h"
@@ -240,6 +241,66 @@ private slots:
         again.Load(quietStartup());
         QVERIFY(child<QCheckBox>(&again, "Check多组复合选择_1")->isChecked());
         QCOMPARE(child<QComboBox>(&again, "Combo多组复合中的组选择_1")->currentText(), s(u"二班.txt"));
+    }
+
+    // The program builds the group rows once its window has painted (or when something wants them
+    // first): they show what loading gave them, the first start's choice of the conditions, and the lock.
+    void deferredGroupRowsShowWhatLoadingGaveThem()
+    {
+        writeStudents({{u"01|张三|男", 0, u"无动作信息"}, {u"02|李四|女", 0, u"无动作信息"}});
+        m_dir->writeGbk(s(u"文本[姓名]文件/一班.txt"), s(u"甲一\r\n甲二"));
+        {
+            Form1 first;
+            first.Load(quietStartup());
+            first.SwitchDrawMode(Form1::ModeText);
+            child<QRadioButton>(&first, "Option批量抽取的方式_1")->click();
+            chooseGroup(first, 1, u"一班.txt", u"2");
+            first.CommandExit_Click();
+        }
+        const QByteArray saved = m_dir->readBytes(QStringLiteral("FuHeSet.dat"));
+        {
+            // Nothing wants the rows before the exit: the file keeps what it held.
+            Form1 untouched(nullptr, Form1::Panels::VisibleFirst);
+            untouched.Load(quietStartup());
+            QVERIFY(!untouched.groups()->isBuilt());
+            QVERIFY(!untouched.findChild<QCheckBox*>(QStringLiteral("Check多组复合选择_1")));
+            untouched.CommandExit_Click();
+            QCOMPARE(m_dir->readBytes(QStringLiteral("FuHeSet.dat")), saved);
+        }
+        {
+            Form1 locking;
+            locking.Load(quietStartup());
+            locking.lock()->ToggleLock();
+        }
+        Form1 f(nullptr, Form1::Panels::VisibleFirst);
+        f.Load(quietStartup());
+        QVERIFY(f.lock()->isLocked());
+        QVERIFY(!f.groups()->isBuilt());
+        QTRY_VERIFY(f.groups()->isBuilt());
+        QVERIFY(f.isVisible());
+        QVERIFY(child<QCheckBox>(&f, "Check多组复合选择_1")->isChecked());
+        QCOMPARE(child<QComboBox>(&f, "Combo多组复合中的组选择_1")->currentText(), s(u"一班.txt"));
+        QCOMPARE(child<QLineEdit>(&f, "Text多组复合中每组的数量_1")->text(), QStringLiteral("2"));
+        for (int i = 0; i < 3; ++i) {
+            auto* column = child<QComboBox>(&f, QStringLiteral("Combo多组复合_组合数据_筛选条件中的项目名称_%1").arg(i));
+            QCOMPARE(column->count(), 3);
+            QCOMPARE(column->currentIndex(), i);
+        }
+        QVERIFY(!child<QCheckBox>(&f, "Check多组复合选择_1")->isEnabled());
+        QVERIFY(!child<QComboBox>(&f, "Combo多组复合_组合数据_比较方法_0")->isEnabled());
+    }
+
+    void deferredGroupRowsAreBuiltWhenWanted()
+    {
+        Form1 f(nullptr, Form1::Panels::VisibleFirst);
+        f.Load(quietStartup());
+        QVERIFY(!f.groups()->isBuilt());
+        f.SwitchDrawMode(Form1::ModeNumbers);
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        QVERIFY(f.groups()->isBuilt());
+        QVERIFY(!child<QFrame>(&f, "Frame多组复合抽取设置")->isHidden());
+        QVERIFY(child<QCheckBox>(&f, "Check多组复合选择_0")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&f, "Text多组复合中每组的数量_0")->text(), QStringLiteral("3"));
     }
 
     void untouchedGroupIsRefused()
