@@ -70,14 +70,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SORTILO_MAINTAINER}")
-# The libraries the programs link (Qt 6, libzip, libdeflate, pugixml, espeak-ng, libsodium, the C and C++ runtime)
-# come from dpkg-shlibdeps; what is loaded at run time by name is listed here.
+# The libraries the programs link (Qt 6, libdeflate, pugixml, espeak-ng, libsodium, the C and C++ runtime)
+# come from dpkg-shlibdeps; what is loaded at run time by name is listed here (libzip: opened when an office
+# file or an update package is first read).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The voice data of the speech engine; the Chinese texts of Qt's own dialogs (file, colour, font and input
 # dialogs: "查找范围", "文件名", "打开", "取消"); a font with Chinese characters; xdg-open, through which
 # the help text (F1), "编辑文件" and the history folder are opened.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "espeak-ng-data, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, xdg-utils")
+    "libzip4, espeak-ng-data, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei, xdg-utils")
 # Office files are converted and printed through LibreOffice and CUPS; the program runs without them.
 # Pictures of names in .webp are read through Qt's extra image format plug-ins.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -1,5 +1,7 @@
 #include "updater/ArchiveUnpacker.h"
 
+#include "office/ZipLibrary.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,8 @@ bool IsSafeEntryName(const QString& name)
 
 QString unpack(const QString& archive, const QString& destination, const Limits& limits)
 {
+    if (const QString problem = ZipLibraryProblem(); !problem.isEmpty())
+        return fail(archive, problem);
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip)
