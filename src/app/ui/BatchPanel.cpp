@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,10 +73,15 @@ BatchPanel::BatchPanel(Host* host, DrawSession* session, DisplayModel* shown, QO
     setObjectName(QStringLiteral("BatchPanel"));
 }
 
-void BatchPanel::build(QWidget* parent)
+void BatchPanel::build(QWidget* parent, bool deferRows)
 {
     buildSettings(parent);
-    buildRows(parent);
+    buildRowsPart(parent);
+    m_pendingRows = MultiBatchSettings::defaults();
+    if (deferRows)
+        m_rowsPart->installEventFilter(this);
+    else
+        ensureRowsBuilt();
 
     // Progress of the running batch.
     m_progressPart = new QWidget(parent);
@@ -178,13 +184,44 @@ void BatchPanel::buildSettings(QWidget* parent)
     Option批量抽取的方式[0]->setChecked(true);
 }
 
-void BatchPanel::buildRows(QWidget* parent)
+void BatchPanel::buildRowsPart(QWidget* parent)
 {
     // The multi-batch rows, ten on each of two screens; the settings of the other kind go below them.
     m_rowsPart = new QWidget(parent);
     m_rowsPart->setObjectName(QStringLiteral("Frame单组多批次"));
     m_rowsColumn = new QVBoxLayout(m_rowsPart);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    Command开始多次批量抽取 =
+        named(new QPushButton(QStringLiteral("○单组多批次抽取 GO!"), m_rowsPart), QStringLiteral("Command开始多次批量抽取"));
+    m_rowsColumn->addWidget(Command开始多次批量抽取);
+    m_rowsColumn->addStretch(1);
+}
+
+bool BatchPanel::ensureRowsBuilt()
+{
+    if (m_rowsBuilt)
+        return false;
+    m_rowsBuilt = true;
+    m_rowsPart->removeEventFilter(this);
+    buildRows();
+    showBatchRows(m_pendingRows);
+    // As the kind and a running batch left the rest of the panel.
+    const bool multi = !Option批量抽取的方式[1]->isChecked();
+    Frame多次批量抽取的设置->setVisible(multi);
+    Frame多次批量抽取的设置2->hide();
+    if (m_heldForBatch) {
+        for (QLineEdit* e : Text各批次数量)
+            e->setReadOnly(true);
+        for (QCheckBox* c : Check选取抽取批次)
+            c->setEnabled(false);
+    }
+    emit rowsWereBuilt();
+    return true;
+}
+
+void BatchPanel::buildRows()
+{
+    // Above the run command, in the order they always had.
     for (int screen = 0; screen < 2; ++screen) {
         auto* frame = new QFrame(m_rowsPart);
         frame->setObjectName(screen == 0 ? QStringLiteral("Frame多次批量抽取的设置")
@@ -218,14 +255,15 @@ void BatchPanel::buildRows(QWidget* parent)
         rows->addWidget(Command单组多批次设置切屏[screen], 10, 0, 1, 3);
         connect(Command单组多批次设置切屏[screen], &QPushButton::clicked, this,
                 [this, screen] { Command单组多批次设置切屏_Click(screen); });
-        m_rowsColumn->addWidget(frame);
+        m_rowsColumn->insertWidget(screen, frame);
     }
-    Frame多次批量抽取的设置2->hide();
-    Command开始多次批量抽取 =
-        named(new QPushButton(QStringLiteral("○单组多批次抽取 GO!"), m_rowsPart), QStringLiteral("Command开始多次批量抽取"));
-    m_rowsColumn->addWidget(Command开始多次批量抽取);
-    m_rowsColumn->addStretch(1);
-    showBatchRows(MultiBatchSettings::defaults());
+}
+
+bool BatchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rowsPart && event->type() == QEvent::Show)
+        ensureRowsBuilt();
+    return QObject::eventFilter(watched, event);
 }
 
 void BatchPanel::addKindSettings(QWidget* settings)
@@ -291,14 +329,18 @@ void BatchPanel::menu_批量抽取_Click()
 
 void BatchPanel::Option批量抽取的方式_Click(int index)
 {
-    Frame多次批量抽取的设置->setVisible(index == 0);
-    Frame多次批量抽取的设置2->hide();
+    // Rows not built yet take the kind when they are.
+    if (m_rowsBuilt) {
+        Frame多次批量抽取的设置->setVisible(index == 0);
+        Frame多次批量抽取的设置2->hide();
+    }
     Command开始多次批量抽取->setVisible(index == 0);
     m_host->showGroupSettings(index);
 }
 
 void BatchPanel::Command单组多批次设置切屏_Click(int index)
 {
+    ensureRowsBuilt();
     Frame多次批量抽取的设置->setVisible(index != 0);
     Frame多次批量抽取的设置2->setVisible(index == 0);
 }
@@ -375,6 +417,9 @@ void BatchPanel::holdForBatch(bool held)
     // The counts were read at the start; their boxes stay as they were read until the end.
     Text要出多少个号码->setReadOnly(held);
     Text每行放多少个号码->setReadOnly(held);
+    m_heldForBatch = held;
+    if (!m_rowsBuilt)
+        return;
     for (QLineEdit* e : Text各批次数量)
         e->setReadOnly(held);
     for (QCheckBox* c : Check选取抽取批次)
@@ -485,13 +530,15 @@ QList<QObject*> BatchPanel::lockedControls() const
         locked.append(b);
     for (QRadioButton* b : Option批量抽取的方式)
         locked.append(b);
-    for (int i = 0; i < BatchRowCount; ++i)
+    for (int i = 0; m_rowsBuilt && i < BatchRowCount; ++i)
         locked << Check选取抽取批次[i] << Text各批次名称[i] << Text各批次数量[i];
     return locked;
 }
 
 BatchRows BatchPanel::batchRows() const
 {
+    if (!m_rowsBuilt)
+        return m_pendingRows;
     BatchRows rows;
     for (int i = 0; i < BatchRowCount; ++i)
         rows[i] = {Check选取抽取批次[i]->isChecked(), Text各批次名称[i]->text(), Text各批次数量[i]->text()};
@@ -500,6 +547,10 @@ BatchRows BatchPanel::batchRows() const
 
 void BatchPanel::showBatchRows(const BatchRows& rows)
 {
+    if (!m_rowsBuilt) {
+        m_pendingRows = rows;
+        return;
+    }
     for (int i = 0; i < BatchRowCount; ++i) {
         Check选取抽取批次[i]->setChecked(rows[i].ticked);
         Text各批次名称[i]->setText(rows[i].name);

@@ -64,8 +64,13 @@ public:
     BatchPanel(Host* host, DrawSession* session, DisplayModel* shown, QObject* parent = nullptr);
 
     // Builds the controls: the settings, the column of the multi-batch rows and the progress row, each a
-    // part of its own that the window lays out in its advanced panel.
-    void build(QWidget* parent);
+    // part of its own that the window lays out in its advanced panel. Deferred, the twenty rows wait until
+    // they are wanted (their column shows, or a procedure reads or shows them); what loading gave them
+    // meanwhile is kept.
+    void build(QWidget* parent, bool deferRows = false);
+    // Builds the rows now if they wait; true when they were built by this call.
+    bool ensureRowsBuilt();
+    bool rowsBuilt() const { return m_rowsBuilt; }
     QWidget* settingsPart() const { return m_settingsPart; }
     QWidget* rowsPart() const { return m_rowsPart; }
     QWidget* progressPart() const { return m_progressPart; }
@@ -108,6 +113,11 @@ public:
 signals:
     // A batch ended, drawn whole or stopped.
     void finished(bool completed);
+    // The deferred rows were built (the access lock guards them from then on).
+    void rowsWereBuilt();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // BatchHost: what the runner asks.
@@ -126,7 +136,8 @@ private:
     void batchRunEnded(const BatchPlan& plan, bool completed) override;
 
     void buildSettings(QWidget* parent);
-    void buildRows(QWidget* parent);
+    void buildRowsPart(QWidget* parent);
+    void buildRows();
     void holdForBatch(bool held);
     BatchRows batchRows() const;
     void showBatchRows(const BatchRows& rows);
@@ -136,6 +147,9 @@ private:
     DisplayModel* m_shown;
     BatchRunner* m_runner = nullptr;
     bool m_isMulti = false;
+    bool m_rowsBuilt = false;
+    bool m_heldForBatch = false;
+    BatchRows m_pendingRows; // the rows while they are not built
     QList<QPair<QPointer<QWidget>, bool>> m_held; // controls disabled for the batch, with their state before
 
     QWidget* m_settingsPart = nullptr;

@@ -82,8 +82,8 @@ public:
         std::function<QString()> officeProbe;  // name and version of the office suite, "" for none
     };
 
-    // VisibleFirst: the panels the first window does not show (the multi-group rows) are built once it
-    // has painted, or when something wants them earlier; AllAtOnce builds everything now.
+    // VisibleFirst: the parts the first window does not show (the multi-batch and multi-group rows) are
+    // built once it has painted, or when something wants them earlier; AllAtOnce builds everything now.
     enum class Panels { AllAtOnce, VisibleFirst };
     explicit Form1(QWidget* parent = nullptr, Panels panels = Panels::AllAtOnce);
     ~Form1() override;

@@ -147,6 +147,7 @@ void Form1::connectBatchPanel()
 {
     menu_批量抽取->setEnabled(true);
     connect(menu_批量抽取, &QAction::triggered, m_batch, &BatchPanel::menu_批量抽取_Click);
+    connect(m_batch, &BatchPanel::rowsWereBuilt, this, &Form1::tagLockControls);
 }
 
 void Form1::holdForBatch(bool held)

@@ -8,6 +8,7 @@
 #include "core/RandomSource.h"
 #include "core/SharedState.h"
 #include "app/ui/Form1.h"
+#include "app/ui/BatchPanel.h"
 #include "app/ui/LockControl.h"
 #include "app/ui/ResultsPanel.h"
 #include "core/ui/WindowHelpers.h"
@@ -243,9 +244,10 @@ private slots:
         QCOMPARE(child<QComboBox>(&again, "Combo多组复合中的组选择_1")->currentText(), s(u"二班.txt"));
     }
 
-    // The program builds the group rows once its window has painted (or when something wants them
-    // first): they show what loading gave them, the first start's choice of the conditions, and the lock.
-    void deferredGroupRowsShowWhatLoadingGaveThem()
+    // The program builds the multi-batch and multi-group rows once its window has painted (or when something
+    // wants them first): they show what loading gave them, the first start's choice of the conditions, and
+    // the lock.
+    void deferredRowsShowWhatLoadingGaveThem()
     {
         writeStudents({{u"01|张三|男", 0, u"无动作信息"}, {u"02|李四|女", 0, u"无动作信息"}});
         m_dir->writeGbk(s(u"文本[姓名]文件/一班.txt"), s(u"甲一\r\n甲二"));
@@ -255,17 +257,23 @@ private slots:
             first.SwitchDrawMode(Form1::ModeText);
             child<QRadioButton>(&first, "Option批量抽取的方式_1")->click();
             chooseGroup(first, 1, u"一班.txt", u"2");
+            child<QCheckBox>(&first, "Check选取抽取批次_2")->setChecked(true);
+            child<QLineEdit>(&first, "Text各批次名称_2")->setText(s(u"第三批"));
             first.CommandExit_Click();
         }
         const QByteArray saved = m_dir->readBytes(QStringLiteral("FuHeSet.dat"));
+        const QByteArray savedBatches = m_dir->readBytes(QStringLiteral("DuoPiChiSet.dat"));
         {
             // Nothing wants the rows before the exit: the file keeps what it held.
             Form1 untouched(nullptr, Form1::Panels::VisibleFirst);
             untouched.Load(quietStartup());
             QVERIFY(!untouched.groups()->isBuilt());
+            QVERIFY(!untouched.batch()->rowsBuilt());
             QVERIFY(!untouched.findChild<QCheckBox*>(QStringLiteral("Check多组复合选择_1")));
+            QVERIFY(!untouched.findChild<QCheckBox*>(QStringLiteral("Check选取抽取批次_2")));
             untouched.CommandExit_Click();
             QCOMPARE(m_dir->readBytes(QStringLiteral("FuHeSet.dat")), saved);
+            QCOMPARE(m_dir->readBytes(QStringLiteral("DuoPiChiSet.dat")), savedBatches);
         }
         {
             Form1 locking;
@@ -288,16 +296,30 @@ private slots:
         }
         QVERIFY(!child<QCheckBox>(&f, "Check多组复合选择_1")->isEnabled());
         QVERIFY(!child<QComboBox>(&f, "Combo多组复合_组合数据_比较方法_0")->isEnabled());
+        QVERIFY(f.batch()->rowsBuilt());
+        QVERIFY(child<QCheckBox>(&f, "Check选取抽取批次_2")->isChecked());
+        QCOMPARE(child<QLineEdit>(&f, "Text各批次名称_2")->text(), s(u"第三批"));
+        QVERIFY(!child<QLineEdit>(&f, "Text各批次名称_2")->isEnabled());
     }
 
-    void deferredGroupRowsAreBuiltWhenWanted()
+    void deferredRowsAreBuiltWhenWanted()
     {
         Form1 f(nullptr, Form1::Panels::VisibleFirst);
         f.Load(quietStartup());
         QVERIFY(!f.groups()->isBuilt());
+        QVERIFY(!f.batch()->rowsBuilt());
         f.SwitchDrawMode(Form1::ModeNumbers);
         child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
         QVERIFY(f.groups()->isBuilt());
+        // The multi-batch rows wait for their own kind's screen.
+        QVERIFY(!f.batch()->rowsBuilt());
+        child<QRadioButton>(&f, "Option批量抽取的方式_0")->click();
+        f.batch()->Command单组多批次设置切屏_Click(0);
+        QVERIFY(f.batch()->rowsBuilt());
+        QVERIFY(child<QFrame>(&f, "Frame多次批量抽取的设置")->isHidden());
+        QVERIFY(!child<QFrame>(&f, "Frame多次批量抽取的设置2")->isHidden());
+        child<QRadioButton>(&f, "Option批量抽取的方式_1")->click();
+        QVERIFY(child<QFrame>(&f, "Frame多次批量抽取的设置")->isHidden());
         QVERIFY(!child<QFrame>(&f, "Frame多组复合抽取设置")->isHidden());
         QVERIFY(child<QCheckBox>(&f, "Check多组复合选择_0")->isEnabled());
         QCOMPARE(child<QLineEdit>(&f, "Text多组复合中每组的数量_0")->text(), QStringLiteral("3"));
