@@ -138,13 +138,14 @@ void BM_ExitWithLargeList(benchmark::State& state)
 }
 BENCHMARK(BM_ExitWithLargeList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// From the main window's construction to its first show, office probe included.
+// From the main window's construction to its first show, office probe included, built as the program
+// builds it (the parts the first window does not show wait until it has painted).
 void BM_StartupToFirstShow(benchmark::State& state)
 {
     NamesFolder folder;
     for (auto _ : state) {
         LibreOffice::setProgramForTesting(QString()); // forget the cached version: probe as at a real start
-        Form1 form;
+        Form1 form(nullptr, Form1::Panels::VisibleFirst);
         Form1::Startup startup;
         startup.checkScreen = false;
         startup.officeProbe = ProbeOfficeVersion;
