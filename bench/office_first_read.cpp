@@ -9,6 +9,7 @@
 // resident memory of the process before and after the work, in MiB.
 #include "office/DocxDocument.h"
 #include "office/XlsxWorkbook.h"
+#include "office/ZipLibrary.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -112,6 +113,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: office_first_read xlsx|docx FILE\n");
         return 2;
     }
+    // The program opens libzip in the background once its window shows, before anyone imports: so here.
+    ZipLibraryProblem();
     const double before = peakRssMegabytes();
     const QString path = QString::fromLocal8Bit(argv[2]);
     const int rc = std::strcmp(argv[1], "xlsx") == 0 ? readWorkbook(path, before) : readBank(path, before);

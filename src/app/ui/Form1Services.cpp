@@ -6,6 +6,7 @@
 #include "core/ui/Dialogs.h"
 #include "updater/ToolNames.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include "display/AudioControl.h"
@@ -17,6 +18,7 @@
 #include "core/SharedState.h"
 #include "core/ui/PromptBox.h"
 #include "core/ui/WindowHelpers.h"
+#include "office/ZipLibrary.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +61,9 @@ void Form1::takeOfficeProbe(bool wait)
 void Form1::afterFirstShow()
 {
     takeOfficeProbe(false);
+    // libzip (with the libraries it brings) is opened off the user-interface thread now, so that the first
+    // import or print finds it open.
+    QThreadPool::globalInstance()->start([] { ZipLibraryProblem(); });
     // The speech engine and its plugin load on another thread now that the window shows (nothing the
     // first window needs); the engine is made once they are ready. One put in place meanwhile (a
     // test's) stays.
