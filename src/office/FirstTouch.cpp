@@ -33,6 +33,65 @@ void mapForWriting(void* data, qint64 bytes)
 #endif
 }
 
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+
+namespace {
+
+constexpr size_t HugePage = size_t(2) << 20;
+
+size_t roundedToHugePages(size_t bytes)
+{
+    return (bytes + HugePage - 1) & ~(HugePage - 1);
+}
+
+} // namespace
+
+void* allocateLarge(size_t bytes)
+{
+    if (bytes < LargeBlockFrom || bytes > size_t(1) << 40)
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    // Huge pages are used only at addresses aligned to their size: a mapping one huge page larger
+    // than the block, cut to the aligned part.
+    const size_t length = roundedToHugePages(bytes);
+    void* mapped = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t start = std::uintptr_t(mapped);
+    const std::uintptr_t aligned = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const std::uintptr_t tail = start + length + HugePage - (aligned + length);
+    if (tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    // Without huge pages (switched off, or none free) the block is taken a page at a time as usual.
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeLarge(void* block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes < LargeBlockFrom || bytes > size_t(1) << 40)
+        std::free(block);
+    else
+        munmap(block, roundedToHugePages(bytes));
+}
+
+#else
+
+void* allocateLarge(size_t bytes)
+{
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void freeLarge(void* block, size_t)
+{
+    std::free(block);
+}
+
+#endif
+
 namespace {
 
 // pugixml takes its node memory in blocks of 32 KiB and more, and fills them front to back.

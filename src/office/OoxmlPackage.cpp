@@ -65,7 +65,12 @@ QString normalisedPartName(const QString& name)
 
 struct OoxmlPackage::Impl
 {
-    QByteArray sourceBytes; // the whole file: the archive reads from memory
+    // The whole file: the archive reads from memory. A file of the usual kind is read into one block
+    // taken at once, the others (a pipe, a device) into a growing array.
+    FirstTouch::LargeBlock fileBlock;
+    QByteArray streamBytes;
+    const char* sourceData = nullptr;
+    qint64 sourceSize = 0;
     zip_source_t* source = nullptr;
     zip_t* archive = nullptr;
     QStringList names;                    // original entries, archive order (directories left out)
@@ -126,27 +131,33 @@ std::optional<OoxmlPackage> OoxmlPackage::open(const QString& path, QString* err
     OoxmlPackage package;
     Impl& d = *package.d;
     if (file.isSequential() || file.size() == 0) {
-        d.sourceBytes = file.readAll();
+        d.streamBytes = file.readAll();
+        d.sourceData = d.streamBytes.constData();
+        d.sourceSize = d.streamBytes.size();
     } else {
         // Read into memory mapped at once (readAll() grows its buffer a page fault at a time).
-        d.sourceBytes = QByteArray(qsizetype(file.size()), Qt::Uninitialized);
-        FirstTouch::mapForWriting(d.sourceBytes.data(), d.sourceBytes.size());
+        d.fileBlock = FirstTouch::makeLargeBlock(size_t(file.size()));
+        if (!d.fileBlock)
+            return fail(tr("内存不足，无法读取文件：") + path);
+        char* data = d.fileBlock.get();
+        FirstTouch::mapForWriting(data, file.size());
         qint64 got = 0;
-        while (got < d.sourceBytes.size()) {
-            const qint64 n = file.read(d.sourceBytes.data() + got, d.sourceBytes.size() - got);
+        while (got < file.size()) {
+            const qint64 n = file.read(data + got, file.size() - got);
             if (n <= 0)
                 break;
             got += n;
         }
-        d.sourceBytes.truncate(qsizetype(got)); // the file got shorter while we read it
+        d.sourceData = data;
+        d.sourceSize = got; // the file got shorter while we read it
     }
     file.close();
-    if (d.sourceBytes.isEmpty())
+    if (d.sourceSize == 0)
         return fail(tr("文件是空的：") + path);
 
     zip_error_t zerror;
     zip_error_init(&zerror);
-    d.source = zip_source_buffer_create(d.sourceBytes.constData(), zip_uint64_t(d.sourceBytes.size()), 0, &zerror);
+    d.source = zip_source_buffer_create(d.sourceData, zip_uint64_t(d.sourceSize), 0, &zerror);
     if (!d.source) {
         const QString why = zipErrorText(&zerror);
         zip_error_fini(&zerror);
@@ -287,7 +298,7 @@ std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, 
     const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     // The compressed bytes lie inside the file, which is in memory: a larger size is a lie.
     if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
-        st.comp_size > zip_uint64_t(sourceBytes.size())) {
+        st.comp_size > zip_uint64_t(sourceSize)) {
         *done = false;
         return std::nullopt;
     }
