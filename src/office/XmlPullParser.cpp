@@ -141,7 +141,12 @@ bool XmlPullParser::fill()
     const qsizetype pAt = m_begin ? qsizetype(m_p - m_begin) - drop : 0;
     const qsizetype captureAt = m_capture ? qsizetype(m_capture - m_begin) - drop : -1;
     const qsizetype tagAt = m_begin && m_tagBegin >= keep ? qsizetype(m_tagBegin - m_begin) - drop : 0;
-    m_window.remove(0, drop);
+    // The bytes kept go to the front of the window, which keeps its memory (remove() would leave the
+    // room at the front, and the next resize() would take new memory for the back).
+    const qsizetype kept = m_window.size() - drop;
+    if (drop > 0 && kept > 0)
+        std::memmove(m_window.data(), m_window.constData() + drop, size_t(kept));
+    m_window.resize(kept);
     m_dropped += drop;
     // A construct still unfinished after the last piece (a long text) asks for twice as much each
     // time, so that it is scanned a few times over, not once per piece.
