@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/stat.h>
 #include <vector>
@@ -92,7 +93,11 @@ struct OoxmlPackage::Impl
     }
 
     bool findEntry(const QString& name, zip_uint64_t* index, zip_stat_t* st, QString* error) const;
-    std::optional<QByteArray> readDeflated(const QString& name, QString* error, bool* done);
+    // The memory for a part's bytes: at least its size.
+    using Allocate = std::function<char*(qint64 size)>;
+    bool readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error, bool* done);
+    bool readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate, qint64* size,
+                   QString* error);
 
     QString actualName(const QString& name) const
     {
@@ -228,28 +233,76 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     const auto p = d->pending.constFind(d->actualName(name));
     if (p != d->pending.constEnd() && !d->removed.contains(p.key()))
         return p.value();
-    bool done = false;
-    std::optional<QByteArray> whole = d->readDeflated(name, error, &done);
-    if (done)
-        return whole;
-    std::unique_ptr<OoxmlPartReader> reader = openPart(name, error);
-    if (!reader)
+    QByteArray bytes;
+    qint64 size = 0;
+    const bool read = d->readWhole(
+        name, *this,
+        [&bytes](qint64 n) {
+            bytes = QByteArray(qsizetype(n), Qt::Uninitialized);
+            return bytes.data();
+        },
+        &size, error);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes(qsizetype(reader->size()), Qt::Uninitialized);
-    FirstTouch::mapForWriting(bytes.data(), bytes.size());
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
+std::optional<OoxmlPartBlock> OoxmlPackage::readLargePart(const QString& name, QString* error) const
+{
+    OoxmlPartBlock part;
+    const bool read = d->readWhole(
+        name, *this,
+        [&part](qint64 n) {
+            part.block = FirstTouch::makeLargeBlock(size_t(n));
+            return part.block.get();
+        },
+        &part.size, error);
+    if (!read)
+        return std::nullopt;
+    return part;
+}
+
+// A part whole (pending changes included): deflated parts in one call, the others through a reader.
+bool OoxmlPackage::Impl::readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate,
+                                   qint64* size, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString n = actualName(name);
+    if (const auto p = pending.constFind(n); p != pending.constEnd() && !removed.contains(n)) {
+        char* out = allocate(p.value().size());
+        if (!out)
+            return fail(tr("内存不足，无法读取部件：") + name);
+        std::memcpy(out, p.value().constData(), size_t(p.value().size()));
+        *size = p.value().size();
+        return true;
+    }
+    bool done = false;
+    const bool inflated = readDeflated(name, allocate, size, error, &done);
+    if (done)
+        return inflated;
+    std::unique_ptr<OoxmlPartReader> reader = package.openPart(name, error);
+    if (!reader)
+        return false;
+    char* out = allocate(reader->size());
+    if (!out)
+        return fail(tr("内存不足，无法读取部件：") + name);
+    FirstTouch::mapForWriting(out, reader->size());
     qint64 got = 0;
     for (;;) {
-        const qint64 n = reader->read(bytes.data() + got, qint64(bytes.size()) - got);
-        if (n < 0) {
-            if (error)
-                *error = reader->error();
-            return std::nullopt;
-        }
+        const qint64 n = reader->read(out + got, reader->size() - got);
+        if (n < 0)
+            return fail(reader->error());
         if (n == 0)
             break;
         got += n;
     }
-    return bytes;
+    *size = got;
+    return true;
 }
 
 // The archive entry of a part that is neither pending nor removed, with the checks every read
@@ -279,34 +332,39 @@ bool OoxmlPackage::Impl::findEntry(const QString& name, zip_uint64_t* index, zip
 // than unpacking it piece by piece), under the same guards as the reader: never more than the
 // declared size, and an error when it holds fewer or more bytes or its checksum fails. *done is
 // false when the part is left to the reader (pending, stored, or without sizes to trust).
-std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, QString* error, bool* done)
+bool OoxmlPackage::Impl::readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error,
+                                     bool* done)
 {
     *done = false;
     const QString n = actualName(name);
     if (removed.contains(n) || pending.contains(n) || !indexOf.contains(n))
-        return std::nullopt;
+        return false;
     *done = true;
-    auto fail = [error](const QString& why) -> std::optional<QByteArray> {
+    auto fail = [error](const QString& why) {
         if (error)
             *error = why;
-        return std::nullopt;
+        return false;
     };
     zip_uint64_t index = 0;
     zip_stat_t st;
     if (!findEntry(name, &index, &st, error))
-        return std::nullopt;
+        return false;
     const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     // The compressed bytes lie inside the file, which is in memory: a larger size is a lie.
     if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
         st.comp_size > zip_uint64_t(sourceSize)) {
         *done = false;
-        return std::nullopt;
+        return false;
     }
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!file)
         return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(archive)));
-    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, packed.data(), st.comp_size);
+    const FirstTouch::LargeBlock packed = FirstTouch::makeLargeBlock(size_t(st.comp_size));
+    if (!packed) {
+        zip_fclose(file);
+        return fail(tr("内存不足，无法读取部件：") + name);
+    }
+    const zip_int64_t got = zip_fread(file, packed.get(), st.comp_size);
     const QString readError = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
     zip_fclose(file);
     const QString damaged = tr("部件已损坏：") + name + u' ';
@@ -315,10 +373,12 @@ std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, 
     if (!inflater && !(inflater = libdeflate_alloc_decompressor()))
         return fail(tr("内存不足，无法读取部件：") + name);
 
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    FirstTouch::mapForWriting(bytes.data(), bytes.size());
+    char* bytes = allocate(qint64(st.size));
+    if (!bytes)
+        return fail(tr("内存不足，无法读取部件：") + name);
+    FirstTouch::mapForWriting(bytes, qint64(st.size));
     size_t unpacked = 0;
-    switch (libdeflate_deflate_decompress(inflater, packed.constData(), size_t(got), bytes.data(), size_t(bytes.size()),
+    switch (libdeflate_deflate_decompress(inflater, packed.get(), size_t(got), bytes, size_t(st.size),
                                           &unpacked)) {
     case LIBDEFLATE_SUCCESS:
         break;
@@ -329,9 +389,10 @@ std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, 
     }
     if (unpacked < size_t(st.size))
         return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(qint64(st.size)));
-    if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
+    if (libdeflate_crc32(0, bytes, size_t(st.size)) != st.crc)
         return fail(damaged + tr("校验和不符"));
-    return bytes;
+    *size = qint64(st.size);
+    return true;
 }
 
 std::unique_ptr<OoxmlPartReader> OoxmlPackage::openPart(const QString& name, QString* error) const

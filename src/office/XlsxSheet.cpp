@@ -174,6 +174,26 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPacka
     std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
     if (!reader)
         return nullptr;
+    // A part of usual size is unpacked whole in one call (several times faster than piece by piece,
+    // and no second thread is needed) and parsed in place.
+    if (reader->size() < StreamedFrom) {
+        reader.reset();
+        std::optional<OoxmlPartBlock> whole = package.readLargePart(part, error);
+        if (!whole)
+            return nullptr;
+        const uchar* head = reinterpret_cast<const uchar*>(whole->data());
+        if (whole->size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+            return load(name, QByteArray(whole->data(), qsizetype(whole->size)), book, error, maxCells);
+        std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
+        sheet->m_name = name;
+        sheet->m_book = book;
+        sheet->m_package = &package;
+        sheet->m_part = part;
+        XmlPullParser parser(whole->data(), whole->data() + whole->size);
+        if (!sheet->readCells(parser, whole->size, error, maxCells))
+            return nullptr;
+        return sheet;
+    }
     // A part in UTF-16 is read whole and converted.
     char head[2] = {0, 0};
     const qint64 got = reader->read(head, 2);

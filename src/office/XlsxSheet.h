@@ -36,8 +36,12 @@ public:
     // maxCells cells, or a cell no spreadsheet can hold (past XFD1048576).
     static std::unique_ptr<XlsxSheet> load(const QString& name, QByteArray xml, const XlsxBookData* book,
                                            QString* error = nullptr, qint64 maxCells = MaxCells);
-    // The same, streaming the part from the package without holding its text: the package must
-    // outlive the sheet, which asks it for the text again at the first change.
+    // Parts this large unpacked are streamed from the package, their text never held whole; smaller
+    // ones are unpacked whole for the load.
+    static constexpr qint64 StreamedFrom = qint64(8) << 20;
+
+    // The same, from a part of the package (see StreamedFrom): the package must outlive the sheet,
+    // which asks it for the text again at the first change.
     static std::unique_ptr<XlsxSheet> load(const QString& name, const OoxmlPackage& package, const QString& part,
                                            const XlsxBookData* book, QString* error = nullptr,
                                            qint64 maxCells = MaxCells);

@@ -201,6 +201,16 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
     std::optional<OoxmlPackage> package = OoxmlPackage::open(dir.file(QStringLiteral("good.xlsx")));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->readPart(QStringLiteral("a.xml")), data);
+    // The same into a block of its own, deflated or stored.
+    std::optional<OoxmlPartBlock> block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    dir.writeBytes(QStringLiteral("stored.xlsx"), makeZip(dir, {{"a.xml", data}}));
+    std::optional<OoxmlPackage> stored = OoxmlPackage::open(dir.file(QStringLiteral("stored.xlsx")));
+    ASSERT_TRUE(stored);
+    block = stored->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
 
     struct Case
     {
@@ -233,6 +243,9 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
         EXPECT_FALSE(part) << c.what;
         EXPECT_TRUE(error.contains(QStringLiteral("a.xml"))) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << c.what << ": " << error.toStdString();
+        QString blockError;
+        EXPECT_FALSE(package->readLargePart(QStringLiteral("a.xml"), &blockError)) << c.what;
+        EXPECT_EQ(blockError, error) << c.what;
     }
 }
 

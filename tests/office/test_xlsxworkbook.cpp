@@ -464,6 +464,7 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
     QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     QByteArray rows;
     const int count = 3000;
+    const qsizetype longText = qsizetype(XlsxSheet::StreamedFrom / 3);
     for (int i = 1; i <= count; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray pad(i % 37, 'x');
@@ -477,13 +478,14 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
         rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><r><rPr><i/></rPr><t>内" + pad + "</t></r></is></c>";
         rows += "<!-- " + pad + " --><c r=\"D" + n + "\" t=\"str\"><f>A1</f><v>&lt;" + pad + "&gt;</v></c>";
         rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c>";
-        if (i == 2) // a text far longer than a piece
-            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(400000) + "&amp;</v></c>";
+        if (i == 2) // a text far longer than a piece, making the part one that is streamed
+            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(longText) + "&amp;</v></c>";
         rows += "</row>";
     }
     shared += "</sst>";
     const QByteArray sheetXml = worksheet(rows);
     ASSERT_GT(sheetXml.size() - 1200000, 4 * 64 * 1024);
+    ASSERT_GE(sheetXml.size(), XlsxSheet::StreamedFrom);
     ASSERT_GT(shared.size(), 2 * 64 * 1024);
 
     XlsxWorkbook created = XlsxWorkbook::create({QStringLiteral("S")});
@@ -511,7 +513,7 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
     ASSERT_NE(streamed, nullptr) << error.toStdString();
     ASSERT_EQ(streamed->lastRow(), count);
     ASSERT_EQ(streamed->lastColumn(), 6);
-    EXPECT_EQ(streamed->text(2, 6), QString(400000, u'长') + u'&');
+    EXPECT_EQ(streamed->text(2, 6), QString(longText, u'长') + u'&');
     const NumberFormat money(QStringLiteral("#,##0.00"));
     auto expectedText = [&](int i, int column) -> QString {
         const QString n = QString::number(i);
