@@ -111,7 +111,9 @@ private:
     };
     struct Content;
 
-    bool readCells(XmlPullParser& parser, qint64 size, QString* error, qint64 maxCells);
+    struct Tail;
+    bool readCellsOf(const char* text, qint64 size, QString* error, qint64 maxCells);
+    bool readCells(XmlPullParser& parser, qint64 size, QString* error, qint64 maxCells, Tail* tail = nullptr);
     bool content(int row, int column, Content& out) const;
     static pugi::xml_node inlineItem(const Content& c, pugi::xml_document& scratch);
     void makeEditable();

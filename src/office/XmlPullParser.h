@@ -24,6 +24,11 @@ public:
 
     XmlPullParser(const char* begin, const char* end);
     explicit XmlPullParser(Source source);
+    // Bytes in memory that begin inside elements already open: a stretch of a larger document whose
+    // beginning another parser reads. open holds the names of those elements, outermost first, and
+    // offset says where the bytes stand in the document (for the positions errors give). It reads
+    // the stretch as a parser of the whole document would, once that stood there with those open.
+    XmlPullParser(const char* begin, const char* end, const std::vector<std::string>& open, qint64 offset);
 
     Event next();
     // After StartElement: reads the rest of the element up to and including its end tag.
@@ -53,6 +58,13 @@ public:
     bool isCData() const { return m_cdata; }
     // Elements open around the last event (the element itself included after StartElement).
     int depth() const { return int(m_depth); }
+    // Their names, outermost first.
+    std::vector<std::string> openElements() const
+    {
+        return std::vector<std::string>(m_stack.begin(), m_stack.begin() + std::ptrdiff_t(m_depth));
+    }
+    // After StartElement: where its tag begins in the bytes (valid as the views are).
+    const char* tagBegin() const { return m_tagBegin; }
     // After StartElement: keeps the element's XML from its start tag on, until endCapture(), which
     // gives it (valid until the next call of next()).
     void beginCapture() { m_capture = m_tagBegin; }
