@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
@@ -44,15 +47,44 @@ size_t roundedToHugePages(size_t bytes)
     return (bytes + HugePage - 1) & ~(HugePage - 1);
 }
 
+// Blocks given back are kept for the next ones of the same length (the next file read), up to this
+// much, as malloc keeps what it was given back: taken again, they cost no fault.
+constexpr size_t KeptAtMost = size_t(16) << 20;
+
+struct KeptBlocks
+{
+    std::mutex mutex;
+    std::vector<std::pair<void*, size_t>> blocks; // block, length
+    size_t bytes = 0;
+};
+
+KeptBlocks& kept()
+{
+    static KeptBlocks* blocks = new KeptBlocks(); // never destroyed: blocks may be given back at exit
+    return *blocks;
+}
+
 } // namespace
 
 void* allocateLarge(size_t bytes)
 {
     if (bytes < LargeBlockFrom || bytes > size_t(1) << 40)
         return std::malloc(bytes == 0 ? 1 : bytes);
+    const size_t length = roundedToHugePages(bytes);
+    {
+        KeptBlocks& k = kept();
+        std::lock_guard lock(k.mutex);
+        for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it) {
+            if (it->second == length) {
+                void* block = it->first;
+                k.bytes -= length;
+                k.blocks.erase(it);
+                return block;
+            }
+        }
+    }
     // Huge pages are used only at addresses aligned to their size: a mapping one huge page larger
     // than the block, cut to the aligned part.
-    const size_t length = roundedToHugePages(bytes);
     void* mapped = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return nullptr;
@@ -72,10 +104,21 @@ void freeLarge(void* block, size_t bytes)
 {
     if (!block)
         return;
-    if (bytes < LargeBlockFrom || bytes > size_t(1) << 40)
+    if (bytes < LargeBlockFrom || bytes > size_t(1) << 40) {
         std::free(block);
-    else
-        munmap(block, roundedToHugePages(bytes));
+        return;
+    }
+    const size_t length = roundedToHugePages(bytes);
+    {
+        KeptBlocks& k = kept();
+        std::lock_guard lock(k.mutex);
+        if (k.bytes + length <= KeptAtMost) {
+            k.blocks.emplace_back(block, length);
+            k.bytes += length;
+            return;
+        }
+    }
+    munmap(block, length);
 }
 
 #else
