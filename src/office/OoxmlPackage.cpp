@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <vector>
@@ -82,8 +83,35 @@ struct OoxmlPackage::Impl
     QSet<QString> removed;
     libdeflate_decompressor* inflater = nullptr; // for whole deflated parts, made at the first
 
+    // The compressed bytes of a deflated part.
+    struct Packed
+    {
+        QString name;
+        FirstTouch::LargeBlock bytes;
+        qint64 packedSize = 0;
+        qint64 size = 0; // unpacked, as declared
+        quint32 crc = 0;
+    };
+    // A part unpacked on a second thread for the readLargePart() that follows (see readAhead()).
+    struct ReadAhead
+    {
+        QString name;
+        Packed packed;
+        OoxmlPartBlock part;
+        bool read = false;
+        QString error;
+        std::thread thread;
+        ~ReadAhead()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    std::unique_ptr<ReadAhead> ahead;
+
     ~Impl()
     {
+        ahead.reset();
         if (inflater)
             libdeflate_free_decompressor(inflater);
         if (archive)
@@ -96,6 +124,9 @@ struct OoxmlPackage::Impl
     // The memory for a part's bytes: at least its size.
     using Allocate = std::function<char*(qint64 size)>;
     bool readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error, bool* done);
+    bool takePacked(const QString& name, Packed& out, QString* error, bool* done);
+    static bool unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate,
+                       qint64* size, QString* error);
     bool readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate, qint64* size,
                    QString* error);
 
@@ -250,6 +281,17 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
 
 std::optional<OoxmlPartBlock> OoxmlPackage::readLargePart(const QString& name, QString* error) const
 {
+    const QString n = d->actualName(name);
+    if (d->ahead && d->ahead->name == n && !d->pending.contains(n) && !d->removed.contains(n)) {
+        const std::unique_ptr<Impl::ReadAhead> ahead = std::move(d->ahead);
+        ahead->thread.join();
+        if (!ahead->read) {
+            if (error)
+                *error = ahead->error;
+            return std::nullopt;
+        }
+        return std::move(ahead->part);
+    }
     OoxmlPartBlock part;
     const bool read = d->readWhole(
         name, *this,
@@ -335,6 +377,21 @@ bool OoxmlPackage::Impl::findEntry(const QString& name, zip_uint64_t* index, zip
 bool OoxmlPackage::Impl::readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error,
                                      bool* done)
 {
+    Packed packed;
+    if (!takePacked(name, packed, error, done))
+        return false;
+    if (!inflater && !(inflater = libdeflate_alloc_decompressor())) {
+        if (error)
+            *error = tr("内存不足，无法读取部件：") + name;
+        return false;
+    }
+    return unpack(packed, inflater, allocate, size, error);
+}
+
+// The compressed bytes of a deflated part, and what it says of itself: the first half of
+// readDeflated(), which needs the archive; the second needs nothing but memory.
+bool OoxmlPackage::Impl::takePacked(const QString& name, Packed& out, QString* error, bool* done)
+{
     *done = false;
     const QString n = actualName(name);
     if (removed.contains(n) || pending.contains(n) || !indexOf.contains(n))
@@ -359,40 +416,85 @@ bool OoxmlPackage::Impl::readDeflated(const QString& name, const Allocate& alloc
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!file)
         return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(archive)));
-    const FirstTouch::LargeBlock packed = FirstTouch::makeLargeBlock(size_t(st.comp_size));
-    if (!packed) {
+    out.name = name;
+    out.bytes = FirstTouch::makeLargeBlock(size_t(st.comp_size));
+    if (!out.bytes) {
         zip_fclose(file);
         return fail(tr("内存不足，无法读取部件：") + name);
     }
-    const zip_int64_t got = zip_fread(file, packed.get(), st.comp_size);
+    const zip_int64_t got = zip_fread(file, out.bytes.get(), st.comp_size);
     const QString readError = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
     zip_fclose(file);
-    const QString damaged = tr("部件已损坏：") + name + u' ';
     if (got < 0)
-        return fail(damaged + readError);
-    if (!inflater && !(inflater = libdeflate_alloc_decompressor()))
-        return fail(tr("内存不足，无法读取部件：") + name);
+        return fail(tr("部件已损坏：") + name + u' ' + readError);
+    out.packedSize = qint64(got);
+    out.size = qint64(st.size);
+    out.crc = st.crc;
+    return true;
+}
 
-    char* bytes = allocate(qint64(st.size));
+bool OoxmlPackage::Impl::unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate,
+                                qint64* size, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString damaged = tr("部件已损坏：") + packed.name + u' ';
+    char* bytes = allocate(packed.size);
     if (!bytes)
-        return fail(tr("内存不足，无法读取部件：") + name);
-    FirstTouch::mapForWriting(bytes, qint64(st.size));
+        return fail(tr("内存不足，无法读取部件：") + packed.name);
+    FirstTouch::mapForWriting(bytes, packed.size);
     size_t unpacked = 0;
-    switch (libdeflate_deflate_decompress(inflater, packed.get(), size_t(got), bytes, size_t(st.size),
-                                          &unpacked)) {
+    switch (libdeflate_deflate_decompress(inflater, packed.bytes.get(), size_t(packed.packedSize), bytes,
+                                          size_t(packed.size), &unpacked)) {
     case LIBDEFLATE_SUCCESS:
         break;
     case LIBDEFLATE_INSUFFICIENT_SPACE:
-        return fail(damaged + tr("解压后多于记录的 %1 字节").arg(qint64(st.size)));
+        return fail(damaged + tr("解压后多于记录的 %1 字节").arg(packed.size));
     default:
         return fail(damaged + tr("压缩数据无效"));
     }
-    if (unpacked < size_t(st.size))
-        return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(qint64(st.size)));
-    if (libdeflate_crc32(0, bytes, size_t(st.size)) != st.crc)
+    if (unpacked < size_t(packed.size))
+        return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(packed.size));
+    if (libdeflate_crc32(0, bytes, size_t(packed.size)) != packed.crc)
         return fail(damaged + tr("校验和不符"));
-    *size = qint64(st.size);
+    *size = packed.size;
     return true;
+}
+
+void OoxmlPackage::readAhead(const QString& name, qint64 from, qint64 below)
+{
+    if (d->ahead || std::thread::hardware_concurrency() < 2)
+        return;
+    zip_uint64_t index = 0;
+    zip_stat_t st;
+    if (!d->findEntry(name, &index, &st, nullptr) || qint64(st.size) < from || qint64(st.size) >= below)
+        return;
+    auto ahead = std::make_unique<Impl::ReadAhead>();
+    bool done = false;
+    if (!d->takePacked(name, ahead->packed, nullptr, &done))
+        return; // left to the reading itself, which says what is wrong
+    ahead->name = d->actualName(name);
+    Impl::ReadAhead* a = ahead.get();
+    ahead->thread = std::thread([a] {
+        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+        if (!inflater) {
+            a->error = tr("内存不足，无法读取部件：") + a->packed.name;
+            return;
+        }
+        a->read = Impl::unpack(
+            a->packed, inflater,
+            [a](qint64 n) {
+                a->part.block = FirstTouch::makeLargeBlock(size_t(n));
+                return a->part.block.get();
+            },
+            &a->part.size, &a->error);
+        libdeflate_free_decompressor(inflater);
+        a->packed.bytes.reset();
+    });
+    d->ahead = std::move(ahead);
 }
 
 std::unique_ptr<OoxmlPartReader> OoxmlPackage::openPart(const QString& name, QString* error) const

@@ -48,6 +48,10 @@ public:
     std::optional<QByteArray> readPart(const QString& name, QString* error = nullptr) const;
     // The same in a block of its own (for large parts: see FirstTouch).
     std::optional<OoxmlPartBlock> readLargePart(const QString& name, QString* error = nullptr) const;
+    // Starts unpacking a deflated part of a size in [from, below) on a second thread, where there is a
+    // second processor, for a readLargePart() of it to come, which then takes the bytes (or the reason
+    // they cannot be had) from there. One part at a time; nothing happens when one is being read ahead.
+    void readAhead(const QString& name, qint64 from, qint64 below);
     // The same part piece by piece, for parts too big to hold whole; the package must outlive it.
     std::unique_ptr<OoxmlPartReader> openPart(const QString& name, QString* error = nullptr) const;
     // Replaces or adds a part; takes effect at save().

@@ -211,6 +211,18 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
     block = stored->readLargePart(QStringLiteral("a.xml"));
     ASSERT_TRUE(block);
     EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    // Unpacked ahead on a second thread: the same; a part written meanwhile: its new bytes.
+    package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+    block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    package = OoxmlPackage::open(dir.file(QStringLiteral("good.xlsx")));
+    ASSERT_TRUE(package);
+    package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+    package->writePart(QStringLiteral("a.xml"), "<new/>");
+    block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), "<new/>");
 
     struct Case
     {
@@ -246,6 +258,12 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
         QString blockError;
         EXPECT_FALSE(package->readLargePart(QStringLiteral("a.xml"), &blockError)) << c.what;
         EXPECT_EQ(blockError, error) << c.what;
+        package = OoxmlPackage::open(dir.file(QStringLiteral("bad.xlsx")));
+        ASSERT_TRUE(package);
+        package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+        blockError.clear();
+        EXPECT_FALSE(package->readLargePart(QStringLiteral("a.xml"), &blockError)) << c.what << " (ahead)";
+        EXPECT_EQ(blockError, error) << c.what << " (ahead)";
     }
 }
 
