@@ -136,7 +136,11 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
             }
         }
         const std::string_view xml = p.endCapture();
-        book.sharedTexts.push_back(OfficeXml::DecodeEscapes(QString::fromUtf8(text)));
+        // Escapes (_xHHHH_) are rare: looked for in the bytes before making the text.
+        if (QByteArrayView(text).contains("_x"))
+            book.sharedTexts.push_back(OfficeXml::DecodeEscapes(QString::fromUtf8(text)));
+        else
+            book.sharedTexts.push_back(QString::fromUtf8(text));
         if (runs) {
             book.sharedRuns.resize(book.sharedTexts.size(), 0);
             book.sharedRuns.back() = quint64(book.sharedRunsXml.size()) | (quint64(xml.size()) << 32);
