@@ -493,6 +493,11 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             // clear() keeps the buffers' memory.
             scratch.clear();
             inlineXml.clear();
+            std::string_view plainValue;
+            if (p.readTextChild("v", &plainValue)) { // the usual <c ...><v>123</v></c>
+                hasValue = true;
+                appendValue(plainValue, false);
+            }
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());

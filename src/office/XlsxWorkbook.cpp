@@ -107,6 +107,9 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
         text.resize(0); // keeps its memory (clear() would free it)
         bool runs = false;
         bool inText = false; // within a <t> of the item or of one of its runs
+        std::string_view plainText;
+        if (p.readTextChild("t", &plainText)) // the usual <si><t>text</t></si>
+            AppendXmlText(plainText, text);
         while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 2) {
             if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                 return fail();

@@ -432,6 +432,27 @@ bool XmlPullParser::readTextOnly(std::string_view* text)
     return true;
 }
 
+bool XmlPullParser::readTextChild(std::string_view name, std::string_view* text)
+{
+    if (m_failed || m_pendingEnd || m_depth == 0)
+        return false;
+    const size_t n = name.size();
+    const char* p = m_p;
+    if (size_t(m_end - p) < 2 * n + 5 || p[0] != '<' || std::memcmp(p + 1, name.data(), n) != 0 || p[n + 1] != '>')
+        return false;
+    const char* textBegin = p + n + 2;
+    const char* lt = static_cast<const char*>(std::memchr(textBegin, '<', size_t(m_end - textBegin)));
+    if (!lt || size_t(m_end - lt) < n + 3 || lt[1] != '/' || std::memcmp(lt + 2, name.data(), n) != 0 ||
+        lt[n + 2] != '>')
+        return false;
+    *text = std::string_view(textBegin, size_t(lt - textBegin));
+    m_tagBegin = lt;
+    m_p = lt + n + 3;
+    m_cdata = false;
+    m_name = name; // as after the child's EndElement
+    return true;
+}
+
 bool XmlPullParser::skipElement()
 {
     const size_t depth = m_depth;

@@ -38,6 +38,12 @@ public:
     // tag is at hand, gives that raw text (valid until the next call of next()) and reads past the
     // end tag, as next() would through Text and EndElement. Otherwise false, with nothing read.
     bool readTextOnly(std::string_view* text);
+    // After StartElement: when the element's content begins with a child of that name written plainly
+    // around text only (<v>text</v>: no attributes, no blanks in its tags), gives that raw text (valid
+    // until the next call of next()) and reads past the child's end tag, as next() would through its
+    // StartElement, Text and EndElement. Otherwise false, with nothing read. The short way through
+    // the values of cells.
+    bool readTextChild(std::string_view name, std::string_view* text);
 
     // StartElement and EndElement: the qualified name; localName() without the prefix.
     std::string_view name() const { return m_name; }

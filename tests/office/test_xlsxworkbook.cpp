@@ -386,6 +386,10 @@ TEST(XlsxSheet, StreamingReadSeesWhatTheSpreadsheetWrote)
         {"blank in an end tag", "<row r=\"1\"><c r=\"A1\"><v>12</v\n></c></row>", 1, 1, "12"},
         {"empty value", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v></v></c></row>", 1, 1, ""},
         {"prefixed names", "<row r=\"1\"><x:c r=\"A1\"><x:v>5</x:v></x:c></row>", 1, 1, "5"},
+        {"value with an attribute", "<row r=\"1\"><c r=\"A1\"><v xml:space=\"preserve\">7</v></c></row>", 1, 1, "7"},
+        {"value before a formula", "<row r=\"1\"><c r=\"A1\"><v>3</v><f>1+2</f></c></row>", 1, 1, "3"},
+        {"value written empty", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v/></c></row>", 1, 1, ""},
+        {"value cut by a longer tag", "<row r=\"1\"><c r=\"A1\"><vv>8</vv><v>9</v></c></row>", 1, 1, "9"},
     };
     for (const Case& c : cases) {
         QString error;
