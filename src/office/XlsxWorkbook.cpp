@@ -107,9 +107,6 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
         text.resize(0); // keeps its memory (clear() would free it)
         bool runs = false;
         bool inText = false; // within a <t> of the item or of one of its runs
-        std::string_view plainText;
-        if (p.readTextChild("t", &plainText)) // the usual <si><t>text</t></si>
-            AppendXmlText(plainText, text);
         while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 2) {
             if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                 return fail();
@@ -139,11 +136,7 @@ bool readSharedStrings(const OoxmlPackage& package, const QString& part, XlsxBoo
             }
         }
         const std::string_view xml = p.endCapture();
-        // Escapes (_xHHHH_) are rare: looked for in the bytes before making the text.
-        if (QByteArrayView(text).contains("_x"))
-            book.sharedTexts.push_back(OfficeXml::DecodeEscapes(QString::fromUtf8(text)));
-        else
-            book.sharedTexts.push_back(QString::fromUtf8(text));
+        book.sharedTexts.push_back(OfficeXml::DecodeEscapes(QString::fromUtf8(text)));
         if (runs) {
             book.sharedRuns.resize(book.sharedTexts.size(), 0);
             book.sharedRuns.back() = quint64(book.sharedRunsXml.size()) | (quint64(xml.size()) << 32);
