@@ -29,15 +29,11 @@ void* allocateLarge(size_t bytes);
 void freeLarge(void* block, size_t bytes);
 
 // For containers of large buffers: std::vector<T, LargeAllocator<T>>.
-template <class T>
-struct LargeAllocator
+template <class T> struct LargeAllocator
 {
     using value_type = T;
     LargeAllocator() noexcept = default;
-    template <class U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept
-    {
-    }
+    template <class U> LargeAllocator(const LargeAllocator<U>&) noexcept {}
     T* allocate(size_t n)
     {
         if (n > size_t(-1) / sizeof(T))
@@ -48,11 +44,7 @@ struct LargeAllocator
         return static_cast<T*>(block);
     }
     void deallocate(T* block, size_t n) noexcept { freeLarge(block, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const LargeAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const LargeAllocator<U>&) const noexcept { return true; }
 };
 
 // A large buffer owned by one object.

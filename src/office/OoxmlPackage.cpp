@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -125,8 +126,8 @@ struct OoxmlPackage::Impl
     using Allocate = std::function<char*(qint64 size)>;
     bool readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error, bool* done);
     bool takePacked(const QString& name, Packed& out, QString* error, bool* done);
-    static bool unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate,
-                       qint64* size, QString* error);
+    static bool unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate, qint64* size,
+                       QString* error);
     bool readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate, qint64* size,
                    QString* error);
 
@@ -375,7 +376,7 @@ bool OoxmlPackage::Impl::findEntry(const QString& name, zip_uint64_t* index, zip
 // declared size, and an error when it holds fewer or more bytes or its checksum fails. *done is
 // false when the part is left to the reader (pending, stored, or without sizes to trust).
 bool OoxmlPackage::Impl::readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error,
-                                     bool* done)
+                                      bool* done)
 {
     Packed packed;
     if (!takePacked(name, packed, error, done))
@@ -408,8 +409,7 @@ bool OoxmlPackage::Impl::takePacked(const QString& name, Packed& out, QString* e
         return false;
     const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     // The compressed bytes lie inside the file, which is in memory: a larger size is a lie.
-    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
-        st.comp_size > zip_uint64_t(sourceSize)) {
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE || st.comp_size > zip_uint64_t(sourceSize)) {
         *done = false;
         return false;
     }
@@ -478,22 +478,26 @@ void OoxmlPackage::readAhead(const QString& name, qint64 from, qint64 below)
         return; // left to the reading itself, which says what is wrong
     ahead->name = d->actualName(name);
     Impl::ReadAhead* a = ahead.get();
-    ahead->thread = std::thread([a] {
-        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-        if (!inflater) {
-            a->error = tr("内存不足，无法读取部件：") + a->packed.name;
-            return;
-        }
-        a->read = Impl::unpack(
-            a->packed, inflater,
-            [a](qint64 n) {
-                a->part.block = FirstTouch::makeLargeBlock(size_t(n));
-                return a->part.block.get();
-            },
-            &a->part.size, &a->error);
-        libdeflate_free_decompressor(inflater);
-        a->packed.bytes.reset();
-    });
+    try {
+        ahead->thread = std::thread([a] {
+            libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+            if (!inflater) {
+                a->error = tr("内存不足，无法读取部件：") + a->packed.name;
+                return;
+            }
+            a->read = Impl::unpack(
+                a->packed, inflater,
+                [a](qint64 n) {
+                    a->part.block = FirstTouch::makeLargeBlock(size_t(n));
+                    return a->part.block.get();
+                },
+                &a->part.size, &a->error);
+            libdeflate_free_decompressor(inflater);
+            a->packed.bytes.reset();
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the part is read when asked for
+    }
     d->ahead = std::move(ahead);
 }
 

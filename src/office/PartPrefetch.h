@@ -47,8 +47,8 @@ private:
     std::vector<int> m_free;   // slots to be filled
     bool m_ended = false;      // the thread has read the last piece (or failed)
     bool m_failed = false;
-    bool m_stop = false;        // the reader side is going away
-    Piece m_current{-1, 0};     // the piece being handed out
+    bool m_stop = false;    // the reader side is going away
+    Piece m_current{-1, 0}; // the piece being handed out
     qint64 m_offset = 0;
     std::thread m_thread;
 };

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -277,8 +278,8 @@ struct XlsxSheet::Tail
     std::vector<std::string> open; // the elements open there (the root and sheetData)
     XlsxSheet sheet;               // the rows and cells it found
     bool started = false;
-    bool read = false;       // it reached the end of the part without a fault
-    bool rowsSorted = true;  // its rows came in order
+    bool read = false;      // it reached the end of the part without a fault
+    bool rowsSorted = true; // its rows came in order
     std::atomic<bool> stop = false;
     std::thread thread;
 
@@ -288,11 +289,15 @@ struct XlsxSheet::Tail
         sheet.m_name = owner.m_name;
         sheet.m_book = owner.m_book;
         open = std::move(openThere);
-        started = true;
-        thread = std::thread([this, maxCells] {
-            XmlPullParser parser(at, end, open, offset);
-            read = sheet.readCells(parser, end - at, nullptr, maxCells, this);
-        });
+        try {
+            thread = std::thread([this, maxCells] {
+                XmlPullParser parser(at, end, open, offset);
+                read = sheet.readCells(parser, end - at, nullptr, maxCells, this);
+            });
+            started = true;
+        } catch (const std::system_error&) {
+            // No second thread to be had: one reading does it all.
+        }
     }
     // Waits for the second thread; stopped, it ends at its next row.
     void finish(bool stopped)

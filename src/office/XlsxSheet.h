@@ -143,7 +143,8 @@ private:
     const OoxmlPackage* m_package = nullptr; // where the text is when it was streamed
     QString m_part;
     std::vector<Row> m_cellRows; // by row, until the first change
-    std::vector<Cell, FirstTouch::LargeAllocator<Cell>> m_cells; // a large sheet's in huge pages
+    // A large sheet's in huge pages (see FirstTouch).
+    std::vector<Cell, FirstTouch::LargeAllocator<Cell>> m_cells;
     QByteArray m_texts; // texts of those cells, UTF-8; inline strings as their XML
     qint64 m_cellCount = 0;
     bool m_editable = false; // from the first change on, the tree below holds the cells

@@ -121,10 +121,8 @@ XmlPullParser::XmlPullParser(const char* begin, const char* end)
     m_attributes.reserve(8);
 }
 
-XmlPullParser::XmlPullParser(const char* begin, const char* end, const std::vector<std::string>& open,
-                             qint64 offset)
-    : m_dropped(offset), m_begin(begin), m_p(begin), m_end(end), m_tagBegin(begin), m_stack(open),
-      m_depth(open.size())
+XmlPullParser::XmlPullParser(const char* begin, const char* end, const std::vector<std::string>& open, qint64 offset)
+    : m_dropped(offset), m_begin(begin), m_p(begin), m_end(end), m_tagBegin(begin), m_stack(open), m_depth(open.size())
 {
     m_stack.reserve(16);
     m_attributes.reserve(8);

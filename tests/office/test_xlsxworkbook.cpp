@@ -466,8 +466,8 @@ namespace {
 QByteArray everyKindRow(int n)
 {
     const QByteArray r = QByteArray::number(n);
-    return "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>甲" + r + " &amp; &#x4E2D;</v></c>" +
-           "<c r=\"B" + r + "\" t=\"inlineStr\"><is><r><t>乙" + r + "</t></r></is></c>" + "<c r=\"C" + r +
+    return "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>甲" + r + " &amp; &#x4E2D;</v></c>" + "<c r=\"B" + r +
+           "\" t=\"inlineStr\"><is><r><t>乙" + r + "</t></r></is></c>" + "<c r=\"C" + r +
            "\" t=\"e\"><v>#N/A</v></c><c r=\"D" + r + "\" t=\"d\"><v>2024-01-02T12:00:00</v></c>" + "<c r=\"E" + r +
            "\"><v>" + r + ".25</v></c><c r=\"F" + r + "\" t=\"s\"><v>" + QByteArray::number(n % 3) + "</v></c>" +
            "<c r=\"G" + r + "\"><v>x" + r + "</v></c><c r=\"H" + r + "\" t=\"b\"><v>1</v></c><c r=\"I" + r +
@@ -523,8 +523,7 @@ TEST(XlsxSheet, LargePartsReadInTwoHalvesLikeInOne)
         {"a guess at a row without a number", "<row spans=\"1:1\"><c><v>5</v></c></row>", "<row spans", beforeLast + 1,
          1, "5"},
         {"rows out of order", "<row r=\"3\"><c r=\"Z3\"><v>33</v></c></row>", "<row r=\"3\">", 3, 26, "33"},
-        {"a guess at a row", "<row r=\"99998\"><c r=\"B99998\"><v>2</v></c></row>", "<row r=\"99998\"", 99998, 2,
-         "2"},
+        {"a guess at a row", "<row r=\"99998\"><c r=\"B99998\"><v>2</v></c></row>", "<row r=\"99998\"", 99998, 2, "2"},
     };
     std::vector<int> rowNumbers = {3, 7, 8, 99998, 99999};
     for (int r = first; r <= afterLast; ++r)
@@ -545,9 +544,8 @@ TEST(XlsxSheet, LargePartsReadInTwoHalvesLikeInOne)
         EXPECT_EQ(sheet->text(c.row, c.column), QString::fromUtf8(c.text)) << c.what;
         EXPECT_EQ(sheet->text(first, 1), QStringLiteral("甲%1 & 中").arg(first)) << c.what;
         EXPECT_EQ(sheet->text(afterLast, 2), QStringLiteral("乙%1").arg(afterLast)) << c.what;
-        EXPECT_EQ(sheet->cellCount(),
-                  9 * qint64(before.count("<row ") + after.count("<row ")) + c.middle.count("<c") -
-                      c.middle.count("<!--") - c.middle.count("CDATA"))
+        EXPECT_EQ(sheet->cellCount(), 9 * qint64(before.count("<row ") + after.count("<row ")) + c.middle.count("<c") -
+                                          c.middle.count("<!--") - c.middle.count("CDATA"))
             << c.what;
         const int lastColumn = sheet->lastColumn();
         QList<QStringList> texts;
