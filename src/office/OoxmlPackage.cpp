@@ -14,6 +14,9 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 #include <vector>
@@ -65,7 +68,12 @@ QString normalisedPartName(const QString& name)
 
 struct OoxmlPackage::Impl
 {
-    QByteArray sourceBytes; // the whole file: the archive reads from memory
+    // The whole file: the archive reads from memory. A file of the usual kind is read into one block
+    // taken at once, the others (a pipe, a device) into a growing array.
+    FirstTouch::LargeBlock fileBlock;
+    QByteArray streamBytes;
+    const char* sourceData = nullptr;
+    qint64 sourceSize = 0;
     zip_source_t* source = nullptr;
     zip_t* archive = nullptr;
     QStringList names;                    // original entries, archive order (directories left out)
@@ -76,8 +84,35 @@ struct OoxmlPackage::Impl
     QSet<QString> removed;
     libdeflate_decompressor* inflater = nullptr; // for whole deflated parts, made at the first
 
+    // The compressed bytes of a deflated part.
+    struct Packed
+    {
+        QString name;
+        FirstTouch::LargeBlock bytes;
+        qint64 packedSize = 0;
+        qint64 size = 0; // unpacked, as declared
+        quint32 crc = 0;
+    };
+    // A part unpacked on a second thread for the readLargePart() that follows (see readAhead()).
+    struct ReadAhead
+    {
+        QString name;
+        Packed packed;
+        OoxmlPartBlock part;
+        bool read = false;
+        QString error;
+        std::thread thread;
+        ~ReadAhead()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    std::unique_ptr<ReadAhead> ahead;
+
     ~Impl()
     {
+        ahead.reset();
         if (inflater)
             libdeflate_free_decompressor(inflater);
         if (archive)
@@ -87,7 +122,14 @@ struct OoxmlPackage::Impl
     }
 
     bool findEntry(const QString& name, zip_uint64_t* index, zip_stat_t* st, QString* error) const;
-    std::optional<QByteArray> readDeflated(const QString& name, QString* error, bool* done);
+    // The memory for a part's bytes: at least its size.
+    using Allocate = std::function<char*(qint64 size)>;
+    bool readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error, bool* done);
+    bool takePacked(const QString& name, Packed& out, QString* error, bool* done);
+    static bool unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate, qint64* size,
+                       QString* error);
+    bool readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate, qint64* size,
+                   QString* error);
 
     QString actualName(const QString& name) const
     {
@@ -126,27 +168,33 @@ std::optional<OoxmlPackage> OoxmlPackage::open(const QString& path, QString* err
     OoxmlPackage package;
     Impl& d = *package.d;
     if (file.isSequential() || file.size() == 0) {
-        d.sourceBytes = file.readAll();
+        d.streamBytes = file.readAll();
+        d.sourceData = d.streamBytes.constData();
+        d.sourceSize = d.streamBytes.size();
     } else {
         // Read into memory mapped at once (readAll() grows its buffer a page fault at a time).
-        d.sourceBytes = QByteArray(qsizetype(file.size()), Qt::Uninitialized);
-        FirstTouch::mapForWriting(d.sourceBytes.data(), d.sourceBytes.size());
+        d.fileBlock = FirstTouch::makeLargeBlock(size_t(file.size()));
+        if (!d.fileBlock)
+            return fail(tr("内存不足，无法读取文件：") + path);
+        char* data = d.fileBlock.get();
+        FirstTouch::mapForWriting(data, file.size());
         qint64 got = 0;
-        while (got < d.sourceBytes.size()) {
-            const qint64 n = file.read(d.sourceBytes.data() + got, d.sourceBytes.size() - got);
+        while (got < file.size()) {
+            const qint64 n = file.read(data + got, file.size() - got);
             if (n <= 0)
                 break;
             got += n;
         }
-        d.sourceBytes.truncate(qsizetype(got)); // the file got shorter while we read it
+        d.sourceData = data;
+        d.sourceSize = got; // the file got shorter while we read it
     }
     file.close();
-    if (d.sourceBytes.isEmpty())
+    if (d.sourceSize == 0)
         return fail(tr("文件是空的：") + path);
 
     zip_error_t zerror;
     zip_error_init(&zerror);
-    d.source = zip_source_buffer_create(d.sourceBytes.constData(), zip_uint64_t(d.sourceBytes.size()), 0, &zerror);
+    d.source = zip_source_buffer_create(d.sourceData, zip_uint64_t(d.sourceSize), 0, &zerror);
     if (!d.source) {
         const QString why = zipErrorText(&zerror);
         zip_error_fini(&zerror);
@@ -217,28 +265,87 @@ std::optional<QByteArray> OoxmlPackage::readPart(const QString& name, QString* e
     const auto p = d->pending.constFind(d->actualName(name));
     if (p != d->pending.constEnd() && !d->removed.contains(p.key()))
         return p.value();
-    bool done = false;
-    std::optional<QByteArray> whole = d->readDeflated(name, error, &done);
-    if (done)
-        return whole;
-    std::unique_ptr<OoxmlPartReader> reader = openPart(name, error);
-    if (!reader)
+    QByteArray bytes;
+    qint64 size = 0;
+    const bool read = d->readWhole(
+        name, *this,
+        [&bytes](qint64 n) {
+            bytes = QByteArray(qsizetype(n), Qt::Uninitialized);
+            return bytes.data();
+        },
+        &size, error);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes(qsizetype(reader->size()), Qt::Uninitialized);
-    FirstTouch::mapForWriting(bytes.data(), bytes.size());
-    qint64 got = 0;
-    for (;;) {
-        const qint64 n = reader->read(bytes.data() + got, qint64(bytes.size()) - got);
-        if (n < 0) {
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
+std::optional<OoxmlPartBlock> OoxmlPackage::readLargePart(const QString& name, QString* error) const
+{
+    const QString n = d->actualName(name);
+    if (d->ahead && d->ahead->name == n && !d->pending.contains(n) && !d->removed.contains(n)) {
+        const std::unique_ptr<Impl::ReadAhead> ahead = std::move(d->ahead);
+        ahead->thread.join();
+        if (!ahead->read) {
             if (error)
-                *error = reader->error();
+                *error = ahead->error;
             return std::nullopt;
         }
+        return std::move(ahead->part);
+    }
+    OoxmlPartBlock part;
+    const bool read = d->readWhole(
+        name, *this,
+        [&part](qint64 n) {
+            part.block = FirstTouch::makeLargeBlock(size_t(n));
+            return part.block.get();
+        },
+        &part.size, error);
+    if (!read)
+        return std::nullopt;
+    return part;
+}
+
+// A part whole (pending changes included): deflated parts in one call, the others through a reader.
+bool OoxmlPackage::Impl::readWhole(const QString& name, const OoxmlPackage& package, const Allocate& allocate,
+                                   qint64* size, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString n = actualName(name);
+    if (const auto p = pending.constFind(n); p != pending.constEnd() && !removed.contains(n)) {
+        char* out = allocate(p.value().size());
+        if (!out)
+            return fail(tr("内存不足，无法读取部件：") + name);
+        std::memcpy(out, p.value().constData(), size_t(p.value().size()));
+        *size = p.value().size();
+        return true;
+    }
+    bool done = false;
+    const bool inflated = readDeflated(name, allocate, size, error, &done);
+    if (done)
+        return inflated;
+    std::unique_ptr<OoxmlPartReader> reader = package.openPart(name, error);
+    if (!reader)
+        return false;
+    char* out = allocate(reader->size());
+    if (!out)
+        return fail(tr("内存不足，无法读取部件：") + name);
+    FirstTouch::mapForWriting(out, reader->size());
+    qint64 got = 0;
+    for (;;) {
+        const qint64 n = reader->read(out + got, reader->size() - got);
+        if (n < 0)
+            return fail(reader->error());
         if (n == 0)
             break;
         got += n;
     }
-    return bytes;
+    *size = got;
+    return true;
 }
 
 // The archive entry of a part that is neither pending nor removed, with the checks every read
@@ -268,59 +375,130 @@ bool OoxmlPackage::Impl::findEntry(const QString& name, zip_uint64_t* index, zip
 // than unpacking it piece by piece), under the same guards as the reader: never more than the
 // declared size, and an error when it holds fewer or more bytes or its checksum fails. *done is
 // false when the part is left to the reader (pending, stored, or without sizes to trust).
-std::optional<QByteArray> OoxmlPackage::Impl::readDeflated(const QString& name, QString* error, bool* done)
+bool OoxmlPackage::Impl::readDeflated(const QString& name, const Allocate& allocate, qint64* size, QString* error,
+                                      bool* done)
+{
+    Packed packed;
+    if (!takePacked(name, packed, error, done))
+        return false;
+    if (!inflater && !(inflater = libdeflate_alloc_decompressor())) {
+        if (error)
+            *error = tr("内存不足，无法读取部件：") + name;
+        return false;
+    }
+    return unpack(packed, inflater, allocate, size, error);
+}
+
+// The compressed bytes of a deflated part, and what it says of itself: the first half of
+// readDeflated(), which needs the archive; the second needs nothing but memory.
+bool OoxmlPackage::Impl::takePacked(const QString& name, Packed& out, QString* error, bool* done)
 {
     *done = false;
     const QString n = actualName(name);
     if (removed.contains(n) || pending.contains(n) || !indexOf.contains(n))
-        return std::nullopt;
+        return false;
     *done = true;
-    auto fail = [error](const QString& why) -> std::optional<QByteArray> {
+    auto fail = [error](const QString& why) {
         if (error)
             *error = why;
-        return std::nullopt;
+        return false;
     };
     zip_uint64_t index = 0;
     zip_stat_t st;
     if (!findEntry(name, &index, &st, error))
-        return std::nullopt;
+        return false;
     const zip_uint64_t needed = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     // The compressed bytes lie inside the file, which is in memory: a larger size is a lie.
-    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE ||
-        st.comp_size > zip_uint64_t(sourceBytes.size())) {
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE || st.comp_size > zip_uint64_t(sourceSize)) {
         *done = false;
-        return std::nullopt;
+        return false;
     }
     zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!file)
         return fail(tr("无法读取部件：") + name + u' ' + QString::fromLocal8Bit(zip_strerror(archive)));
-    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, packed.data(), st.comp_size);
+    out.name = name;
+    out.bytes = FirstTouch::makeLargeBlock(size_t(st.comp_size));
+    if (!out.bytes) {
+        zip_fclose(file);
+        return fail(tr("内存不足，无法读取部件：") + name);
+    }
+    const zip_int64_t got = zip_fread(file, out.bytes.get(), st.comp_size);
     const QString readError = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file)) : QString();
     zip_fclose(file);
-    const QString damaged = tr("部件已损坏：") + name + u' ';
     if (got < 0)
-        return fail(damaged + readError);
-    if (!inflater && !(inflater = libdeflate_alloc_decompressor()))
-        return fail(tr("内存不足，无法读取部件：") + name);
+        return fail(tr("部件已损坏：") + name + u' ' + readError);
+    out.packedSize = qint64(got);
+    out.size = qint64(st.size);
+    out.crc = st.crc;
+    return true;
+}
 
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    FirstTouch::mapForWriting(bytes.data(), bytes.size());
+bool OoxmlPackage::Impl::unpack(const Packed& packed, libdeflate_decompressor* inflater, const Allocate& allocate,
+                                qint64* size, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString damaged = tr("部件已损坏：") + packed.name + u' ';
+    char* bytes = allocate(packed.size);
+    if (!bytes)
+        return fail(tr("内存不足，无法读取部件：") + packed.name);
+    FirstTouch::mapForWriting(bytes, packed.size);
     size_t unpacked = 0;
-    switch (libdeflate_deflate_decompress(inflater, packed.constData(), size_t(got), bytes.data(), size_t(bytes.size()),
-                                          &unpacked)) {
+    switch (libdeflate_deflate_decompress(inflater, packed.bytes.get(), size_t(packed.packedSize), bytes,
+                                          size_t(packed.size), &unpacked)) {
     case LIBDEFLATE_SUCCESS:
         break;
     case LIBDEFLATE_INSUFFICIENT_SPACE:
-        return fail(damaged + tr("解压后多于记录的 %1 字节").arg(qint64(st.size)));
+        return fail(damaged + tr("解压后多于记录的 %1 字节").arg(packed.size));
     default:
         return fail(damaged + tr("压缩数据无效"));
     }
-    if (unpacked < size_t(st.size))
-        return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(qint64(st.size)));
-    if (libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != st.crc)
+    if (unpacked < size_t(packed.size))
+        return fail(damaged + tr("解压后只有 %1 字节，少于记录的 %2 字节").arg(qint64(unpacked)).arg(packed.size));
+    if (libdeflate_crc32(0, bytes, size_t(packed.size)) != packed.crc)
         return fail(damaged + tr("校验和不符"));
-    return bytes;
+    *size = packed.size;
+    return true;
+}
+
+void OoxmlPackage::readAhead(const QString& name, qint64 from, qint64 below)
+{
+    if (d->ahead || std::thread::hardware_concurrency() < 2)
+        return;
+    zip_uint64_t index = 0;
+    zip_stat_t st;
+    if (!d->findEntry(name, &index, &st, nullptr) || qint64(st.size) < from || qint64(st.size) >= below)
+        return;
+    auto ahead = std::make_unique<Impl::ReadAhead>();
+    bool done = false;
+    if (!d->takePacked(name, ahead->packed, nullptr, &done))
+        return; // left to the reading itself, which says what is wrong
+    ahead->name = d->actualName(name);
+    Impl::ReadAhead* a = ahead.get();
+    try {
+        ahead->thread = std::thread([a] {
+            libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+            if (!inflater) {
+                a->error = tr("内存不足，无法读取部件：") + a->packed.name;
+                return;
+            }
+            a->read = Impl::unpack(
+                a->packed, inflater,
+                [a](qint64 n) {
+                    a->part.block = FirstTouch::makeLargeBlock(size_t(n));
+                    return a->part.block.get();
+                },
+                &a->part.size, &a->error);
+            libdeflate_free_decompressor(inflater);
+            a->packed.bytes.reset();
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the part is read when asked for
+    }
+    d->ahead = std::move(ahead);
 }
 
 std::unique_ptr<OoxmlPartReader> OoxmlPackage::openPart(const QString& name, QString* error) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/FirstTouch.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -14,6 +16,15 @@
 // Saving writes every part: replaced or added parts with their new bytes, untouched parts
 // byte for byte as they were; the target file is replaced only once the new one is complete.
 class OoxmlPartReader;
+
+// A part's bytes in a block of their own (huge pages where there are such): for a large part read
+// whole once.
+struct OoxmlPartBlock
+{
+    FirstTouch::LargeBlock block;
+    qint64 size = 0;
+    const char* data() const { return block.get(); }
+};
 
 class OoxmlPackage
 {
@@ -35,6 +46,12 @@ public:
     bool hasPart(const QString& name) const;
     // The bytes of a part (pending changes included); nothing when missing or refused.
     std::optional<QByteArray> readPart(const QString& name, QString* error = nullptr) const;
+    // The same in a block of its own (for large parts: see FirstTouch).
+    std::optional<OoxmlPartBlock> readLargePart(const QString& name, QString* error = nullptr) const;
+    // Starts unpacking a deflated part of a size in [from, below) on a second thread, where there is a
+    // second processor, for a readLargePart() of it to come, which then takes the bytes (or the reason
+    // they cannot be had) from there. One part at a time; nothing happens when one is being read ahead.
+    void readAhead(const QString& name, qint64 from, qint64 below);
     // The same part piece by piece, for parts too big to hold whole; the package must outlive it.
     std::unique_ptr<OoxmlPartReader> openPart(const QString& name, QString* error = nullptr) const;
     // Replaces or adds a part; takes effect at save().

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "office/FirstTouch.h"
+
+#include <QtGlobal>
 
 #include <condition_variable>
 #include <deque>
@@ -19,7 +20,8 @@ class PartPrefetch
 {
 public:
     static constexpr qint64 PieceSize = qint64(256) << 10;
-    static constexpr int MaxPiecesAhead = 4;
+    // The pieces are slots of one block (2 MiB: a huge page where there are such), filled in turn.
+    static constexpr int Pieces = 8;
 
     explicit PartPrefetch(OoxmlPartReader& reader);
     ~PartPrefetch();
@@ -29,17 +31,24 @@ public:
     qint64 read(char* buffer, qint64 max);
 
 private:
+    struct Piece
+    {
+        int slot;
+        qint64 size;
+    };
     void run();
+    char* slot(int index) const { return m_block.get() + qint64(index) * PieceSize; }
 
     OoxmlPartReader& m_reader;
+    FirstTouch::LargeBlock m_block;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_ready;  // unpacked pieces not yet handed out
-    std::vector<QByteArray> m_spare; // pieces handed out, to be filled again (fresh memory costs)
-    bool m_ended = false;            // the thread has read the last piece (or failed)
+    std::deque<Piece> m_ready; // unpacked pieces not yet handed out
+    std::vector<int> m_free;   // slots to be filled
+    bool m_ended = false;      // the thread has read the last piece (or failed)
     bool m_failed = false;
-    bool m_stop = false;  // the reader side is going away
-    QByteArray m_current; // the piece being handed out
+    bool m_stop = false;    // the reader side is going away
+    Piece m_current{-1, 0}; // the piece being handed out
     qint64 m_offset = 0;
     std::thread m_thread;
 };

@@ -11,15 +11,20 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
+// Parts held in memory at least this large are read in two halves at once, on two threads.
+constexpr qint64 TwoHalvesFrom = qint64(1) << 20;
 // Parts at least this large unpacked are read ahead on a second thread.
 constexpr qint64 PrefetchFrom = qint64(1) << 20;
 // The memory reserved for cells is mapped this many bytes ahead of the cells written into it.
@@ -162,8 +167,7 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, QByteArray xml, 
         xml = text.toUtf8();
     }
     sheet->m_bytes = std::move(xml);
-    XmlPullParser parser(sheet->m_bytes.constData(), sheet->m_bytes.constData() + sheet->m_bytes.size());
-    if (!sheet->readCells(parser, sheet->m_bytes.size(), error, maxCells))
+    if (!sheet->readCellsOf(sheet->m_bytes.constData(), sheet->m_bytes.size(), error, maxCells))
         return nullptr;
     return sheet;
 }
@@ -174,6 +178,25 @@ std::unique_ptr<XlsxSheet> XlsxSheet::load(const QString& name, const OoxmlPacka
     std::unique_ptr<OoxmlPartReader> reader = package.openPart(part, error);
     if (!reader)
         return nullptr;
+    // A part of usual size is unpacked whole in one call (several times faster than piece by piece,
+    // and no second thread is needed) and parsed in place.
+    if (reader->size() < StreamedFrom) {
+        reader.reset();
+        std::optional<OoxmlPartBlock> whole = package.readLargePart(part, error);
+        if (!whole)
+            return nullptr;
+        const uchar* head = reinterpret_cast<const uchar*>(whole->data());
+        if (whole->size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+            return load(name, QByteArray(whole->data(), qsizetype(whole->size)), book, error, maxCells);
+        std::unique_ptr<XlsxSheet> sheet(new XlsxSheet());
+        sheet->m_name = name;
+        sheet->m_book = book;
+        sheet->m_package = &package;
+        sheet->m_part = part;
+        if (!sheet->readCellsOf(whole->data(), whole->size, error, maxCells))
+            return nullptr;
+        return sheet;
+    }
     // A part in UTF-16 is read whole and converted.
     char head[2] = {0, 0};
     const qint64 got = reader->read(head, 2);
@@ -241,9 +264,75 @@ int parseInt(std::string_view text, bool* ok)
 
 } // namespace
 
-// One pass over the part: rows, their cells and what each holds, nothing else.
-bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 maxCells)
+// The second half of a large part held in memory, read on a second thread from a row tag near its
+// middle while this thread reads the first half. That row tag is a guess, taken for the real one
+// only when the first half's reading arrives exactly there, between rows of sheetData: the second
+// reading then started as the first would have gone on. Otherwise (the guess lay in a comment, a
+// row there has no number, either reading met something wrong) its work is dropped and the first
+// reading goes on alone, so that results and messages are those of one reading.
+struct XlsxSheet::Tail
 {
+    const char* at = nullptr; // where its first row tag begins
+    const char* end = nullptr;
+    qint64 offset = 0;             // of at in the part
+    std::vector<std::string> open; // the elements open there (the root and sheetData)
+    XlsxSheet sheet;               // the rows and cells it found
+    bool started = false;
+    bool read = false;      // it reached the end of the part without a fault
+    bool rowsSorted = true; // its rows came in order
+    std::atomic<bool> stop = false;
+    std::thread thread;
+
+    ~Tail() { finish(true); }
+    void start(const XlsxSheet& owner, std::vector<std::string> openThere, qint64 maxCells)
+    {
+        sheet.m_name = owner.m_name;
+        sheet.m_book = owner.m_book;
+        open = std::move(openThere);
+        try {
+            thread = std::thread([this, maxCells] {
+                XmlPullParser parser(at, end, open, offset);
+                read = sheet.readCells(parser, end - at, nullptr, maxCells, this);
+            });
+            started = true;
+        } catch (const std::system_error&) {
+            // No second thread to be had: one reading does it all.
+        }
+    }
+    // Waits for the second thread; stopped, it ends at its next row.
+    void finish(bool stopped)
+    {
+        if (thread.joinable()) {
+            stop = stopped;
+            thread.join();
+        }
+    }
+};
+
+// A part held in memory: a large one in two halves at once, where there is a second processor.
+bool XlsxSheet::readCellsOf(const char* text, qint64 size, QString* error, qint64 maxCells)
+{
+    XmlPullParser parser(text, text + size);
+    std::optional<Tail> tail;
+    if (size >= TwoHalvesFrom && std::thread::hardware_concurrency() >= 2) {
+        const std::string_view all(text, size_t(size));
+        const size_t at = all.find("<row ", size_t(size / 2));
+        if (at != std::string_view::npos) {
+            tail.emplace();
+            tail->at = text + at;
+            tail->end = text + size;
+            tail->offset = qint64(at);
+        }
+    }
+    return readCells(parser, size, error, maxCells, tail ? &*tail : nullptr);
+}
+
+// One pass over the part: rows, their cells and what each holds, nothing else. With a tail: the
+// part's second half is read on a second thread (see Tail); a reading of the tail itself (this the
+// tail's sheet) begins at its first row, inside the root and sheetData.
+bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 maxCells, Tail* tail)
+{
+    const bool isTail = tail && &tail->sheet == this;
     // Rows take some 300 bytes in the sheets spreadsheets write, cells at least 16 with a value.
     m_cellRows.reserve(size_t(std::min<qint64>(size / 300, MaxRow)));
     // Room for more cells than there will be costs address space only, not memory.
@@ -253,13 +342,16 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             *error = why;
         return false;
     };
-    XmlPullParser::Event e = p.next();
-    while (e == XmlPullParser::Text)
+    XmlPullParser::Event e = XmlPullParser::StartElement;
+    if (!isTail) {
         e = p.next();
-    if (e == XmlPullParser::Error)
-        return fail(p.errorText());
-    if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
-        return fail(QStringLiteral("不是工作表：") + m_name);
+        while (e == XmlPullParser::Text)
+            e = p.next();
+        if (e == XmlPullParser::Error)
+            return fail(p.errorText());
+        if (e != XmlPullParser::StartElement || p.localName() != "worksheet")
+            return fail(QStringLiteral("不是工作表：") + m_name);
+    }
 
     std::string scratch;   // the value of a cell
     std::string inlineXml; // the XML of its inline string
@@ -308,11 +400,45 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             continue;
         const int depth = p.depth();
         const std::string_view local = p.localName();
-        if (depth == 2 && local == "sheetData")
+        if (depth == 2 && local == "sheetData") {
+            if (tail && !isTail && !tail->started && p.tagBegin() < tail->at)
+                tail->start(*this, p.openElements(), maxCells);
             continue;
+        }
         if (depth == 3 && local == "row") {
+            if (isTail && tail->stop)
+                return false;
             bool present = false;
             const std::string_view r = p.attribute("r", &present);
+            if (isTail && !present && m_cellRows.empty())
+                return false; // its number follows from the rows before
+            if (tail && !isTail && tail->started && p.tagBegin() == tail->at) {
+                tail->finish(false);
+                std::vector<std::string> here = p.openElements();
+                here.pop_back(); // the row
+                if (tail->read && here == tail->open && count + tail->sheet.m_cellCount <= maxCells) {
+                    finishRow();
+                    const XlsxSheet& t = tail->sheet;
+                    rowsSorted = rowsSorted && tail->rowsSorted && t.m_cellRows.front().row > previousRow;
+                    const quint32 firstCell = quint32(m_cells.size());
+                    const quint64 firstText = quint64(m_texts.size());
+                    for (Row row : t.m_cellRows) {
+                        row.first += firstCell;
+                        m_cellRows.push_back(row);
+                    }
+                    m_cells.reserve(m_cells.size() + t.m_cells.size());
+                    for (Cell cell : t.m_cells) {
+                        if (cell.kind == Kind::Str || cell.kind == Kind::Inline || cell.kind == Kind::Error ||
+                            cell.kind == Kind::IsoDate || cell.kind == Kind::Raw)
+                            cell.payload += firstText; // the offset of its text
+                        m_cells.push_back(cell);
+                    }
+                    m_texts.append(t.m_texts);
+                    m_lastColumn = std::max(m_lastColumn, t.m_lastColumn);
+                    count += t.m_cellCount;
+                    break;
+                }
+            }
             int rowNumber = previousRow + 1;
             if (present) {
                 bool ok = false;
@@ -372,6 +498,11 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             // clear() keeps the buffers' memory.
             scratch.clear();
             inlineXml.clear();
+            std::string_view plainValue;
+            if (p.readTextChild("v", &plainValue)) { // the usual <c ...><v>123</v></c>
+                hasValue = true;
+                appendValue(plainValue, false);
+            }
             while ((e = p.next()) != XmlPullParser::EndElement || p.depth() >= 4) {
                 if (e == XmlPullParser::Error || e == XmlPullParser::EndOfDocument)
                     return fail(p.errorText());
@@ -448,10 +579,14 @@ bool XlsxSheet::readCells(XmlPullParser& p, qint64 size, QString* error, qint64 
             return fail(p.errorText());
     }
     finishRow();
+    m_cellCount = count;
+    if (isTail) { // sorted with the rows before it
+        tail->rowsSorted = rowsSorted;
+        return true;
+    }
     if (!rowsSorted)
         std::stable_sort(m_cellRows.begin(), m_cellRows.end(),
                          [](const Row& a, const Row& b) { return a.row < b.row; });
-    m_cellCount = count;
     return true;
 }
 

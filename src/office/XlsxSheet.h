@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/FirstTouch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -34,8 +36,12 @@ public:
     // maxCells cells, or a cell no spreadsheet can hold (past XFD1048576).
     static std::unique_ptr<XlsxSheet> load(const QString& name, QByteArray xml, const XlsxBookData* book,
                                            QString* error = nullptr, qint64 maxCells = MaxCells);
-    // The same, streaming the part from the package without holding its text: the package must
-    // outlive the sheet, which asks it for the text again at the first change.
+    // Parts this large unpacked are streamed from the package, their text never held whole; smaller
+    // ones are unpacked whole for the load.
+    static constexpr qint64 StreamedFrom = qint64(8) << 20;
+
+    // The same, from a part of the package (see StreamedFrom): the package must outlive the sheet,
+    // which asks it for the text again at the first change.
     static std::unique_ptr<XlsxSheet> load(const QString& name, const OoxmlPackage& package, const QString& part,
                                            const XlsxBookData* book, QString* error = nullptr,
                                            qint64 maxCells = MaxCells);
@@ -105,7 +111,9 @@ private:
     };
     struct Content;
 
-    bool readCells(XmlPullParser& parser, qint64 size, QString* error, qint64 maxCells);
+    struct Tail;
+    bool readCellsOf(const char* text, qint64 size, QString* error, qint64 maxCells);
+    bool readCells(XmlPullParser& parser, qint64 size, QString* error, qint64 maxCells, Tail* tail = nullptr);
     bool content(int row, int column, Content& out) const;
     static pugi::xml_node inlineItem(const Content& c, pugi::xml_document& scratch);
     void makeEditable();
@@ -135,7 +143,8 @@ private:
     const OoxmlPackage* m_package = nullptr; // where the text is when it was streamed
     QString m_part;
     std::vector<Row> m_cellRows; // by row, until the first change
-    std::vector<Cell> m_cells;
+    // A large sheet's in huge pages (see FirstTouch).
+    std::vector<Cell, FirstTouch::LargeAllocator<Cell>> m_cells;
     QByteArray m_texts; // texts of those cells, UTF-8; inline strings as their XML
     qint64 m_cellCount = 0;
     bool m_editable = false; // from the first change on, the tree below holds the cells

@@ -53,6 +53,9 @@ QList<Relationship> readRelationships(const OoxmlPackage& package, const QString
     return out;
 }
 
+// The first sheet is unpacked ahead from this size on.
+constexpr qint64 ReadAheadFrom = qint64(1) << 20;
+
 // Shared-string tables up to this size unpacked are read whole, larger ones streamed.
 constexpr qint64 SharedStringsWholeUpTo = qint64(16) << 20;
 
@@ -249,6 +252,9 @@ std::optional<XlsxWorkbook> XlsxWorkbook::open(const QString& path, QString* err
     }
     if (d.sheets.empty())
         return fail(QStringLiteral("工作簿中没有工作表：") + path);
+    // The first sheet is the one read next most often: a large one is unpacked on a second thread
+    // while this one reads the styles and the shared strings.
+    d.package.readAhead(d.sheets.front().part, ReadAheadFrom, XlsxSheet::StreamedFrom);
 
     const QByteArray stylesXml =
         stylesPart.isEmpty() ? QByteArray() : d.package.readPart(stylesPart).value_or(QByteArray());

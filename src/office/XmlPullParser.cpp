@@ -121,6 +121,14 @@ XmlPullParser::XmlPullParser(const char* begin, const char* end)
     m_attributes.reserve(8);
 }
 
+XmlPullParser::XmlPullParser(const char* begin, const char* end, const std::vector<std::string>& open, qint64 offset)
+    : m_dropped(offset), m_begin(begin), m_p(begin), m_end(end), m_tagBegin(begin), m_stack(open), m_depth(open.size())
+{
+    m_stack.reserve(16);
+    m_attributes.reserve(8);
+    m_seenRoot = !open.empty();
+}
+
 XmlPullParser::XmlPullParser(Source source) : XmlPullParser(nullptr, nullptr)
 {
     m_source = std::move(source);
@@ -141,7 +149,12 @@ bool XmlPullParser::fill()
     const qsizetype pAt = m_begin ? qsizetype(m_p - m_begin) - drop : 0;
     const qsizetype captureAt = m_capture ? qsizetype(m_capture - m_begin) - drop : -1;
     const qsizetype tagAt = m_begin && m_tagBegin >= keep ? qsizetype(m_tagBegin - m_begin) - drop : 0;
-    m_window.remove(0, drop);
+    // The bytes kept go to the front of the window, which keeps its memory (remove() would leave the
+    // room at the front, and the next resize() would take new memory for the back).
+    const qsizetype kept = m_window.size() - drop;
+    if (drop > 0 && kept > 0)
+        std::memmove(m_window.data(), m_window.constData() + drop, size_t(kept));
+    m_window.resize(kept);
     m_dropped += drop;
     // A construct still unfinished after the last piece (a long text) asks for twice as much each
     // time, so that it is scanned a few times over, not once per piece.
@@ -414,6 +427,27 @@ bool XmlPullParser::readTextOnly(std::string_view* text)
     m_p = p + 1;
     m_cdata = false;
     m_name = m_stack[--m_depth];
+    return true;
+}
+
+bool XmlPullParser::readTextChild(std::string_view name, std::string_view* text)
+{
+    if (m_failed || m_pendingEnd || m_depth == 0)
+        return false;
+    const size_t n = name.size();
+    const char* p = m_p;
+    if (size_t(m_end - p) < 2 * n + 5 || p[0] != '<' || std::memcmp(p + 1, name.data(), n) != 0 || p[n + 1] != '>')
+        return false;
+    const char* textBegin = p + n + 2;
+    const char* lt = static_cast<const char*>(std::memchr(textBegin, '<', size_t(m_end - textBegin)));
+    if (!lt || size_t(m_end - lt) < n + 3 || lt[1] != '/' || std::memcmp(lt + 2, name.data(), n) != 0 ||
+        lt[n + 2] != '>')
+        return false;
+    *text = std::string_view(textBegin, size_t(lt - textBegin));
+    m_tagBegin = lt;
+    m_p = lt + n + 3;
+    m_cdata = false;
+    m_name = name; // as after the child's EndElement
     return true;
 }
 

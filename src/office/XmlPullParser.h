@@ -24,6 +24,11 @@ public:
 
     XmlPullParser(const char* begin, const char* end);
     explicit XmlPullParser(Source source);
+    // Bytes in memory that begin inside elements already open: a stretch of a larger document whose
+    // beginning another parser reads. open holds the names of those elements, outermost first, and
+    // offset says where the bytes stand in the document (for the positions errors give). It reads
+    // the stretch as a parser of the whole document would, once that stood there with those open.
+    XmlPullParser(const char* begin, const char* end, const std::vector<std::string>& open, qint64 offset);
 
     Event next();
     // After StartElement: reads the rest of the element up to and including its end tag.
@@ -33,6 +38,12 @@ public:
     // tag is at hand, gives that raw text (valid until the next call of next()) and reads past the
     // end tag, as next() would through Text and EndElement. Otherwise false, with nothing read.
     bool readTextOnly(std::string_view* text);
+    // After StartElement: when the element's content begins with a child of that name written plainly
+    // around text only (<v>text</v>: no attributes, no blanks in its tags), gives that raw text (valid
+    // until the next call of next()) and reads past the child's end tag, as next() would through its
+    // StartElement, Text and EndElement. Otherwise false, with nothing read. The short way through
+    // the values of cells.
+    bool readTextChild(std::string_view name, std::string_view* text);
 
     // StartElement and EndElement: the qualified name; localName() without the prefix.
     std::string_view name() const { return m_name; }
@@ -53,6 +64,13 @@ public:
     bool isCData() const { return m_cdata; }
     // Elements open around the last event (the element itself included after StartElement).
     int depth() const { return int(m_depth); }
+    // Their names, outermost first.
+    std::vector<std::string> openElements() const
+    {
+        return std::vector<std::string>(m_stack.begin(), m_stack.begin() + std::ptrdiff_t(m_depth));
+    }
+    // After StartElement: where its tag begins in the bytes (valid as the views are).
+    const char* tagBegin() const { return m_tagBegin; }
     // After StartElement: keeps the element's XML from its start tag on, until endCapture(), which
     // gives it (valid until the next call of next()).
     void beginCapture() { m_capture = m_tagBegin; }

@@ -201,6 +201,28 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
     std::optional<OoxmlPackage> package = OoxmlPackage::open(dir.file(QStringLiteral("good.xlsx")));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->readPart(QStringLiteral("a.xml")), data);
+    // The same into a block of its own, deflated or stored.
+    std::optional<OoxmlPartBlock> block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    dir.writeBytes(QStringLiteral("stored.xlsx"), makeZip(dir, {{"a.xml", data}}));
+    std::optional<OoxmlPackage> stored = OoxmlPackage::open(dir.file(QStringLiteral("stored.xlsx")));
+    ASSERT_TRUE(stored);
+    block = stored->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    // Unpacked ahead on a second thread: the same; a part written meanwhile: its new bytes.
+    package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+    block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), data);
+    package = OoxmlPackage::open(dir.file(QStringLiteral("good.xlsx")));
+    ASSERT_TRUE(package);
+    package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+    package->writePart(QStringLiteral("a.xml"), "<new/>");
+    block = package->readLargePart(QStringLiteral("a.xml"));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(QByteArray(block->data(), qsizetype(block->size)), "<new/>");
 
     struct Case
     {
@@ -233,6 +255,15 @@ TEST(OoxmlPackage, ChecksDeflatedPartsReadWhole)
         EXPECT_FALSE(part) << c.what;
         EXPECT_TRUE(error.contains(QStringLiteral("a.xml"))) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(error.contains(QStringLiteral("No error"))) << c.what << ": " << error.toStdString();
+        QString blockError;
+        EXPECT_FALSE(package->readLargePart(QStringLiteral("a.xml"), &blockError)) << c.what;
+        EXPECT_EQ(blockError, error) << c.what;
+        package = OoxmlPackage::open(dir.file(QStringLiteral("bad.xlsx")));
+        ASSERT_TRUE(package);
+        package->readAhead(QStringLiteral("a.xml"), 0, OoxmlPackage::MaxEntrySize);
+        blockError.clear();
+        EXPECT_FALSE(package->readLargePart(QStringLiteral("a.xml"), &blockError)) << c.what << " (ahead)";
+        EXPECT_EQ(blockError, error) << c.what << " (ahead)";
     }
 }
 

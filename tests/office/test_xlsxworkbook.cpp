@@ -386,6 +386,10 @@ TEST(XlsxSheet, StreamingReadSeesWhatTheSpreadsheetWrote)
         {"blank in an end tag", "<row r=\"1\"><c r=\"A1\"><v>12</v\n></c></row>", 1, 1, "12"},
         {"empty value", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v></v></c></row>", 1, 1, ""},
         {"prefixed names", "<row r=\"1\"><x:c r=\"A1\"><x:v>5</x:v></x:c></row>", 1, 1, "5"},
+        {"value with an attribute", "<row r=\"1\"><c r=\"A1\"><v xml:space=\"preserve\">7</v></c></row>", 1, 1, "7"},
+        {"value before a formula", "<row r=\"1\"><c r=\"A1\"><v>3</v><f>1+2</f></c></row>", 1, 1, "3"},
+        {"value written empty", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v/></c></row>", 1, 1, ""},
+        {"value cut by a longer tag", "<row r=\"1\"><c r=\"A1\"><vv>8</vv><v>9</v></c></row>", 1, 1, "9"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -456,6 +460,139 @@ TEST(XlsxSheet, RefusesWhatCannotBeACell)
     }
 }
 
+namespace {
+
+// A row with every kind of cell the reading keeps.
+QByteArray everyKindRow(int n)
+{
+    const QByteArray r = QByteArray::number(n);
+    return "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>甲" + r + " &amp; &#x4E2D;</v></c>" + "<c r=\"B" + r +
+           "\" t=\"inlineStr\"><is><r><t>乙" + r + "</t></r></is></c>" + "<c r=\"C" + r +
+           "\" t=\"e\"><v>#N/A</v></c><c r=\"D" + r + "\" t=\"d\"><v>2024-01-02T12:00:00</v></c>" + "<c r=\"E" + r +
+           "\"><v>" + r + ".25</v></c><c r=\"F" + r + "\" t=\"s\"><v>" + QByteArray::number(n % 3) + "</v></c>" +
+           "<c r=\"G" + r + "\"><v>x" + r + "</v></c><c r=\"H" + r + "\" t=\"b\"><v>1</v></c><c r=\"I" + r +
+           "\" s=\"1\"/></row>";
+}
+
+// Rows first to last (as many as make the bytes), each with every kind of cell.
+QByteArray everyKindRows(int first, qsizetype bytes)
+{
+    QByteArray rows;
+    for (int n = first; rows.size() < bytes; ++n)
+        rows += everyKindRow(n);
+    return rows;
+}
+
+// The number in "XML 格式错误（位置 N）".
+qint64 errorPosition(const QString& error)
+{
+    const qsizetype at = error.indexOf(QStringLiteral("位置 "));
+    return at < 0 ? -1 : QStringView(error).mid(at + 3).split(u'）').front().toLongLong();
+}
+
+} // namespace
+
+// A large part is read in two halves at once, the second from a row tag looked for from its middle.
+// Wherever that guess lands, the cells, the order of the rows and the messages are those of one
+// reading: checked against the tree built for writing, and against small parts with the same rows.
+TEST(XlsxSheet, LargePartsReadInTwoHalvesLikeInOne)
+{
+    XlsxBookData book;
+    book.sharedTexts = {QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二")};
+    const qsizetype half = 700 * 1024;
+    const int first = 1000;
+    const QByteArray before = everyKindRows(first, half);
+    const int beforeLast = first + int(before.count("<row ")) - 1;
+    const QByteArray after = everyKindRows(beforeLast + 100, half);
+    const int afterLast = beforeLast + 100 + int(after.count("<row ")) - 1;
+    struct Case
+    {
+        const char* what;
+        QByteArray middle;  // what lies between the two runs of rows
+        QByteArray guessed; // the second half is guessed to begin at the first row tag from this on
+        int row;            // a cell to look at
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a guess in a comment", "<!-- <row r=\"7\"><c r=\"A7\"><v>9</v></c></row> -->", "<!-- <row", 7, 1, ""},
+        {"a guess in CDATA",
+         "<row r=\"99999\"><c r=\"A99999\" t=\"str\"><v><![CDATA[<row r=\"8\"><c r=\"A8\"><v>1</v></c></row>]]></v>"
+         "</c></row>",
+         "[<row", 99999, 1, "<row r=\"8\"><c r=\"A8\"><v>1</v></c></row>"},
+        {"a guess at a row without a number", "<row spans=\"1:1\"><c><v>5</v></c></row>", "<row spans", beforeLast + 1,
+         1, "5"},
+        {"rows out of order", "<row r=\"3\"><c r=\"Z3\"><v>33</v></c></row>", "<row r=\"3\">", 3, 26, "33"},
+        {"a guess at a row", "<row r=\"99998\"><c r=\"B99998\"><v>2</v></c></row>", "<row r=\"99998\"", 99998, 2, "2"},
+    };
+    std::vector<int> rowNumbers = {3, 7, 8, 99998, 99999};
+    for (int r = first; r <= afterLast; ++r)
+        rowNumbers.push_back(r);
+    for (const Case& c : cases) {
+        // A comment at the end moves the middle of the bytes onto the guess.
+        QByteArray xml;
+        for (int pad = 0; pad < 4096; ++pad) {
+            xml = worksheet(before + c.middle + after + "<!--" + QByteArray(pad, 'x') + "-->");
+            if (xml.indexOf("<row ", xml.size() / 2) >= xml.indexOf(c.guessed, xml.indexOf(c.middle)))
+                break;
+        }
+        const qsizetype guessed = xml.indexOf(c.guessed, xml.indexOf(c.middle));
+        ASSERT_EQ(xml.indexOf("<row ", xml.size() / 2), xml.indexOf("<row ", guessed)) << c.what;
+        QString error;
+        auto sheet = XlsxSheet::load(QStringLiteral("S"), xml, &book, &error);
+        ASSERT_TRUE(sheet) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(sheet->text(c.row, c.column), QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(sheet->text(first, 1), QStringLiteral("甲%1 & 中").arg(first)) << c.what;
+        EXPECT_EQ(sheet->text(afterLast, 2), QStringLiteral("乙%1").arg(afterLast)) << c.what;
+        EXPECT_EQ(sheet->cellCount(), 9 * qint64(before.count("<row ") + after.count("<row ")) + c.middle.count("<c") -
+                                          c.middle.count("<!--") - c.middle.count("CDATA"))
+            << c.what;
+        const int lastColumn = sheet->lastColumn();
+        QList<QStringList> texts;
+        for (const int r : rowNumbers) {
+            QStringList row;
+            for (int col = 1; col <= lastColumn; ++col)
+                row << sheet->text(r, col);
+            texts << row;
+        }
+        // The tree built for writing reads the same.
+        sheet->setText(first, lastColumn, sheet->text(first, lastColumn));
+        for (size_t i = 0; i < rowNumbers.size(); ++i) {
+            for (int col = 1; col <= lastColumn; ++col)
+                ASSERT_EQ(sheet->text(rowNumbers[i], col), texts[qsizetype(i)][col - 1])
+                    << c.what << " " << rowNumbers[i] << "," << col;
+        }
+    }
+
+    // Faults in either half give the messages of one reading, at the same places.
+    const QByteArray bad[] = {"<row r=\"5\"><c r=\"XFE5\"><v>1</v></c></row>",
+                              "<row r=\"5\"><c r=\"A5\"><v>1</vv></c></row>",
+                              "<row r=\"5\"><c r=\"A5\" t=\"str\"><v>a<!-- x --></v></c></row><row r=\"0\"/>"};
+    for (const QByteArray& row : bad) {
+        QString small;
+        EXPECT_FALSE(XlsxSheet::load(QStringLiteral("S"), worksheet(row), &book, &small));
+        for (const bool inSecondHalf : {false, true}) {
+            const QByteArray rows = inSecondHalf ? before + after + row + before : before + row + after + after;
+            const qsizetype shift = inSecondHalf ? before.size() + after.size() : before.size();
+            QString large;
+            EXPECT_FALSE(XlsxSheet::load(QStringLiteral("S"), worksheet(rows), &book, &large)) << row.constData();
+            EXPECT_EQ(QString(large).replace(QString::number(errorPosition(large)), QString()),
+                      QString(small).replace(QString::number(errorPosition(small)), QString()))
+                << row.constData();
+            if (errorPosition(small) >= 0) {
+                EXPECT_EQ(errorPosition(large), errorPosition(small) + shift) << row.constData();
+            }
+        }
+    }
+    // The cells of both halves count against the bound together.
+    const QByteArray xml = worksheet(before + after);
+    const qint64 all = 9 * qint64(before.count("<row ") + after.count("<row "));
+    QString error;
+    EXPECT_TRUE(XlsxSheet::load(QStringLiteral("S"), xml, &book, &error, all)) << error.toStdString();
+    EXPECT_FALSE(XlsxSheet::load(QStringLiteral("S"), xml, &book, &error, all - 1));
+    EXPECT_TRUE(error.contains(QStringLiteral("单元格太多"))) << error.toStdString();
+}
+
 // Parts larger than the pieces they are streamed in: every kind of cell, its markup cut at every
 // place by the piece boundaries, reads as written.
 TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
@@ -464,6 +601,7 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
     QByteArray shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     QByteArray rows;
     const int count = 3000;
+    const qsizetype longText = qsizetype(XlsxSheet::StreamedFrom / 3);
     for (int i = 1; i <= count; ++i) {
         const QByteArray n = QByteArray::number(i);
         const QByteArray pad(i % 37, 'x');
@@ -477,13 +615,14 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
         rows += "<c r=\"C" + n + "\" t=\"inlineStr\"><is><r><rPr><i/></rPr><t>内" + pad + "</t></r></is></c>";
         rows += "<!-- " + pad + " --><c r=\"D" + n + "\" t=\"str\"><f>A1</f><v>&lt;" + pad + "&gt;</v></c>";
         rows += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(i % 2) + "</v></c>";
-        if (i == 2) // a text far longer than a piece
-            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(400000) + "&amp;</v></c>";
+        if (i == 2) // a text far longer than a piece, making the part one that is streamed
+            rows += "<c r=\"F2\" t=\"str\"><v>" + QByteArray("长").repeated(longText) + "&amp;</v></c>";
         rows += "</row>";
     }
     shared += "</sst>";
     const QByteArray sheetXml = worksheet(rows);
     ASSERT_GT(sheetXml.size() - 1200000, 4 * 64 * 1024);
+    ASSERT_GE(sheetXml.size(), XlsxSheet::StreamedFrom);
     ASSERT_GT(shared.size(), 2 * 64 * 1024);
 
     XlsxWorkbook created = XlsxWorkbook::create({QStringLiteral("S")});
@@ -511,7 +650,7 @@ TEST(XlsxSheet, StreamedPartsReadLikeWholeOnes)
     ASSERT_NE(streamed, nullptr) << error.toStdString();
     ASSERT_EQ(streamed->lastRow(), count);
     ASSERT_EQ(streamed->lastColumn(), 6);
-    EXPECT_EQ(streamed->text(2, 6), QString(400000, u'长') + u'&');
+    EXPECT_EQ(streamed->text(2, 6), QString(longText, u'长') + u'&');
     const NumberFormat money(QStringLiteral("#,##0.00"));
     auto expectedText = [&](int i, int column) -> QString {
         const QString n = QString::number(i);
