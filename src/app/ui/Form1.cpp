@@ -635,8 +635,9 @@ void Form1::showMode(int mode)
 
 void Form1::Load(const Startup& startup)
 {
-    // Office suite: probed on another thread, reported once the window shows.
-    startOfficeProbe(startup.officeProbe);
+    // Office suite: probed on another thread once the window shows (the probe reads LibreOffice's
+    // configuration, work a first window with two processors to share does not need), reported then.
+    m_officeProbeWork = startup.officeProbe;
 
     // Program folder and its data folders; what a killed save left behind goes.
     CreateDataFolders();
@@ -667,6 +668,7 @@ void Form1::Load(const Startup& startup)
         SetStaysOnTop(this, true);
 
     if (startup.checkScreen && screenTooSmall()) {
+        startOfficeProbe(m_officeProbeWork);
         takeOfficeProbe(true);
         MessageBox::show(QStringLiteral("屏幕分辨率必须在1024*768以上才能正常运行本软件！"), MsgIcon::Error);
         m_loadedOk = false;

@@ -395,6 +395,7 @@ private:
     OptionsContext* m_options;
     ResultDisplay* m_display = nullptr;
     ProjectPanel* m_projectPanel = nullptr;
+    std::function<QString()> m_officeProbeWork; // until the window shows
     std::future<QString> m_officeProbe;
     bool m_loadedOk = true;
     bool m_exiting = false;

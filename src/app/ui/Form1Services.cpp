@@ -25,6 +25,7 @@
 #include <QTextEdit>
 
 #include <chrono>
+#include <utility>
 
 const GeneralOptions& Form1::opts() const { return m_options->values(); }
 
@@ -60,6 +61,8 @@ void Form1::takeOfficeProbe(bool wait)
 
 void Form1::afterFirstShow()
 {
+    if (!m_officeProbe.valid() && m_officeProbeWork)
+        startOfficeProbe(std::exchange(m_officeProbeWork, {}));
     takeOfficeProbe(false);
     // libzip (with the libraries it brings) is opened off the user-interface thread now, so that the first
     // import or print finds it open.

@@ -46,6 +46,7 @@
 
 #include <chrono>
 #include <future>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -109,8 +110,10 @@ private slots:
     {
         std::promise<void> release;
         const std::shared_future<void> released = release.get_future().share();
+        auto probeStarted = std::make_shared<std::atomic<bool>>(false);
         Form1::Startup startup = quietStartup();
-        startup.officeProbe = [released] {
+        startup.officeProbe = [released, probeStarted] {
+            *probeStarted = true;
             released.wait_for(std::chrono::seconds(10));
             return QString();
         };
@@ -121,7 +124,11 @@ private slots:
             return std::unique_ptr<SpeechBackend>();
         });
         f.Load(startup);
+        // Nor does the probe share the processors with the first window: it starts once the window shows.
+        QTest::qSleep(100);
+        QVERIFY(!*probeStarted);
         QTRY_VERIFY(f.isVisible());
+        QTRY_VERIFY(*probeStarted);
         QTRY_VERIFY(!MessageBox::history().isEmpty());
         QVERIFY(visibleAtSpeechSetUp);
         QVERIFY(MessageBox::history().last().contains(QStringLiteral("创建语音引擎失败")));
