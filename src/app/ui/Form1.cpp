@@ -635,8 +635,8 @@ void Form1::showMode(int mode)
 
 void Form1::Load(const Startup& startup)
 {
-    // Office suite: probed on another thread once the window shows (the probe reads LibreOffice's
-    // configuration, work a first window with two processors to share does not need), reported then.
+    // Office suite: probed on another thread once the window has painted (the probe reads LibreOffice's
+    // configuration, work the first window does not need), reported then.
     m_officeProbeWork = startup.officeProbe;
 
     // Program folder and its data folders; what a killed save left behind goes.
@@ -745,7 +745,7 @@ void Form1::TimerShowAdvance_Timer()
     TimerShowAdvance->stop();
     Command显示批量抽取->click();
     show();
-    QTimer::singleShot(0, this, &Form1::afterFirstShow);
+    QTimer::singleShot(500, this, &Form1::afterFirstPaint);
     // With its frame on, a window whose saved place was refused is centred once more.
     QTimer::singleShot(0, this, &Form1::placeOnScreen);
 }
@@ -846,9 +846,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         menu_切换抽取模式->popup(QCursor::pos());
         return true;
     }
-    if (watched == m_display && event->type() == QEvent::Paint && m_deferredPanelsPending) {
-        m_deferredPanelsPending = false;
-        QTimer::singleShot(0, this, &Form1::buildDeferredPanels);
+    if (watched == m_display && event->type() == QEvent::Paint && !m_firstPaintSeen) {
+        m_firstPaintSeen = true;
+        QTimer::singleShot(0, this, &Form1::afterFirstPaint);
     }
     if (watched == m_display && event->type() == QEvent::Resize) {
         const QRect text = m_display->textRect();

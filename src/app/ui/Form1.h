@@ -299,11 +299,17 @@ private:
     void tagLockControls();
 
     // Settings, history and the services of the other subsystems, reached through these calls.
-    // The office probe and the speech engine's set-up run on other threads while the window is made;
-    // what they found, and their messages when they fail, come once the window shows.
+    // The office probe and the speech engine's set-up run on other threads once the window has painted;
+    // what they found, and their messages when they fail, come then.
     void startOfficeProbe(const std::function<QString()>& probe);
     void takeOfficeProbe(bool wait);
     void afterFirstShow();
+    // Once the window has first painted (or, failing a paint, a moment after it shows): the parts left for
+    // later are built and the services that load in the background start, none of them competing with the
+    // first window for the processors.
+    void afterFirstPaint();
+    bool m_firstPaintSeen = false;
+    bool m_afterFirstPaintDone = false;
     void createSpeechEngine();
     void loadGeneralOptions();
     void checkRecordFolders();

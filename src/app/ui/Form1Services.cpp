@@ -59,6 +59,15 @@ void Form1::takeOfficeProbe(bool wait)
                          MsgIcon::Error);
 }
 
+void Form1::afterFirstPaint()
+{
+    if (m_afterFirstPaintDone)
+        return;
+    m_afterFirstPaintDone = true;
+    buildDeferredPanels();
+    afterFirstShow();
+}
+
 void Form1::afterFirstShow()
 {
     if (!m_officeProbe.valid() && m_officeProbeWork)
