@@ -3,7 +3,7 @@
 # Every suite gets LANG=C.UTF-8 and the offscreen platform; each test makes its own temporary program folder.
 # Labels pick a part of the suite (`ctest -L unit`): logic suites are `unit` and widget suites `gui` unless
 # LABELS says otherwise; suites that need LibreOffice or work on office files carry `office`.
-# The program's plugins (libsortilo_media.so, libsortilo_network.so) are loaded from build/app, where the program finds them.
+# The program's plugins (libsortilo_media.so, libsortilo_network.so, libsortilo_print.so) are loaded from build/app, where the program finds them.
 set(SORTILO_TEST_ENV "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "QT_QPA_PLATFORM=offscreen"
     "SORTILO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" "SORTILO_PLUGIN_DIR=${SORTILO_APP_DIR}")
 
@@ -16,7 +16,7 @@ function(sortilo_add_gtest name)
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sortilo_testsupport GTest::gtest GTest::gmock sortilo_warnings)
     target_compile_definitions(${name} PRIVATE SORTILO_TEST_PLUGIN_DIR="${SORTILO_APP_DIR}")
-    add_dependencies(${name} sortilo_media sortilo_network)
+    add_dependencies(${name} sortilo_media sortilo_network sortilo_print)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()
 
@@ -27,7 +27,7 @@ function(sortilo_add_qtest name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sortilo_testsupport Qt6::Test sortilo_warnings)
-    add_dependencies(${name} sortilo_media sortilo_network)
+    add_dependencies(${name} sortilo_media sortilo_network sortilo_print)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SORTILO_TEST_ENV}" TIMEOUT 300 LABELS "${ARG_LABELS}")
 endfunction()

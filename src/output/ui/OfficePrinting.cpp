@@ -2,16 +2,19 @@
 
 #include "office/LibreOffice.h"
 
-#include <QPrinterInfo>
+#include "output/ui/PrinterPlugin.h"
 
+// Without the plugin no printer is known: printing says there is none to print on.
 QStringList AvailablePrinters()
 {
-    return QPrinterInfo::availablePrinterNames();
+    const PrinterPlugin* plugin = PrinterPlugins::load();
+    return plugin ? plugin->printerNames() : QStringList();
 }
 
 QString DefaultPrinterName()
 {
-    return QPrinterInfo::defaultPrinterName();
+    const PrinterPlugin* plugin = PrinterPlugins::load();
+    return plugin ? plugin->defaultPrinterName() : QString();
 }
 
 QString ListPrinters(const QStringList& printerNames)
