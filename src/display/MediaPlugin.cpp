@@ -3,22 +3,7 @@
 #include "core/PluginLibrary.h"
 #include "core/ProgramFolder.h"
 
-#include <mutex>
-
 namespace {
-
-struct Loaded
-{
-    std::once_flag once;
-    MediaPlugin* plugin = nullptr;
-    QString error;
-};
-
-Loaded& loaded()
-{
-    static Loaded l;
-    return l;
-}
 
 // Loads the plugin at its first sound; stopping before that has nothing to stop.
 class LazySoundBackend : public SoundBackend
@@ -54,16 +39,7 @@ private:
 
 MediaPlugin* MediaPlugins::load(QString* error)
 {
-    Loaded& l = loaded();
-    std::call_once(l.once, [&l] {
-        using Entry = MediaPlugin* (*)();
-        if (const auto entry = reinterpret_cast<Entry>(
-                PluginLibrary::entryPoint(FileName, SORTILO_MEDIA_PLUGIN_ENTRY, &l.error)))
-            l.plugin = entry();
-    });
-    if (!l.plugin && error)
-        *error = l.error;
-    return l.plugin;
+    return PluginLibrary::instance<MediaPlugin>(FileName, SORTILO_MEDIA_PLUGIN_ENTRY, error);
 }
 
 std::unique_ptr<SoundBackend> MediaPlugins::soundBackend()

@@ -197,10 +197,10 @@ void BatchPanel::buildRowsPart(QWidget* parent)
     m_rowsColumn->addStretch(1);
 }
 
-bool BatchPanel::ensureRowsBuilt()
+void BatchPanel::ensureRowsBuilt()
 {
     if (m_rowsBuilt)
-        return false;
+        return;
     m_rowsBuilt = true;
     m_rowsPart->removeEventFilter(this);
     buildRows();
@@ -216,7 +216,6 @@ bool BatchPanel::ensureRowsBuilt()
             c->setEnabled(false);
     }
     emit rowsWereBuilt();
-    return true;
 }
 
 void BatchPanel::buildRows()
@@ -519,20 +518,6 @@ void BatchPanel::applySettings(const WindowSettings& s)
     Check抽取结果添加序号->setChecked(s.numberResults);
     Check批量抽取每抽完一个暂停->setChecked(s.pauseAfterEach);
     Text每抽完一个暂停多少秒->setText(s.pauseSeconds);
-}
-
-QList<QObject*> BatchPanel::lockedControls() const
-{
-    QList<QObject*> locked{Text要出多少个号码,       Text每行放多少个号码,         Command开始多次批量抽取,
-                           Command开始批量抽取,       Check抽取结果添加序号,       Check批量抽取每抽完一个暂停,
-                           Text每抽完一个暂停多少秒};
-    for (QRadioButton* b : Option时间间隔)
-        locked.append(b);
-    for (QRadioButton* b : Option批量抽取的方式)
-        locked.append(b);
-    for (int i = 0; m_rowsBuilt && i < BatchRowCount; ++i)
-        locked << Check选取抽取批次[i] << Text各批次名称[i] << Text各批次数量[i];
-    return locked;
 }
 
 BatchRows BatchPanel::batchRows() const

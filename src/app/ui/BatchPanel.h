@@ -68,8 +68,8 @@ public:
     // they are wanted (their column shows, or a procedure reads or shows them); what loading gave them
     // meanwhile is kept.
     void build(QWidget* parent, bool deferRows = false);
-    // Builds the rows now if they wait; true when they were built by this call.
-    bool ensureRowsBuilt();
+    // Builds the rows now if they wait.
+    void ensureRowsBuilt();
     bool rowsBuilt() const { return m_rowsBuilt; }
     QWidget* settingsPart() const { return m_settingsPart; }
     QWidget* rowsPart() const { return m_rowsPart; }
@@ -107,8 +107,6 @@ public:
     // The panel's values in the window's settings file.
     void storeSettings(WindowSettings& settings) const;
     void applySettings(const WindowSettings& settings);
-    // The controls the access lock disables.
-    QList<QObject*> lockedControls() const;
 
 signals:
     // A batch ended, drawn whole or stopped.

@@ -201,12 +201,6 @@ void CombinedPanel::applySettings(const WindowSettings& s)
     Check抽中后执行动作_组合数据->setChecked(s.actionAfterDraw);
 }
 
-QList<QObject*> CombinedPanel::lockedControls() const
-{
-    return {Check抽中后执行动作_组合数据, Text抽组合数据_数据来源_Excel表, Command抽组合数据_数据来源_浏览,
-            Command抽组合数据_数据来源_导入};
-}
-
 QList<QObject*> CombinedPanel::settingsControls() const
 {
     return {Command抽组合数据_数据来源_导入, Check抽中后执行动作_组合数据, Command抽组合数据_数据来源_浏览};

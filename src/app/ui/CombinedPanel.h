@@ -68,8 +68,7 @@ public:
     // The panel's values in the window's settings file.
     void storeSettings(WindowSettings& settings) const;
     void applySettings(const WindowSettings& settings);
-    // The controls the access lock disables, and those the hide icon hides with the other settings.
-    QList<QObject*> lockedControls() const;
+    // The controls the hide icon hides with the other settings.
     QList<QObject*> settingsControls() const;
 
 private:

@@ -88,7 +88,7 @@ QFrame* frame(const QString& name, QWidget* parent)
 Form1::Form1(QWidget* parent, Panels panels) : QMainWindow(parent), m_options(&OptionsContext::Program())
 {
     setObjectName(QStringLiteral("Form1"));
-    m_deferredPanelsPending = panels == Panels::VisibleFirst;
+    m_visibleFirst = panels == Panels::VisibleFirst;
     setWindowTitle(ApplicationTitle());
     KeepOnScreenWhenGrown(this);
     m_session = new DrawSession(this);
@@ -124,7 +124,7 @@ Form1::Form1(QWidget* parent, Panels panels) : QMainWindow(parent), m_options(&O
     connectSession();
     connectDisplayModel();
     connectBatchPanel();
-    makeGroupPanel(m_deferredPanelsPending);
+    makeGroupPanel(m_visibleFirst);
     connectFullScreen();
     buildLibraryControls();
     connectPictures();
@@ -347,7 +347,7 @@ void Form1::buildControls()
     Text高级结果 = named(new QTextEdit(Frame批量抽取), QStringLiteral("Text高级结果"));
     Text高级结果->setAcceptRichText(false);
     Text高级结果->setMinimumHeight(60);
-    m_batch->build(Frame批量抽取, m_deferredPanelsPending);
+    m_batch->build(Frame批量抽取, m_visibleFirst);
     batch->addWidget(m_batch->settingsPart(), 0, 0);
     Text分身个数 = named(new QLineEdit(QStringLiteral("4"), Frame批量抽取), QStringLiteral("Text分身个数"));
     Text分身个数->setMaximumWidth(60);

@@ -303,7 +303,6 @@ private:
     // what they found, and their messages when they fail, come then.
     void startOfficeProbe(const std::function<QString()>& probe);
     void takeOfficeProbe(bool wait);
-    void afterFirstShow();
     // Once the window has first painted (or, failing a paint, a moment after it shows): the parts left for
     // later are built and the services that load in the background start, none of them competing with the
     // first window for the processors.
@@ -365,7 +364,7 @@ private:
     void makeGroupPanel(bool deferRows);
     // The panels left for after the first paint; the lock then guards their controls too.
     void buildDeferredPanels();
-    bool m_deferredPanelsPending = false;
+    bool m_visibleFirst = false; // the window was made with Panels::VisibleFirst
 
     // The batch panel and the window's side of it (Form1Batch.cpp).
     class BatchLink;

@@ -119,7 +119,6 @@ void Form1::makeGroupPanel(bool deferRows)
 
 void Form1::buildDeferredPanels()
 {
-    m_deferredPanelsPending = false;
     m_batch->ensureRowsBuilt();
     m_groups->ensureBuilt();
 }

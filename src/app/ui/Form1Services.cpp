@@ -65,19 +65,13 @@ void Form1::afterFirstPaint()
         return;
     m_afterFirstPaintDone = true;
     buildDeferredPanels();
-    afterFirstShow();
-}
-
-void Form1::afterFirstShow()
-{
     if (!m_officeProbe.valid() && m_officeProbeWork)
         startOfficeProbe(std::exchange(m_officeProbeWork, {}));
     takeOfficeProbe(false);
     // libzip (with the libraries it brings) is opened off the user-interface thread now, so that the first
     // import or print finds it open.
     QThreadPool::globalInstance()->start([] { ZipLibraryProblem(); });
-    // The speech engine and its plugin load on another thread now that the window shows (nothing the
-    // first window needs); the engine is made once they are ready. One put in place meanwhile (a
+    // The speech engine and its plugin load on another thread now (nothing the first window needs); the engine is made once they are ready. One put in place meanwhile (a
     // test's) stays.
     if (m_audio->SpeechEngineReady())
         return;

@@ -72,10 +72,10 @@ QWidget* GroupPanel::build(QWidget* parent, bool deferRows)
     return m_part;
 }
 
-bool GroupPanel::ensureBuilt()
+void GroupPanel::ensureBuilt()
 {
     if (m_built)
-        return false;
+        return;
     m_built = true;
     // Above the run command, in the order they always had.
     auto* rows = new QVBoxLayout;
@@ -89,7 +89,6 @@ bool GroupPanel::ensureBuilt()
         applyPreset();
     m_presetPending = false;
     emit rowsBuilt();
-    return true;
 }
 
 void GroupPanel::buildSourceRows(QWidget* parent, QVBoxLayout* column)

@@ -52,8 +52,8 @@ public:
     // the part holds only the run command until the rows are wanted: every procedure below that reads or
     // shows them builds them first, and what loading or the combined data gave them meanwhile is kept.
     QWidget* build(QWidget* parent, bool deferRows = false);
-    // Builds the rows now if they wait; true when they were built by this call.
-    bool ensureBuilt();
+    // Builds the rows now if they wait.
+    void ensureBuilt();
     bool isBuilt() const { return m_built; }
 
     // ---- the procedures of the multi-group draw ----

@@ -17,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
@@ -197,19 +196,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QTemporaryFile config;
-    if (!config.open())
-        return 1;
-    config.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                                   "logicalDpi": 96}]})")
-                     .arg(SORTILO_SCREEN_WIDTH)
-                     .arg(SORTILO_SCREEN_HEIGHT)
-                     .toUtf8());
-    config.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-    QApplication app(argc, argv);
-    TestPanelFit test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnOneScreen<TestPanelFit>(SORTILO_SCREEN_WIDTH, SORTILO_SCREEN_HEIGHT, argc, argv);
 }
 
 #include "test_panel_fit.moc"
